@@ -1,0 +1,103 @@
+#include "catalog/catalog.h"
+
+#include "catalog/upper_case_rus.h"
+
+namespace kestrova {
+namespace {
+
+std::string cut(std::string_view text) { return std::string(text.substr(0, kFileTextLimit)); }
+
+bool foldedEquals(std::string_view text, const std::string& folded) {
+  if (text.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (upperCaseRusByte(text[i]) != folded[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CompareData(const AviInfoData& a, const AviInfoData& b) {
+  return a.Title == b.Title && a.Quality == b.Quality && a.FileSize == b.FileSize &&
+         a.Duration == b.Duration && a.FrameSize == b.FrameSize && a.FourCC == b.FourCC &&
+         a.VideoCodec == b.VideoCodec && a.VideoBitrate == b.VideoBitrate &&
+         a.AudioCodec == b.AudioCodec && a.AudioBitrate == b.AudioBitrate && a.Bpp == b.Bpp;
+}
+
+Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
+  const std::string folded = UpperCaseRus(name);
+  if (kind == NodeKind::Disc) return tree_.firstTopLevelWithFoldedText(folded);
+  for (Node* n = tree_.first(); n; n = n->next()) {
+    if (n->level() == 1 && foldedEquals(n->text(), folded)) return n;
+  }
+  return nullptr;
+}
+
+Node* Catalog::SearchDataItem(const AviInfoData& f) const {
+  for (Node* n = tree_.first(); n; n = n->next()) {
+    if (const AviInfoData* r = n->record(); r && CompareData(*r, f)) return n;
+  }
+  return nullptr;
+}
+
+void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::string_view discType,
+                          std::string_view quality) {
+  CurrentData.DiscName = discName;
+  CurrentData.Title = t.Title;
+  CurrentData.FileSize = cut(t.FileSize);
+  CurrentData.Duration = cut(t.Duration);
+  CurrentData.FrameSize = cut(t.FrameSize);
+  CurrentData.FourCC = cut(t.FourCC);
+  CurrentData.VideoCodec = cut(t.VideoCodec);
+  CurrentData.VideoBitrate = cut(t.VideoBitrate);
+  CurrentData.AudioCodec = cut(t.AudioCodec);
+  CurrentData.AudioBitrate = cut(t.AudioBitrate);
+  CurrentData.Bpp = cut(t.Bpp);
+  CurrentData.Quality = quality;
+  CurrentData.DiscType = discType;
+}
+
+std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
+  if (title.empty()) return nullptr;
+  auto record = std::make_unique<el>();
+  record->data = CurrentData;
+  record->reserved = 0;
+  return record;
+}
+
+void Catalog::AddToData(const AviInfoData& f) {
+  if (f.Title.empty()) return;
+  // Copy what we need first: `f` is usually CurrentData itself.
+  const std::string discName = f.DiscName;
+  const std::string title = f.Title;
+  Node* disc = SearchNodeItem(discName, NodeKind::Disc);
+  if (!disc) {
+    disc = tree_.addTopLevel(discName);
+    disc->setImageIndex(kDiscPicture, kDiscPicture);
+    disc->setHasChildren(true);
+  }
+  Node* film = tree_.addChild(disc, title);
+  film->setImageIndex(kFilmPicture, kFilmPicture);
+  film->setHasChildren(false);
+  tree_.setData(film, AddHeapData(title));
+}
+
+void Catalog::removeFilm(Node* film) {
+  Node* disc = film->parent();
+  tree_.setData(film, nullptr);
+  if (disc && disc->childCount() == 1) {
+    tree_.remove(disc);
+  } else {
+    tree_.remove(film);
+  }
+}
+
+void Catalog::removeDisc(Node* disc) {
+  while (Node* film = disc->lastChild()) {
+    tree_.setData(film, nullptr);
+    tree_.remove(film);
+  }
+  tree_.remove(disc);
+}
+
+}  // namespace kestrova

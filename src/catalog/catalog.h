@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catalog/avi_info_data.h"
+#include "catalog/catalog_tree.h"
+
+namespace kestrova {
+
+enum class NodeKind { Disc, Film };
+
+// The catalog: the disc→film tree and the current film through which films travel
+// between the probe, the form, the loader and the tree.
+class Catalog {
+ public:
+  CatalogTree& tree() { return tree_; }
+  const CatalogTree& tree() const { return tree_; }
+
+  AviInfoData CurrentData;
+
+  // The first node of the kind whose folded text equals the folded name. Discs are found
+  // through the tree's index of folded disc names; films by a pre-order walk.
+  Node* SearchNodeItem(std::string_view name, NodeKind kind) const;
+  // The first film node (pre-order) whose record describes the same film as `f`.
+  Node* SearchDataItem(const AviInfoData& f) const;
+
+  // Fills CurrentData: disc name and title whole, the nine file texts cut to 24 bytes,
+  // disc type and quality from the two lists' current texts. Width, Height and
+  // FrameCount stay as they are.
+  void FillAviData(std::string_view discName, const FileTexts& texts, std::string_view discType,
+                   std::string_view quality);
+  // A copy of CurrentData in a new record, or nullptr for an empty title.
+  std::unique_ptr<el> AddHeapData(std::string_view title) const;
+  // Files a film under its disc (made when missing), with a copy of CurrentData as its
+  // record. A film with an empty title is ignored. Neither selects nor sorts.
+  void AddToData(const AviInfoData& f);
+
+  // Removes a film; the only film of a disc takes its disc with it.
+  void removeFilm(Node* film);
+  // Removes a disc with its films, the last film first.
+  void removeDisc(Node* disc);
+
+ private:
+  CatalogTree tree_;
+};
+
+// Whether two records describe the same film: the eleven texts from Title to Bpp
+// (DiscType and DiscName aside) equal byte for byte.
+bool CompareData(const AviInfoData& a, const AviInfoData& b);
+
+// The file texts (all but the title) hold at most this many bytes once filed.
+inline constexpr std::size_t kFileTextLimit = 24;
+
+}  // namespace kestrova

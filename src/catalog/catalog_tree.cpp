@@ -1,0 +1,236 @@
+#include "catalog/catalog_tree.h"
+
+#include <algorithm>
+#include <locale>
+#include <stdexcept>
+
+#include "catalog/upper_case_rus.h"
+
+namespace kestrova {
+namespace {
+
+// The core's own default: the case-sensitive collation of the global C++ locale (byte
+// order under the "C" locale). The desktop program puts a locale-aware one in its place.
+int defaultCollation(std::string_view a, std::string_view b) {
+  const auto& facet = std::use_facet<std::collate<char>>(std::locale());
+  return facet.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+}  // namespace
+
+Node* Node::parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
+
+Node* Node::nextSibling() const {
+  if (!parent_) return nullptr;
+  const auto next = static_cast<std::size_t>(index_) + 1;
+  return next < parent_->children_.size() ? parent_->children_[next].get() : nullptr;
+}
+
+Node* Node::prevSibling() const {
+  if (!parent_ || index_ == 0) return nullptr;
+  return parent_->children_[static_cast<std::size_t>(index_) - 1].get();
+}
+
+Node* Node::next() const {
+  if (!children_.empty()) return children_.front().get();
+  for (const Node* n = this; n && n->parent_; n = n->parent_) {
+    if (Node* sibling = n->nextSibling()) return sibling;
+  }
+  return nullptr;
+}
+
+Node* Node::previous() const {
+  Node* sibling = prevSibling();
+  if (!sibling) return parent();
+  while (!sibling->children_.empty()) sibling = sibling->children_.back().get();
+  return sibling;
+}
+
+CatalogTree::CatalogTree() : root_(this, nullptr, {}), collation_(defaultCollation) {}
+
+CatalogTree::~CatalogTree() = default;
+
+Node* CatalogTree::last() const {
+  Node* n = root_.lastChild();
+  while (n && n->lastChild()) n = n->lastChild();
+  return n;
+}
+
+Node* CatalogTree::at(std::size_t position) const {
+  if (position >= count_) throw std::out_of_range("tree position out of range");
+  Node* n = first();
+  // Skip whole subtrees where possible: a disc's films are one contiguous run.
+  while (position > 0) {
+    const std::size_t size = subtreeSize(n);
+    if (position >= size && n->nextSibling()) {
+      position -= size;
+      n = n->nextSibling();
+    } else {
+      n = n->next();
+      --position;
+    }
+  }
+  return n;
+}
+
+int CatalogTree::childCountOf(const Node* parent) const {
+  return parent ? parent->childCount() : root_.childCount();
+}
+
+Node* CatalogTree::childOf(const Node* parent, int row) const {
+  const Node& p = parent ? *parent : root_;
+  if (row < 0 || row >= p.childCount()) return nullptr;
+  return p.child(row);
+}
+
+Node* CatalogTree::attach(Node* parent, std::string text) {
+  Node& p = parent ? *parent : root_;
+  notify([&](TreeObserver& o) { o.nodeAboutToBeInserted(parent, p.childCount()); });
+  auto node = std::unique_ptr<Node>(new Node(this, &p, std::move(text)));
+  node->index_ = p.childCount();
+  Node* raw = node.get();
+  p.children_.push_back(std::move(node));
+  ++count_;
+  if (!parent) indexTopLevel(raw);
+  notify([&](TreeObserver& o) { o.nodeInserted(raw); });
+  return raw;
+}
+
+Node* CatalogTree::addTopLevel(std::string text) { return attach(nullptr, std::move(text)); }
+
+Node* CatalogTree::addChild(Node* parent, std::string text) {
+  Node* child = attach(parent, std::move(text));
+  parent->hasChildren_ = true;
+  return child;
+}
+
+std::size_t CatalogTree::subtreeSize(const Node* node) {
+  std::size_t size = 1;
+  for (const auto& c : node->children_) size += subtreeSize(c.get());
+  return size;
+}
+
+bool CatalogTree::contains(const Node* ancestor, const Node* node) const {
+  for (; node; node = node->parent_) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+Node* CatalogTree::neighbourAfterRemoval(Node* node) const {
+  if (Node* n = node->nextSibling()) return n;
+  if (Node* p = node->prevSibling()) return p;
+  return node->parent();
+}
+
+void CatalogTree::remove(Node* node) {
+  const bool selectionGoes = selected_ && contains(node, selected_);
+  Node* neighbour = selectionGoes ? neighbourAfterRemoval(node) : nullptr;
+
+  notify([&](TreeObserver& o) { o.nodeAboutToBeRemoved(node); });
+  Node& p = *node->parent_;
+  Node* viewParent = node->parent();
+  const auto row = static_cast<std::size_t>(node->index_);
+  if (!viewParent) unindexTopLevel(node);
+  count_ -= subtreeSize(node);
+  if (selectionGoes) selected_ = nullptr;
+  std::unique_ptr<Node> doomed = std::move(p.children_[row]);
+  p.children_.erase(p.children_.begin() + static_cast<std::ptrdiff_t>(row));
+  renumberFrom(&p, row);
+  if (viewParent && p.children_.empty()) p.hasChildren_ = false;
+  doomed.reset();
+  notify([&](TreeObserver& o) { o.nodeRemoved(viewParent, static_cast<int>(row)); });
+
+  if (selectionGoes) select(neighbour);
+}
+
+void CatalogTree::clear() {
+  notify([](TreeObserver& o) { o.treeAboutToBeCleared(); });
+  selected_ = nullptr;
+  root_.children_.clear();
+  topLevelByFold_.clear();
+  count_ = 0;
+  notify([](TreeObserver& o) { o.treeCleared(); });
+}
+
+void CatalogTree::renumberFrom(Node* parent, std::size_t from) {
+  for (std::size_t i = from; i < parent->children_.size(); ++i) {
+    parent->children_[i]->index_ = static_cast<int>(i);
+  }
+}
+
+void CatalogTree::indexTopLevel(Node* node) {
+  topLevelByFold_[UpperCaseRus(node->text_)].push_back(node);
+}
+
+void CatalogTree::unindexTopLevel(Node* node) {
+  auto it = topLevelByFold_.find(UpperCaseRus(node->text_));
+  if (it == topLevelByFold_.end()) return;
+  std::erase(it->second, node);
+  if (it->second.empty()) topLevelByFold_.erase(it);
+}
+
+Node* CatalogTree::firstTopLevelWithFoldedText(const std::string& folded) const {
+  auto it = topLevelByFold_.find(folded);
+  if (it == topLevelByFold_.end()) return nullptr;
+  // Several discs can share a folded name only when a caller bypassed the lookup; the
+  // first in tree order is the one found.
+  return *std::min_element(it->second.begin(), it->second.end(),
+                           [](const Node* a, const Node* b) { return a->index_ < b->index_; });
+}
+
+void CatalogTree::setTextInPlace(Node* node, std::string text) {
+  if (node->text_ == text) return;
+  const bool topLevel = node->parent() == nullptr;
+  if (topLevel) unindexTopLevel(node);
+  node->text_ = std::move(text);
+  if (topLevel) indexTopLevel(node);
+  notify([&](TreeObserver& o) { o.nodeChanged(node); });
+}
+
+void CatalogTree::setText(Node* node, std::string text) {
+  if (node->text_ == text) return;
+  setTextInPlace(node, std::move(text));
+  sortLevel(
+      node->parent(),
+      [this](const Node& a, const Node& b) { return collation_(a.text_, b.text_) < 0; }, false);
+}
+
+void CatalogTree::setData(Node* node, std::unique_ptr<el> data) {
+  node->data_ = std::move(data);
+  notify([&](TreeObserver& o) { o.nodeChanged(node); });
+}
+
+void CatalogTree::setCollation(TextCollation collation) {
+  collation_ = collation ? std::move(collation) : TextCollation(defaultCollation);
+}
+
+void CatalogTree::select(Node* node) {
+  selected_ = node;
+  notify([&](TreeObserver& o) { o.selectionChanged(node); });
+  if (onChange_) onChange_();
+}
+
+void CatalogTree::sortLevel(Node* parent,
+                            const std::function<bool(const Node&, const Node&)>& less,
+                            bool recursive) {
+  Node& p = parent ? *parent : root_;
+  if (p.children_.size() > 1) {
+    notify([&](TreeObserver& o) { o.levelAboutToBeReordered(parent); });
+    std::stable_sort(p.children_.begin(), p.children_.end(),
+                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+    renumberFrom(&p, 0);
+    notify([&](TreeObserver& o) { o.levelReordered(parent); });
+  }
+  if (recursive) {
+    for (const auto& c : p.children_) {
+      if (!c->children_.empty()) sortLevel(c.get(), less, true);
+    }
+  }
+}
+
+void CatalogTree::addObserver(TreeObserver* observer) { observers_.push_back(observer); }
+
+void CatalogTree::removeObserver(TreeObserver* observer) { std::erase(observers_, observer); }
+
+}  // namespace kestrova

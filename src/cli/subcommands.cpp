@@ -1,0 +1,36 @@
+#include "subcommands.h"
+
+#include <array>
+
+namespace kestrova::cli {
+
+namespace {
+
+constexpr std::array<Subcommand, 0> kSubcommands{};
+
+void printUsage(std::ostream& os) {
+  os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
+  for (const auto& s : kSubcommands) os << "  kestrova-cli " << s.usage << "\n";
+}
+
+}  // namespace
+
+const Subcommand* subcommands(std::size_t& count) {
+  count = kSubcommands.size();
+  return kSubcommands.data();
+}
+
+int runCli(const Args& args, CliIo& io) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    printUsage(args.empty() ? io.err : io.out);
+    return args.empty() ? kExitUsage : kExitOk;
+  }
+  for (const auto& s : kSubcommands) {
+    if (s.name == args[0]) return s.run(Args(args.begin() + 1, args.end()), io);
+  }
+  io.err << "kestrova-cli: неизвестная команда «" << args[0] << "»\n";
+  printUsage(io.err);
+  return kExitUsage;
+}
+
+}  // namespace kestrova::cli
