@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+// What the commands need from a front end: the question and message boxes, the file
+// dialogs and the shell. Texts and paths are UTF-8. The desktop program implements it with
+// QMessageBox and QFileDialog, kestrova-cli with the terminal, tests with a script.
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // A Yes/No question box; true only for Yes.
+  virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
+  // The information box, captioned with the application title "Kestrova".
+  virtual void showInfo(const std::string& text) = 0;
+  // The error box, captioned "Error".
+  virtual void showError(const std::string& text) = 0;
+
+  // The AVI open dialog ("Файлы в формате AVI|*.avi"); nullopt on cancel.
+  virtual std::optional<std::string> chooseAviFile() = 0;
+  // The catalog open dialog ("Файлы базы данных программы|*.ini;*.pkb").
+  virtual std::optional<std::string> chooseCatalogFile() = 0;
+  // The report save dialog, filters "htm|*.htm|txt|*.txt" with `filterIndex` (0 htm,
+  // 1 txt) preselected and `initialPath` offered.
+  virtual std::optional<std::string> chooseReportFile(int filterIndex,
+                                                      const std::string& initialPath) = 0;
+  // Opens a web page or a local document in the user's default program.
+  virtual void openUrl(const std::string& url) = 0;
+
+  // Notifications that the commands' state changed, so the widgets can show it.
+  virtual void formChanged() {}
+  virtual void statusChanged() {}
+  // The file fields' tooltips changed (after a probe).
+  virtual void tooltipsChanged() {}
+};
+
+}  // namespace kestrova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalog/avi_info_data.h"
+
+namespace kestrova {
+
+// What probing one AVI file gave.
+struct ProbeResult {
+  enum class Status {
+    Ok,
+    Unreadable,        // frame time 0: missing, empty, short or unreadable file
+    DivisionByZero,    // "Floating point division by zero"
+    InvalidOperation,  // "Invalid floating point operation" (0 / 0)
+  };
+  Status status = Status::Unreadable;
+  FileTexts texts;  // Windows-1251; the nine file texts not yet cut to 24 bytes
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::int32_t FrameCount = 0;
+  bool selectsDvd = false;  // the size rounds to more than 702 MB
+
+  bool ok() const { return status == Status::Ok; }
+};
+
+// Reads the header values of the AVI file at `path` (UTF-8 path) and formats the ten
+// texts, with `decimalSeparator` in the numbers.
+ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
+
+// The message the user sees for a failed probe (UTF-8): the unreadable-file text naming
+// `path`, or the arithmetic error's text.
+std::string probeFailureMessage(const ProbeResult& result, const std::string& path);
+
+}  // namespace kestrova

@@ -1,0 +1,115 @@
+#include "store/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kestrova {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string fileErrorMessage(const std::string& what, const std::string& path, int errnoValue) {
+  return what + " «" + path + "»: " + std::strerror(errnoValue);
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  const char* const what = "Не удалось записать файл";
+  struct stat target {};
+  const bool targetExists = ::stat(path.c_str(), &target) == 0;
+  if (targetExists && S_ISDIR(target.st_mode)) throw StoreError(fileErrorMessage(what, path, EISDIR));
+
+  std::string temp = path + ".XXXXXX";
+  Fd fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) throw StoreError(fileErrorMessage(what, path, errno));
+
+  auto fail = [&](int err) {
+    ::unlink(temp.c_str());
+    throw StoreError(fileErrorMessage(what, path, err));
+  };
+  mode_t mode;
+  if (targetExists) {
+    mode = target.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd.get(), mode) != 0) fail(errno);
+  if (!writeAll(fd.get(), bytes)) fail(errno);
+  if (::fsync(fd.get()) != 0) fail(errno);
+  if (::close(fd.release()) != 0) fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+
+  // The rename itself must reach the disk before we call the save done.
+  Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+std::string readWholeFile(const std::string& path) {
+  const char* const what = "Не удалось прочитать файл";
+  // O_NONBLOCK so that opening a FIFO does not wait for a writer; checked below.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw StoreError(fileErrorMessage(what, path, errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw StoreError(fileErrorMessage(what, path, errno));
+  if (S_ISDIR(st.st_mode)) throw StoreError(fileErrorMessage(what, path, EISDIR));
+  if (!S_ISREG(st.st_mode)) throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw StoreError(fileErrorMessage(what, path, errno));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+}  // namespace kestrova
