@@ -134,7 +134,23 @@ def round_trip():
                                                                   plain]))
 
 
+def dictionaries():
+    """libFuzzer dictionaries of catalog text tokens for the targets that read texts."""
+    words = ["[", "]", "=", ";", "\r\n", "\r", "\n", "\x00", "[1]", "[2]", "[Общие]", "Да",
+             "Нет"] + OPTION_KEYS + FILM_KEYS + ["НАЗВАНИЕ", "название"]
+
+    def escape(word):
+        return "".join(chr(b) if 0x20 < b < 0x7f and chr(b) not in '"\\' else "\\x%02X" % b
+                       for b in word.encode("cp1251"))
+
+    lines = ["# Catalog text tokens in Windows-1251, for the fuzzers that read catalog texts."]
+    lines += [f'kw{i}="{escape(w)}"' for i, w in enumerate(words)]
+    for target in ("catalog_text", "round_trip"):
+        (HERE / f"{target}.dict").write_text("\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
+    dictionaries()
     probe()
     catalog_text()
     pkb_load()
