@@ -105,8 +105,10 @@ std::string CatalogStore::readCatalogText(const std::string& path, LoadResult& r
   try {
     struct stat st {};
     const bool packed = hasExtension(path, "pkb");
-    if (!packed && ::stat(path.c_str(), &st) == 0 &&
-        static_cast<std::uintmax_t>(st.st_size) > inflateLimit_) {
+    // A packed catalog is never much larger than its text, so a ".pkb" beyond the bound of
+    // its stream is refused as well, before it is read into memory.
+    const std::uintmax_t largest = packed ? packedSizeBound(inflateLimit_) : inflateLimit_;
+    if (::stat(path.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > largest) {
       throw StoreError("Файл «" + path + "» больше " + std::to_string(inflateLimit_ >> 20) +
                        " МиБ: это не каталог, чтение прервано");
     }

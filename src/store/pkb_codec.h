@@ -21,6 +21,10 @@ struct UnpackResult {
 // strategy, no dictionary (it starts with 0x78 0xDA).
 std::string PackText(std::string_view text);
 
+// The largest zlib stream that zlib writes for a text of `textLimit` bytes (stored blocks
+// at worst): a larger ".pkb" cannot hold a text within that bound.
+std::size_t packedSizeBound(std::size_t textLimit);
+
 // Inflates one zlib stream. A fault does not throw: the text read before it comes back
 // with `complete` false. Throws StoreError when the text would exceed `limit` bytes.
 UnpackResult UnpackText(std::string_view zlibBytes, std::size_t limit = kDefaultInflateLimit);

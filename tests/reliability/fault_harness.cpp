@@ -2,11 +2,13 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -18,19 +20,6 @@
 namespace kestrova::test {
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "kestrova-faults-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 std::string ChildEnd::describe() const {
   if (exited)
     return "exit status " + std::to_string(code);
@@ -39,8 +28,9 @@ std::string ChildEnd::describe() const {
 
 namespace {
 
-ChildEnd endOf(int status) {
+ChildEnd endOf(int status, const rusage& usage) {
   ChildEnd end;
+  end.maxRssKb = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     end.exited = true;
     end.code = WEXITSTATUS(status);
@@ -52,11 +42,12 @@ ChildEnd endOf(int status) {
 
 ChildEnd waitFor(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR)
-      throw std::system_error(errno, std::generic_category(), "waitpid");
+      throw std::system_error(errno, std::generic_category(), "wait4");
   }
-  return endOf(status);
+  return endOf(status, usage);
 }
 
 // The child's limits before runInChild lowered them. Only the soft limits are lowered, so
@@ -144,14 +135,26 @@ ChildEnd RunningChild::wait(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
       pid_ = -1;
-      return endOf(status);
+      return endOf(status, usage);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return kill();
+}
+
+long residentKb() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 std::map<std::string, std::string> folderContents(

@@ -11,21 +11,6 @@
 
 namespace kestrova::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Limits the child process runs under. Both bite as root, unlike file modes.
 struct ChildLimits {
   std::optional<rlim_t> fileSize;   // RLIMIT_FSIZE: a write past it fails with EFBIG
@@ -35,8 +20,9 @@ struct ChildLimits {
 // How a child process ended.
 struct ChildEnd {
   bool exited = false;
-  int code = -1;   // when exited
-  int signal = 0;  // when killed
+  int code = -1;      // when exited
+  int signal = 0;     // when killed
+  long maxRssKb = 0;  // the child's peak resident memory, what it shares with the parent included
   std::string describe() const;
 };
 
@@ -70,6 +56,9 @@ class RunningChild {
  private:
   pid_t pid_ = -1;
 };
+
+// This process's resident memory now.
+long residentKb();
 
 // Name → content of every regular file in a folder (not below it), to show that a fault
 // lost or changed nothing beside the file being saved. Names for which `skip` is true are
