@@ -9,7 +9,7 @@
 
 namespace kestrova::test {
 
-// Something that saves versions of one file, and tells which whole version a file holds.
+// Something that saves versions of a file, and tells which whole version a file holds.
 // The fault tests run the same faults against every subject.
 class SaveSubject {
  public:
@@ -23,8 +23,10 @@ class SaveSubject {
   virtual std::optional<int> load(const std::string& path) = 0;
   // Bytes of the largest file one save writes, to place file-size limits inside it.
   virtual std::size_t largestWrite() const = 0;
-  // Paths besides `path` that a save may create and must not leave behind as garbage,
-  // e.g. a staging file.
+  // Every file a save of `path` writes, `path` first; each must always hold a whole version.
+  virtual std::vector<std::string> writtenPaths(const std::string& path) const { return {path}; }
+  // Paths a save does not write but that belong to the file (a staging file): whatever
+  // stands there must stay.
   virtual std::vector<std::string> companionPaths(const std::string& path) const {
     (void)path;
     return {};
@@ -38,5 +40,8 @@ struct SubjectKind {
 
 // writeFileAtomically with a versioned payload of a quarter megabyte.
 std::unique_ptr<SaveSubject> makeAtomicFileSubject();
+// CatalogStore::SaveData of a catalog of some fifteen hundred films to a ".pkb" path, or
+// to an ".ini" path (which writes the text and the ".pkb" beside it).
+std::unique_ptr<SaveSubject> makeCatalogSubject(const std::string& fileName);
 
 }  // namespace kestrova::test
