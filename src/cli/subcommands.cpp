@@ -4,9 +4,16 @@
 
 namespace kestrova::cli {
 
+int runAdd(const Args& args, CliIo& io);
+
 namespace {
 
-constexpr std::array<Subcommand, 0> kSubcommands{};
+constexpr std::array kSubcommands{
+    Subcommand{"add",
+               "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
+               "ФАЙЛ…",
+               runAdd},
+};
 
 void printUsage(std::ostream& os) {
   os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
