@@ -132,6 +132,16 @@ TEST(Reports, BriefTextUsesTheGivenCollationAndKeepsEqualLinesInTreeOrder) {
 
   auto descending = [](std::string_view a, std::string_view b) { return b.compare(a); };
   EXPECT_EQ(textReport(c.tree(), true, descending), "b - x\r\na - x\r\nB - X\r\n");
+
+  // By keys: the key's bytes decide; equal keys keep the tree's order.
+  const ReportSortKey sameKey = [](std::string_view) { return std::string("k"); };
+  EXPECT_EQ(textReport(c.tree(), true, sameKey), "b - x\r\nB - X\r\na - x\r\n");
+  const ReportSortKey byQualityThenTitle = [](std::string_view line) {
+    return std::string(line.substr(line.size() - 1)) + std::string(line);
+  };
+  EXPECT_EQ(textReport(c.tree(), true, byQualityThenTitle), "B - X\r\na - x\r\nb - x\r\n");
+  EXPECT_EQ(textReport(c.tree(), true, ReportSortKey{}), textReport(c.tree(), true));
+  EXPECT_EQ(textReport(c.tree(), false, sameKey), textReport(c.tree(), false));
 }
 
 TEST(Reports, RussianTitlesSortAfterLatinWithTheirCaseFolded) {
