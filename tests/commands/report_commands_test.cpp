@@ -64,6 +64,19 @@ TEST_F(ReportTest, TheBriefOptionAndTheCollationReachTheReports) {
   EXPECT_EQ(readFile(dir.path("brief.txt")), textReport(cmds.tree(), true, byteOrder));
   EXPECT_EQ(readFile(dir.path("brief.htm")), htmlReport(cmds.tree(), true));
   EXPECT_GT(comparisons, 0);
+
+  // A key per line, when given, takes the collation's place.
+  const ReportSortKey reversed = [](std::string_view line) {
+    std::string key;
+    for (const char c : line)
+      key += static_cast<char>(0xFF - static_cast<unsigned char>(c));
+    return key;
+  };
+  cmds.setReportSortKey(reversed);
+  ui.reportFiles = {dir.path("keyed.txt")};
+  cmds.CreateTxtBtnClick();
+  EXPECT_EQ(readFile(dir.path("keyed.txt")), textReport(cmds.tree(), true, reversed));
+  EXPECT_NE(readFile(dir.path("keyed.txt")), readFile(dir.path("brief.txt")));
 }
 
 TEST_F(ReportTest, BothReportsShareOneDialogThatOffersTheLastChosenPath) {

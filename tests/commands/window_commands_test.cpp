@@ -164,35 +164,34 @@ TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("films.pkb")));
 }
 
-// A catalog file that could not be read is not replaced by a save unless the user says so.
-TEST_F(WindowTest, SavingOverAnUnreadCatalogAsksFirst) {
+TEST_F(WindowTest, SavingOverADamagedCatalogKeepsItAndSaysWhere) {
+  const std::string path = savedCatalog("films.pkb");
+  const std::string bytes = readFile(path);
+  const std::string damaged = bytes.substr(0, bytes.size() / 2);
+  writeFile(path, damaged);
+  cmds.IntInit(path);
+  ASSERT_EQ(ui.errors.size(), 1u);
+
+  EXPECT_TRUE(cmds.FileSaveBtnClick());
+
+  ASSERT_EQ(ui.infos.size(), 1u);
+  EXPECT_EQ(ui.infos[0], "Прежний файл каталога сохранён как «" + path + ".bak»");
+  EXPECT_EQ(readFile(path + ".bak"), damaged);
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST_F(WindowTest, ACatalogPathThatIsNoFileIsUnreadUntilSavedOver) {
   const std::string path = dir.path("fifo.pkb");
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
   ui.catalogFiles = {path};
   cmds.FileOpenBtnClick();
-  ASSERT_TRUE(cmds.catalogUnread());
-  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_TRUE(cmds.catalogUnread());
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(cmds.status(), "Файл ( " + path + " ) - открыт");
   file("Диск", "Фильм");
-
-  ui.answers = {false};
-  EXPECT_FALSE(cmds.FileSaveBtnClick());
-  ASSERT_EQ(ui.questions.size(), 1u);
-  EXPECT_EQ(ui.questions[0].caption, "Предупреждение");
-  EXPECT_EQ(ui.questions[0].text,
-            "Файл fifo.pkb не удалось прочитать при открытии. Записать текущий каталог поверх "
-            "него?");
-  EXPECT_TRUE(std::filesystem::is_fifo(path));
-
-  cmds.options().AutoSaveCB = true;
-  ui.answers = {true, false};  // save? yes; replace the unread file? no
-  EXPECT_TRUE(cmds.FormClose());
-  EXPECT_TRUE(std::filesystem::is_fifo(path));
-
-  ui.answers = {true};
   EXPECT_TRUE(cmds.FileSaveBtnClick());
-  EXPECT_TRUE(std::filesystem::is_regular_file(path));
   EXPECT_FALSE(cmds.catalogUnread());
-  EXPECT_TRUE(ui.scriptUsed());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 TEST_F(WindowTest, ClosingTheOptionsSortsOnlyWhenSortingIsOn) {
