@@ -42,9 +42,9 @@ std::vector<std::string> makeFiles(const std::filesystem::path& dir, int count) 
 class SampleFolder {
  public:
   SampleFolder() {
-    std::string templ =
-        (std::filesystem::temp_directory_path() / "kestrova-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
+    std::string templ = (std::filesystem::temp_directory_path() / "kestrova-bench-XXXXXX").string();
+    if (!::mkdtemp(templ.data()))
+      std::abort();
     dir_ = templ;
     files_ = makeFiles(dir_, kFileCount);
   }
@@ -65,7 +65,8 @@ void BM_ProbeThousandFiles(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& f : files) {
       const kestrova::ProbeResult r = kestrova::probeAviFile(f);
-      if (!r.ok()) state.SkipWithError("a sample file did not probe");
+      if (!r.ok())
+        state.SkipWithError("a sample file did not probe");
       benchmark::DoNotOptimize(r);
     }
   }
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -99,20 +99,22 @@ class SampleAvi {
   }
   static void le32(std::string& s, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      s += static_cast<char>((u >> (8 * i)) & 0xFF);
   }
   static std::string chunk(std::string_view id, const std::string& data) {
     std::string out(id);
     le32(out, static_cast<std::int32_t>(data.size()));
     out += data;
-    if (data.size() % 2) out += '\0';
+    if (data.size() % 2)
+      out += '\0';
     return out;
   }
   static std::string list(std::string_view type, const std::string& body) {
     return chunk("LIST", std::string(type) + body);
   }
-  static void index(std::string& idx, std::string_view id, std::int32_t flags,
-                    std::int32_t offset, std::int32_t size) {
+  static void index(std::string& idx, std::string_view id, std::int32_t flags, std::int32_t offset,
+                    std::int32_t size) {
     idx += id;
     le32(idx, flags);
     le32(idx, offset);
