@@ -4,13 +4,27 @@
 
 namespace kestrova::cli {
 
+int runList(const Args& args, CliIo& io);
+int runConvert(const Args& args, CliIo& io);
+int runSort(const Args& args, CliIo& io);
+int runOptions(const Args& args, CliIo& io);
+
 namespace {
 
-constexpr std::array<Subcommand, 0> kSubcommands{};
+constexpr std::array kSubcommands{
+    Subcommand{"list", "list [--json] КАТАЛОГ — настройки и все диски с фильмами", runList},
+    Subcommand{"convert",
+               "convert ИЗ В — прочитать каталог ИЗ и записать его в В (и в сжатый .pkb рядом)",
+               runConvert},
+    Subcommand{"sort", "sort КАТАЛОГ — упорядочить диски и фильмы по названиям", runSort},
+    Subcommand{"options", "options КАТАЛОГ [ИМЯ=on|off …] — показать или изменить настройки",
+               runOptions},
+};
 
 void printUsage(std::ostream& os) {
   os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
-  for (const auto& s : kSubcommands) os << "  kestrova-cli " << s.usage << "\n";
+  for (const auto& s : kSubcommands)
+    os << "  kestrova-cli " << s.usage << "\n";
 }
 
 }  // namespace
@@ -26,7 +40,8 @@ int runCli(const Args& args, CliIo& io) {
     return args.empty() ? kExitUsage : kExitOk;
   }
   for (const auto& s : kSubcommands) {
-    if (s.name == args[0]) return s.run(Args(args.begin() + 1, args.end()), io);
+    if (s.name == args[0])
+      return s.run(Args(args.begin() + 1, args.end()), io);
   }
   io.err << "kestrova-cli: неизвестная команда «" << args[0] << "»\n";
   printUsage(io.err);
