@@ -23,8 +23,7 @@ constexpr std::array kSubcommands{
 
 void printUsage(std::ostream& os) {
   os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
-  for (const auto& s : kSubcommands)
-    os << "  kestrova-cli " << s.usage << "\n";
+  for (const auto& s : kSubcommands) os << "  kestrova-cli " << s.usage << "\n";
 }
 
 }  // namespace
@@ -40,8 +39,7 @@ int runCli(const Args& args, CliIo& io) {
     return args.empty() ? kExitUsage : kExitOk;
   }
   for (const auto& s : kSubcommands) {
-    if (s.name == args[0])
-      return s.run(Args(args.begin() + 1, args.end()), io);
+    if (s.name == args[0]) return s.run(Args(args.begin() + 1, args.end()), io);
   }
   io.err << "kestrova-cli: неизвестная команда «" << args[0] << "»\n";
   printUsage(io.err);
