@@ -10,6 +10,7 @@ int runSort(const Args& args, CliIo& io);
 int runOptions(const Args& args, CliIo& io);
 int runProbe(const Args& args, CliIo& io);
 int runAdd(const Args& args, CliIo& io);
+int runReport(const Args& args, CliIo& io);
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr std::array kSubcommands{
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                runAdd},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
 };
 
 void printUsage(std::ostream& os) {
