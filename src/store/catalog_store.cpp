@@ -47,7 +47,8 @@ void syncFolder(const std::string& path) {
 std::string keepBackup(const std::string& path) {
   for (int i = 0; i < 1000; ++i) {
     const std::string name = path + ".bak" + (i == 0 ? "" : "." + std::to_string(i));
-    if (::link(path.c_str(), name.c_str()) == 0) {
+    // Through a link, the backup is of the file it names: the save replaces that file.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       syncFolder(name);
       return name;
     }
