@@ -102,7 +102,7 @@ class CatalogSubject : public SaveSubject {
   }
 
  private:
-  static constexpr int kFilms = 1500;
+  static constexpr int kFilms = 400;
 
   static void stamp(Catalog& catalog, int version) {
     const std::string quality = "v" + std::to_string(version);

@@ -51,6 +51,10 @@ struct Case {
   bool needsDevices = false;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
+
 // The program runs in work/, an empty folder inside the test folder, so that "..", the
 // test folder itself, is inside what the snapshot watches.
 class CliBadInput : public ::testing::TestWithParam<Case> {

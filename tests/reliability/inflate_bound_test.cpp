@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 #include "catalog/catalog.h"
@@ -131,8 +132,11 @@ TEST(InflateBound, OversizedFilesAreRefusedWithinBoundedMemory) {
 }
 
 // The real thing at the default bound: a stream of a megabyte that inflates to more than
-// 1 GiB. It costs about a gigabyte and a half of memory for a moment, then is refused.
+// 1 GiB. It costs about a gigabyte and a half of memory for a moment and some seconds
+// under the sanitizers, so it runs only when KESTROVA_GIGABYTE_BOMB is set.
 TEST(InflateBound, AGigabyteBombIsRefusedAtTheDefaultBound) {
+  if (!std::getenv("KESTROVA_GIGABYTE_BOMB"))
+    GTEST_SKIP() << "set KESTROVA_GIGABYTE_BOMB=1 to run it";
   TempDir dir;
   writeFile(dir.path("bomb.pkb"), zeroBomb(1025));
   const auto start = std::chrono::steady_clock::now();

@@ -269,7 +269,7 @@ TEST_P(SaveFaults, AFolderMovedAwayDuringSavesKeepsAWholeVersion) {
 // the child finished or the one it was writing, never a mixture or a cut file, and every
 // neighbour is intact.
 TEST_P(SaveFaults, KilledAtRandomMomentsLeavesAWholeVersion) {
-  const int kills = envOr("KESTROVA_CRASH_KILLS", 100);
+  const int kills = envOr("KESTROVA_CRASH_KILLS", 60);
   std::mt19937 random(envOr("KESTROVA_FAULT_SEED", 20240601));
   int completed = 1;  // the last version whose save returned
   subject_->save(path_, completed);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,13 @@ struct SubjectKind {
   std::string name;
   std::function<std::unique_ptr<SaveSubject>()> make;
 };
+inline void PrintTo(const SubjectKind& kind, std::ostream* os) {
+  *os << kind.name;
+}
 
 // writeFileAtomically with a versioned payload of a quarter megabyte.
 std::unique_ptr<SaveSubject> makeAtomicFileSubject();
-// CatalogStore::SaveData of a catalog of some fifteen hundred films to a ".pkb" path, or
+// CatalogStore::SaveData of a catalog of four hundred films to a ".pkb" path, or
 // to an ".ini" path (which writes the text and the ".pkb" beside it).
 std::unique_ptr<SaveSubject> makeCatalogSubject(const std::string& fileName);
 
