@@ -8,6 +8,9 @@ int runList(const Args& args, CliIo& io);
 int runConvert(const Args& args, CliIo& io);
 int runSort(const Args& args, CliIo& io);
 int runOptions(const Args& args, CliIo& io);
+int runProbe(const Args& args, CliIo& io);
+int runAdd(const Args& args, CliIo& io);
+int runReport(const Args& args, CliIo& io);
 
 namespace {
 
@@ -19,11 +22,18 @@ constexpr std::array kSubcommands{
     Subcommand{"sort", "sort КАТАЛОГ — упорядочить диски и фильмы по названиям", runSort},
     Subcommand{"options", "options КАТАЛОГ [ИМЯ=on|off …] — показать или изменить настройки",
                runOptions},
+    Subcommand{"probe", "probe [--json] ФАЙЛ…", runProbe},
+    Subcommand{"add",
+               "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
+               "ФАЙЛ…",
+               runAdd},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
 };
 
 void printUsage(std::ostream& os) {
   os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
-  for (const auto& s : kSubcommands) os << "  kestrova-cli " << s.usage << "\n";
+  for (const auto& s : kSubcommands)
+    os << "  kestrova-cli " << s.usage << "\n";
 }
 
 }  // namespace
@@ -39,7 +49,8 @@ int runCli(const Args& args, CliIo& io) {
     return args.empty() ? kExitUsage : kExitOk;
   }
   for (const auto& s : kSubcommands) {
-    if (s.name == args[0]) return s.run(Args(args.begin() + 1, args.end()), io);
+    if (s.name == args[0])
+      return s.run(Args(args.begin() + 1, args.end()), io);
   }
   io.err << "kestrova-cli: неизвестная команда «" << args[0] << "»\n";
   printUsage(io.err);
