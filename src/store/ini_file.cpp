@@ -1,5 +1,6 @@
 #include "store/ini_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -120,7 +121,11 @@ void IniFile::parse() {
     foldInPlace(base + offset(nb), ne);
     if (!sections_.empty())
       sections_.back().bodyEnd = offset(b);
-    sections_.push_back({offset(nb), static_cast<std::uint32_t>(ne - nb), offset(p), offset(end)});
+    std::uint32_t number = 0;
+    if (!plainNumber(std::string_view(nb, static_cast<std::size_t>(ne - nb)), number))
+      number = kNoNumber;
+    sections_.push_back(
+        {offset(nb), static_cast<std::uint32_t>(ne - nb), offset(p), offset(end), number});
   }
   indexSections();
 }
@@ -130,16 +135,19 @@ void IniFile::indexSections() {
   // walks in order, and other names in a hash map. A stray large number goes to the map,
   // so that it cannot make the array huge.
   const std::size_t arrayLimit = sections_.size() * 2 + 16;
+  std::uint32_t highest = 0;
+  for (const Section& s : sections_) {
+    if (s.number != kNoNumber && s.number < arrayLimit)
+      highest = std::max(highest, s.number);
+  }
+  sectionByNumber_.assign(sections_.empty() ? 0 : highest + 1, kNoSection);
   for (std::uint32_t id = 0; id < sections_.size(); ++id) {
-    const std::string_view name = view(sections_[id].nameBegin, sections_[id].nameLength);
-    std::uint32_t number = 0;
+    const Section& s = sections_[id];
     // A later section of the same name replaces the earlier one whole.
-    if (plainNumber(name, number) && number < arrayLimit) {
-      if (number >= sectionByNumber_.size())
-        sectionByNumber_.resize(number + 1, kNoSection);
-      sectionByNumber_[number] = id;
+    if (s.number != kNoNumber && s.number < arrayLimit) {
+      sectionByNumber_[s.number] = id;
     } else {
-      sectionByName_.insert_or_assign(name, id);
+      sectionByName_.insert_or_assign(view(s.nameBegin, s.nameLength), id);
     }
   }
 }

@@ -45,7 +45,9 @@ class IniFile {
   };
   struct Section {
     std::uint32_t nameBegin, nameLength, bodyBegin, bodyEnd;
+    std::uint32_t number;  // of a name like "12"; kNoNumber otherwise
   };
+  static constexpr std::uint32_t kNoNumber = UINT32_MAX;
 
   void parse();
   void indexSections();

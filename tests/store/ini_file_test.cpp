@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingRules, testing::Values(
   Lookup{"LongLinesLf",        "[section one]\nfirst key = a long value, long enough\nsecond key=\tx\ty\t\n", "SECTION ONE", "SECOND KEY", "x\ty"},
   Lookup{"LongLinesCr",        "[section one]\rfirst key = a long value, long enough\rsecond key=0123456789abcdef\r", "section one", "second key", "0123456789abcdef"},
   Lookup{"LongCyrillicLines",  w("[Раздел с длинным именем]\r\nОчень длинный ключ=Значение ёЁ\r\n"), w("раздел с длинным именем"), w("очень длинный ключ"), w("Значение ёЁ")},
+  Lookup{"HugeSectionNumber",  "[999999999]\nk=v\n[1]\nk=1\n",       "999999999", "k", "v"},
+  Lookup{"LeadingZeroName",    "[007]\nk=v\n[7]\nk=7\n",             "007", "k", "v"},
+  Lookup{"NumberNotZeroName",  "[007]\nk=v\n",                       "7",   "k", "<none>"},
   Lookup{"ValueCaseKept",      "[s]\r\nk=MiXeD\r\n",                 "s", "K", "MiXeD"}
 ), [](const testing::TestParamInfo<Lookup>& info) { return std::string(info.param.name); });
 // clang-format on
