@@ -4,13 +4,15 @@
 
 namespace kestrova::cli {
 
+int runProbe(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
 
 namespace {
 
-constexpr std::array<Subcommand, 1> kSubcommands{{
-    {"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
-}};
+constexpr std::array kSubcommands{
+    Subcommand{"probe", "probe [--json] ФАЙЛ…", runProbe},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
+};
 
 void printUsage(std::ostream& os) {
   os << "Использование: kestrova-cli КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n";
