@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class TextBuffer {
 
   // Bytes added are left as they are: the caller writes them. Throws std::bad_alloc.
   void resize(std::size_t size);
+
+  friend bool operator==(const TextBuffer& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TextBuffer& t) { return os << t.view(); }
 
  private:
   char* data_ = nullptr;

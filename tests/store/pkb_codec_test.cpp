@@ -47,13 +47,13 @@ TEST(PkbCodec, TextFedInPiecesGivesTheSameStream) {
 }
 
 TEST(PkbCodec, EmptyAndLargeTextsRoundTrip) {
-  EXPECT_EQ(UnpackText(PackText("")).text.str(), "");
+  EXPECT_EQ(UnpackText(PackText("")).text, "");
   std::string big;
   for (int i = 0; i < 200000; ++i)
     big += std::to_string(i * 7919) + "\r\n";
   const UnpackResult back = UnpackText(PackText(big));
   EXPECT_TRUE(back.complete);
-  EXPECT_EQ(back.text.str(), big);
+  EXPECT_EQ(back.text, big);
 }
 
 struct Damage {
