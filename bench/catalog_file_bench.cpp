@@ -2,7 +2,7 @@
 // Prints each figure with its target, the ratios against plain zlib, and the peak memory
 // of a load measured in a fresh child process.
 //
-//   build/bench/bench/bench_catalog_file [--films N] [--discs N] [--rounds N]
+//   build/bench/bench/bench_catalog_file_bench [--films N] [--discs N] [--rounds N]
 
 #include <unistd.h>
 #include <zlib.h>
