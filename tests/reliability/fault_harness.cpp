@@ -31,6 +31,8 @@ namespace {
 ChildEnd endOf(int status, const rusage& usage) {
   ChildEnd end;
   end.maxRssKb = usage.ru_maxrss;
+  end.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status)) {
     end.exited = true;
     end.code = WEXITSTATUS(status);

@@ -23,6 +23,7 @@ struct ChildEnd {
   int code = -1;      // when exited
   int signal = 0;     // when killed
   long maxRssKb = 0;  // the child's peak resident memory, what it shares with the parent included
+  double cpuSeconds = 0;  // user and system time of the child
   std::string describe() const;
 };
 

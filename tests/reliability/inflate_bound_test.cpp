@@ -143,8 +143,8 @@ TEST(InflateBound, AGigabyteBombIsRefusedAtTheDefaultBound) {
   const Outcome o = loadInChild(dir.path("bomb.pkb"), kDefaultInflateLimit);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(o.end.exited && o.end.code == 0) << o.end.describe();
-  std::cout << "refused in " << seconds.count() << " s; memory grew by " << o.growthKb / 1024
-            << " MiB\n";
+  std::cout << "refused in " << seconds.count() << " s (" << o.end.cpuSeconds
+            << " s of processor time); memory grew by " << o.growthKb / 1024 << " MiB\n";
 }
 
 }  // namespace
