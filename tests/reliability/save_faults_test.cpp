@@ -218,13 +218,16 @@ TEST_P(SaveFaults, AFolderInTheWayOfASaveIsLeftAsItWas) {
     }
     EXPECT_EQ(saved, !b.written);
     EXPECT_EQ(readFile(b.path + "/keep.txt"), "keep");
-    fs::remove_all(b.path);
-    if (saved) {
-      expectWholeVersions(folder(), 2, 2);
-    } else if (b.path != path_) {
+    if (!saved) {
       // The files written before the one in the way may already hold the new version.
-      subject_->save(path_, 1);
+      for (const std::string& p : subject_->writtenPaths(path_)) {
+        const std::optional<int> found = p == b.path ? 1 : subject_->load(p);
+        EXPECT_TRUE(found == 1 || found == 2) << p << " holds " << describe(found);
+      }
     }
+    fs::remove_all(b.path);
+    if (saved)
+      expectWholeVersions(folder(), 2, 2);
   }
 }
 
