@@ -43,7 +43,10 @@ class MainCommands;
 // the name order runs once, in finish() (or when the batch goes), instead of after each film.
 class AddBatch {
  public:
-  explicit AddBatch(MainCommands& commands) : commands_(commands) {}
+  // `ui`, when given, takes this batch's questions and boxes in place of the window's (a
+  // whole-disc scan collects the duplicate messages into one summary).
+  explicit AddBatch(MainCommands& commands, UserInterface* ui = nullptr)
+      : commands_(commands), ui_(ui) {}
   ~AddBatch() { finish(); }
   AddBatch(const AddBatch&) = delete;
   AddBatch& operator=(const AddBatch&) = delete;
@@ -54,7 +57,10 @@ class AddBatch {
 
  private:
   friend class MainCommands;
+  UserInterface& ui() const;
+
   MainCommands& commands_;
+  UserInterface* ui_;
   std::map<const Node*, bool> discAnswers_;  // add-to-disc answers given in this batch
   bool sortDue_ = false;
 };
