@@ -5,11 +5,18 @@
 namespace kestrova::cli {
 
 int runProbe(const Args& args, CliIo& io);
+int runScan(const Args& args, CliIo& io);
+int runFind(const Args& args, CliIo& io);
 
 namespace {
 
 constexpr std::array kSubcommands{
     Subcommand{"probe", "probe [--json] ФАЙЛ…", runProbe},
+    Subcommand{"scan",
+               "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "
+               "[--dry-run]",
+               runScan},
+    Subcommand{"find", "find КАТАЛОГ ТЕКСТ", runFind},
 };
 
 void printUsage(std::ostream& os) {

@@ -25,10 +25,13 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 std::string resolvedRoot(const std::string& root) {
   const char* const what = "Не удалось открыть папку";
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(root.c_str(), nullptr), &std::free);
-  if (!real) throw ScanError(fileErrorMessage(what, root, errno));
+  if (!real)
+    throw ScanError(fileErrorMessage(what, root, errno));
   struct stat st {};
-  if (::stat(real.get(), &st) != 0) throw ScanError(fileErrorMessage(what, root, errno));
-  if (!S_ISDIR(st.st_mode)) throw ScanError(fileErrorMessage(what, root, ENOTDIR));
+  if (::stat(real.get(), &st) != 0)
+    throw ScanError(fileErrorMessage(what, root, errno));
+  if (!S_ISDIR(st.st_mode))
+    throw ScanError(fileErrorMessage(what, root, ENOTDIR));
   return real.get();
 }
 
@@ -43,7 +46,8 @@ bool cancelled(const std::atomic<bool>* cancel) {
 }  // namespace
 
 bool hasAviExtension(std::string_view name) {
-  if (name.size() < 4) return false;
+  if (name.size() < 4)
+    return false;
   const std::string_view ext = name.substr(name.size() - 4);
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return ext[0] == '.' && lower(ext[1]) == 'a' && lower(ext[2]) == 'v' && lower(ext[3]) == 'i';
@@ -94,10 +98,13 @@ FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel
         break;
       }
       const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+      if (name == "." || name == "..")
+        continue;
       // Names that cannot matter need no stat: a plain file that is not *.avi, a link.
-      if (entry->d_type == DT_LNK) continue;
-      if (entry->d_type == DT_REG && !hasAviExtension(name)) continue;
+      if (entry->d_type == DT_LNK)
+        continue;
+      if (entry->d_type == DT_REG && !hasAviExtension(name))
+        continue;
 
       struct stat st {};
       const std::string path = join(folder, entry->d_name);
@@ -109,7 +116,8 @@ FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel
         pending.push_back(path);
       } else if (S_ISREG(st.st_mode) && hasAviExtension(name)) {
         found.files.push_back({path, static_cast<std::uint64_t>(st.st_size)});
-        if (onFound) onFound(found.files.size());
+        if (onFound)
+          onFound(found.files.size());
       }
     }
   }

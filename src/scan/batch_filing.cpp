@@ -88,7 +88,8 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
 }
 
 std::vector<std::string> describeFiling(const FilingReport& report) {
-  if (!report.refused.empty()) return {report.refused};
+  if (!report.refused.empty())
+    return {report.refused};
   std::vector<std::string> lines{"Добавлено фильмов: " + std::to_string(report.added)};
   if (report.discDeclinedFilms > 0) {
     lines.push_back("Не добавлено в диск \"" + report.declinedDisc +

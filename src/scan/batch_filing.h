@@ -19,9 +19,9 @@ struct FilingPolicy {
 };
 
 struct FilingReport {
-  std::string refused;            // UTF-8: why nothing was tried (a disc field is empty)
+  std::string refused;  // UTF-8: why nothing was tried (a disc field is empty)
   std::size_t added = 0;
-  std::vector<std::string> skipped;  // UTF-8, one line per film not added and why
+  std::vector<std::string> skipped;   // UTF-8, one line per film not added and why
   std::size_t discDeclinedFilms = 0;  // films not added because the disc question got No
   std::string declinedDisc;           // UTF-8, that disc's name
 };

@@ -11,7 +11,8 @@ class ProgressGate {
   explicit ProgressGate(const ScanOptions& o) : options_(o) {}
 
   void report(const ScanProgress& p, bool flush = false) {
-    if (!options_.onProgress) return;
+    if (!options_.onProgress)
+      return;
     const auto now = std::chrono::steady_clock::now();
     if (!flush && options_.progressInterval.count() > 0 && started_ &&
         now - last_ < options_.progressInterval) {
@@ -36,13 +37,15 @@ bool cancelled(const std::atomic<bool>* cancel) {
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   ProgressGate gate(options);
-  FoundFiles found = findAviFiles(root, options.cancel,
-                                  [&](std::size_t n) { gate.report({n, 0}); });
+  FoundFiles found = findAviFiles(root, options.cancel, [&](std::size_t n) {
+    gate.report({n, 0});
+  });
   ScanResult result;
   result.root = std::move(found.root);
   result.problems = std::move(found.problems);
   result.cancelled = found.cancelled;
-  if (result.cancelled) return result;
+  if (result.cancelled)
+    return result;
 
   const std::size_t total = found.files.size();
   gate.report({total, 0}, true);
@@ -56,7 +59,8 @@ ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
     c.path = std::move(file.path);
     c.size = file.size;
     c.probe = probeAviFile(c.path, options.decimalSeparator);
-    if (!c.probe.ok()) c.failure = probeFailureMessage(c.probe, c.path);
+    if (!c.probe.ok())
+      c.failure = probeFailureMessage(c.probe, c.path);
     result.totalBytes += c.size;
     result.candidates.push_back(std::move(c));
     const std::size_t done = result.candidates.size();

@@ -35,7 +35,7 @@ struct ScanOptions {
 };
 
 struct ScanResult {
-  std::string root;  // the folder walked, links resolved (UTF-8)
+  std::string root;                       // the folder walked, links resolved (UTF-8)
   std::vector<ScanCandidate> candidates;  // path order
   std::vector<ScanProblem> problems;
   std::uint64_t totalBytes = 0;  // of every candidate, read or not

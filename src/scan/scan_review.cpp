@@ -10,9 +10,13 @@
 namespace kestrova {
 namespace {
 
-std::string quoted(const std::string& cp1251) { return "\"" + cp1251ToUtf8(cp1251) + "\""; }
+std::string quoted(const std::string& cp1251) {
+  return "\"" + cp1251ToUtf8(cp1251) + "\"";
+}
 
-bool startsChecked(ReviewState s) { return s == ReviewState::New || s == ReviewState::SameTitle; }
+bool startsChecked(ReviewState s) {
+  return s == ReviewState::New || s == ReviewState::SameTitle;
+}
 
 }  // namespace
 
@@ -57,7 +61,8 @@ ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::stri
     rows_.push_back(std::move(row));
   }
   classify();
-  for (ReviewRow& row : rows_) row.checked = startsChecked(row.state);
+  for (ReviewRow& row : rows_)
+    row.checked = startsChecked(row.state);
 }
 
 void ScanReview::setQuality(std::string quality) {
@@ -73,7 +78,8 @@ void ScanReview::setTitle(std::size_t row, std::string title) {
 std::vector<std::size_t> ScanReview::checkedRows() const {
   std::vector<std::size_t> checked;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].checked) checked.push_back(i);
+    if (rows_[i].checked)
+      checked.push_back(i);
   }
   return checked;
 }
@@ -111,8 +117,8 @@ void ScanReview::classify() {
     const AviInfoData& rec = records[i];
     if (const Node* film = index_.sameFilm(rec)) {
       row.state = ReviewState::InCatalog;
-      row.stateDetail = "Фильм " + quoted(film->text()) + " уже есть на диске " +
-                        quoted(film->parent()->text());
+      row.stateDetail =
+          "Фильм " + quoted(film->text()) + " уже есть на диске " + quoted(film->parent()->text());
       continue;
     }
     std::vector<std::size_t>& sameContent = earlierByContent[compareDataHash(rec)];
@@ -125,7 +131,8 @@ void ScanReview::classify() {
         break;
       }
     }
-    if (repeated) continue;
+    if (repeated)
+      continue;
     sameContent.push_back(i);
 
     // The question is asked when the first film found by the folded title carries the
@@ -134,8 +141,8 @@ void ScanReview::classify() {
     if (const Node* film = index_.firstFilmTitled(rec.Title)) {
       if (film->text() == rec.Title) {
         row.state = ReviewState::SameTitle;
-        row.stateDetail = "Фильм с названием " + quoted(film->text()) +
-                          " уже присутствует на одном из дисков";
+        row.stateDetail =
+            "Фильм с названием " + quoted(film->text()) + " уже присутствует на одном из дисков";
       }
     } else {
       const auto [first, added] = earlierByTitle.try_emplace(UpperCaseRus(rec.Title), i);

@@ -30,7 +30,7 @@ struct ReviewRow {
   std::string path;
   std::uint64_t size = 0;
   bool readable = false;
-  FileTexts texts;      // the probe's texts; Title is what will be filed (editable)
+  FileTexts texts;  // the probe's texts; Title is what will be filed (editable)
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;

@@ -11,17 +11,22 @@
 #include <vector>
 
 #include "scan_fixtures.h"
+#include "temp_dir.h"
 
 namespace kestrova {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
-using test::writeFile;
+using test::TempDir;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  test::writeFileIn(path, bytes);
+}
 
 std::vector<std::string> relativePaths(const FoundFiles& found) {
   std::vector<std::string> rel;
-  for (const FoundFile& f : found.files) rel.push_back(f.path.substr(found.root.size() + 1));
+  for (const FoundFile& f : found.files)
+    rel.push_back(f.path.substr(found.root.size() + 1));
   return rel;
 }
 
@@ -30,11 +35,12 @@ TEST(AviFinder, ExtensionMatchesInAnyLetterCase) {
     const char* name;
     bool avi;
   } cases[] = {
-      {"film.avi", true},  {"FILM.AVI", true},   {"Film.Avi", true},  {"x.aVI", true},
-      {".avi", true},      {"film.avi.bak", false}, {"filmavi", false}, {"film.av", false},
-      {"avi", false},      {"film.divx", false}, {"film.avi ", false},
+      {"film.avi", true}, {"FILM.AVI", true},      {"Film.Avi", true},   {"x.aVI", true},
+      {".avi", true},     {"film.avi.bak", false}, {"filmavi", false},   {"film.av", false},
+      {"avi", false},     {"film.divx", false},    {"film.avi ", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(hasAviExtension(c.name), c.avi) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(hasAviExtension(c.name), c.avi) << c.name;
 }
 
 TEST(AviFinder, PathOrderKeepsAFoldersFilesTogether) {
@@ -45,23 +51,23 @@ TEST(AviFinder, PathOrderKeepsAFoldersFilesTogether) {
 }
 
 TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
-  TempFolder dir;
-  writeFile(dir / "a.avi", "12345");
-  writeFile(dir / "B.AVI", "");
-  writeFile(dir / ".avi", "");
-  writeFile(dir / "sub/c.Avi", "");
-  writeFile(dir / "sub/deeper/d.aVi", "");
-  writeFile(dir / "sub/notes.txt", "");
-  writeFile(dir / "sub/e.avi.bak", "");
-  writeFile(dir / "sub-x/g.avi", "");
-  writeFile(dir / "folder.avi/f.avi", "");  // a folder with the extension is walked, not taken
-  ASSERT_EQ(::mkfifo((dir / "pipe.avi").c_str(), 0600), 0);  // opening it would hang the scan
+  TempDir dir;
+  writeFile(dir.path("a.avi"), "12345");
+  writeFile(dir.path("B.AVI"), "");
+  writeFile(dir.path(".avi"), "");
+  writeFile(dir.path("sub/c.Avi"), "");
+  writeFile(dir.path("sub/deeper/d.aVi"), "");
+  writeFile(dir.path("sub/notes.txt"), "");
+  writeFile(dir.path("sub/e.avi.bak"), "");
+  writeFile(dir.path("sub-x/g.avi"), "");
+  writeFile(dir.path("folder.avi/f.avi"), "");  // a folder with the extension is walked, not taken
+  ASSERT_EQ(::mkfifo(dir.path("pipe.avi").c_str(), 0600), 0);  // opening it would hang the scan
 
   std::size_t lastCount = 0;
   const FoundFiles found =
-      findAviFiles(dir.path().string() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
+      findAviFiles(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
 
-  EXPECT_EQ(found.root, fs::canonical(dir.path()).string());
+  EXPECT_EQ(found.root, fs::canonical(dir.str()).string());
   EXPECT_EQ(relativePaths(found),
             (std::vector<std::string>{".avi", "B.AVI", "a.avi", "folder.avi/f.avi", "sub/c.Avi",
                                       "sub/deeper/d.aVi", "sub-x/g.avi"}));
@@ -72,38 +78,38 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
 }
 
 TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
-  TempFolder outside;
-  writeFile(outside / "elsewhere.avi", "");
-  TempFolder dir;
-  writeFile(dir / "sub/a.avi", "");
-  fs::create_directory_symlink("..", dir / "sub/loop");
-  fs::create_directory_symlink(dir.path(), dir / "sub/absolute-loop");
-  fs::create_directory_symlink(outside.path(), dir / "outside");
-  fs::create_symlink(outside / "elsewhere.avi", dir / "linked.avi");
-  fs::create_symlink("sub/a.avi", dir / "alias.avi");
-  fs::create_symlink("missing.avi", dir / "dangling.avi");
+  TempDir outside;
+  writeFile(outside.path("elsewhere.avi"), "");
+  TempDir dir;
+  writeFile(dir.path("sub/a.avi"), "");
+  fs::create_directory_symlink("..", dir.path("sub/loop"));
+  fs::create_directory_symlink(dir.str(), dir.path("sub/absolute-loop"));
+  fs::create_directory_symlink(outside.str(), dir.path("outside"));
+  fs::create_symlink(outside.path("elsewhere.avi"), dir.path("linked.avi"));
+  fs::create_symlink("sub/a.avi", dir.path("alias.avi"));
+  fs::create_symlink("missing.avi", dir.path("dangling.avi"));
 
-  const FoundFiles found = findAviFiles(dir.path(), nullptr, {});
+  const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"sub/a.avi"});
   EXPECT_TRUE(found.problems.empty());
 }
 
 TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
-  TempFolder dir;
-  writeFile(dir / "real/a.avi", "");
-  fs::create_directory_symlink(dir / "real", dir / "link");
-  const FoundFiles found = findAviFiles(dir / "link", nullptr, {});
-  EXPECT_EQ(found.root, fs::canonical(dir / "real").string());
+  TempDir dir;
+  writeFile(dir.path("real/a.avi"), "");
+  fs::create_directory_symlink(dir.path("real"), dir.path("link"));
+  const FoundFiles found = findAviFiles(dir.path("link"), nullptr, {});
+  EXPECT_EQ(found.root, fs::canonical(dir.path("real")).string());
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"a.avi"});
 }
 
 TEST(AviFinder, ARootThatCannotBeWalkedThrows) {
-  TempFolder dir;
-  writeFile(dir / "file.avi", "");
-  EXPECT_THROW(findAviFiles(dir / "missing", nullptr, {}), ScanError);
-  EXPECT_THROW(findAviFiles(dir / "file.avi", nullptr, {}), ScanError);
+  TempDir dir;
+  writeFile(dir.path("file.avi"), "");
+  EXPECT_THROW(findAviFiles(dir.path("missing"), nullptr, {}), ScanError);
+  EXPECT_THROW(findAviFiles(dir.path("file.avi"), nullptr, {}), ScanError);
   try {
-    findAviFiles(dir / "missing", nullptr, {});
+    findAviFiles(dir.path("missing"), nullptr, {});
   } catch (const ScanError& e) {
     EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
   }
@@ -113,9 +119,11 @@ TEST(AviFinder, ARootThatCannotBeWalkedThrows) {
 // in a child process then; otherwise in this process.
 template <typename F>
 bool runUnprivileged(F&& body) {
-  if (::geteuid() != 0) return body();
+  if (::geteuid() != 0)
+    return body();
   const passwd* nobody = ::getpwnam("nobody");
-  if (!nobody) return false;
+  if (!nobody)
+    return false;
   const pid_t child = ::fork();
   if (child == 0) {
     const bool ok = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 && body();
@@ -127,31 +135,33 @@ bool runUnprivileged(F&& body) {
 }
 
 TEST(AviFinder, AnUnreadableSubfolderIsReportedAndTheRestIsFound) {
-  TempFolder dir;
-  writeFile(dir / "a.avi", "");
-  writeFile(dir / "locked/hidden.avi", "");
-  writeFile(dir / "open/b.avi", "");
-  ::chmod(dir.path().c_str(), 0755);
-  ::chmod((dir / "open").c_str(), 0755);
-  ::chmod((dir / "locked").c_str(), 0);
-  const std::string locked = fs::canonical(dir / "locked").string();
+  TempDir dir;
+  writeFile(dir.path("a.avi"), "");
+  writeFile(dir.path("locked/hidden.avi"), "");
+  writeFile(dir.path("open/b.avi"), "");
+  ::chmod(dir.str().c_str(), 0755);
+  ::chmod(dir.path("open").c_str(), 0755);
+  ::chmod(dir.path("locked").c_str(), 0);
+  const std::string locked = fs::canonical(dir.path("locked")).string();
 
   const bool ok = runUnprivileged([&] {
-    const FoundFiles found = findAviFiles(dir.path(), nullptr, {});
+    const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
     return relativePaths(found) == std::vector<std::string>{"a.avi", "open/b.avi"} &&
            found.problems.size() == 1 && found.problems[0].path == locked &&
            found.problems[0].message.find("Не удалось прочитать папку") == 0;
   });
-  ::chmod((dir / "locked").c_str(), 0755);
+  ::chmod(dir.path("locked").c_str(), 0755);
   EXPECT_TRUE(ok);
 }
 
 TEST(AviFinder, CancelStopsTheWalk) {
-  TempFolder dir;
-  for (int i = 0; i < 20; ++i) writeFile(dir / ("f" + std::to_string(i) + ".avi"), "");
+  TempDir dir;
+  for (int i = 0; i < 20; ++i)
+    writeFile(dir.path("f" + std::to_string(i) + ".avi"), "");
   std::atomic<bool> cancel{false};
-  const FoundFiles found = findAviFiles(dir.path(), &cancel, [&](std::size_t n) {
-    if (n == 3) cancel = true;
+  const FoundFiles found = findAviFiles(dir.str(), &cancel, [&](std::size_t n) {
+    if (n == 3)
+      cancel = true;
   });
   EXPECT_TRUE(found.cancelled);
   EXPECT_EQ(found.files.size(), 3u);

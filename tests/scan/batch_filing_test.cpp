@@ -20,7 +20,8 @@ class ScriptedUi : public UserInterface {
 
   bool askYesNo(const std::string& text, const std::string& caption) override {
     questions.push_back(caption + ": " + text);
-    if (answers.empty()) return false;
+    if (answers.empty())
+      return false;
     const bool a = answers.front();
     answers.pop_front();
     return a;
@@ -66,7 +67,8 @@ class BatchFilingTest : public ::testing::Test {
   }
   std::vector<std::string> titlesOf(const Node* disc) const {
     std::vector<std::string> titles;
-    for (int i = 0; i < disc->childCount(); ++i) titles.push_back(disc->child(i)->text());
+    for (int i = 0; i < disc->childCount(); ++i)
+      titles.push_back(disc->child(i)->text());
     return titles;
   }
   ScanResult scanOf(std::vector<ScanCandidate> candidates) {
@@ -94,9 +96,9 @@ TEST_F(BatchFilingTest, FilesTheCheckedFilmsUnderANewDiscAndCollectsDuplicates) 
   const FilingReport report = fileReview(commands, ui, review, {});
 
   EXPECT_EQ(report.added, 2u);
-  EXPECT_EQ(report.skipped, (std::vector<std::string>{
-                                "Matrix.avi: Фильм \"Matrix\" уже есть на диске \"Old\"",
-                                "Brazil.avi: Фильм \"Brazil\" уже есть на диске \"NEW\""}));
+  EXPECT_EQ(report.skipped,
+            (std::vector<std::string>{"Matrix.avi: Фильм \"Matrix\" уже есть на диске \"Old\"",
+                                      "Brazil.avi: Фильм \"Brazil\" уже есть на диске \"NEW\""}));
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_TRUE(ui.boxes.empty());  // one summary instead of a box per film
   // Sorted once at the end: discs and films in name order.
@@ -146,8 +148,8 @@ TEST_F(BatchFilingTest, AsksAboutAnExistingDiscOnceForTheWholeBatch) {
 }
 
 TEST_F(BatchFilingTest, TheSameTitleQuestionIsAnsweredByThePolicyOrAskedPerFilm) {
-  const ScanResult scan = scanOf({candidate("/n/Alien.avi", texts("Alien")),
-                                  candidate("/n/Heat.avi", texts("Heat"))});
+  const ScanResult scan =
+      scanOf({candidate("/n/Alien.avi", texts("Alien")), candidate("/n/Heat.avi", texts("Heat"))});
   {
     const ScanReview review(scan, commands.catalog(), "DVD Rip");
     ASSERT_EQ(review.rows()[0].state, ReviewState::SameTitle);

@@ -21,7 +21,8 @@ TEST(DiscProposals, TypeIsTheSmallestDiscThatHoldsTheFiles) {
       {8500000001, "Blu-Ray"},
       {50000000000, "Blu-Ray"},
   };
-  for (const auto& c : cases) EXPECT_EQ(proposeDiscType(c.bytes), c.type) << c.bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(proposeDiscType(c.bytes), c.type) << c.bytes;
 }
 
 TEST(DiscProposals, NameIsTheFoldersLastComponentInTheCatalogsCodePage) {
@@ -35,7 +36,8 @@ TEST(DiscProposals, NameIsTheFoldersLastComponentInTheCatalogsCodePage) {
       {"relative", "relative"},
       {"/", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(proposeDiscName(c.folder), c.name) << c.folder;
+  for (const auto& c : cases)
+    EXPECT_EQ(proposeDiscName(c.folder), c.name) << c.folder;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ using test::w;
 // The index must answer exactly what the tree walks answer, first match included, on a
 // catalog full of near-duplicates: titles in several letter cases, shared file texts.
 TEST(FilmIndex, AnswersWhatTheTreeWalksAnswer) {
-  const std::vector<std::string> titles = {"Matrix",       "MATRIX", "matrix", w("Матрица"),
-                                           w("МАТРИЦА"),   w("ёлки"), w("ЁЛКИ"), "Alien"};
+  const std::vector<std::string> titles = {"Matrix",     "MATRIX",  "matrix",  w("Матрица"),
+                                           w("МАТРИЦА"), w("ёлки"), w("ЁЛКИ"), "Alien"};
   const std::vector<std::string> sizes = {"700 MB", "701 MB", "1400 MB"};
   const std::vector<std::string> qualities = {"DVD Rip", "TS"};
   std::mt19937 random(7);

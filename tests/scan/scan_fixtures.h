@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +24,8 @@ struct AviHeader {
 inline void writeAvi(const std::filesystem::path& path, const AviHeader& h = {}) {
   std::string b(320, '\0');
   auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   auto putText = [&](std::size_t at, const char* text) { b.replace(at, 4, text, 4); };
   putText(0, "RIFF");
@@ -63,31 +63,10 @@ inline void writeAvi(const std::filesystem::path& path, const AviHeader& h = {})
   std::ofstream(path, std::ios::binary) << b;
 }
 
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+// Writes a file, making the folders on its way.
+inline void writeFileIn(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-scan-XXXXXX");
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace kestrova::test

@@ -55,11 +55,11 @@ TEST_F(ScanReviewTest, ClassifiesEachFileByTheAddCommandsRules) {
   scan.root = "/media/user/NEW_DISC";
   scan.totalBytes = 734003201;
   scan.candidates = {
-      readable("/d/Matrix.avi", texts("Matrix")),       // filed on "Old" already
-      readable("/d/Alien.avi", texts("Alien")),         // another "Alien" is filed
-      readable("/d/ALIEN.avi", texts("ALIEN")),         // the first found differs in case
-      readable("/d/Brazil.avi", texts("Brazil")),       //
-      readable("/d/copy/Brazil.avi", texts("Brazil")),  // the same film again
+      readable("/d/Matrix.avi", texts("Matrix")),              // filed on "Old" already
+      readable("/d/Alien.avi", texts("Alien")),                // another "Alien" is filed
+      readable("/d/ALIEN.avi", texts("ALIEN")),                // the first found differs in case
+      readable("/d/Brazil.avi", texts("Brazil")),              //
+      readable("/d/copy/Brazil.avi", texts("Brazil")),         // the same film again
       readable("/d/cut/Brazil.avi", texts("Brazil", "2 MB")),  // another film, same title
       unreadable("/d/broken.avi"),
       readable("/d/.avi", texts("")),
