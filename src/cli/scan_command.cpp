@@ -165,7 +165,9 @@ int runScan(const Args& args, CliIo& io) {
     return kExitFailure;
   if (report.added > 0) {
     try {
-      store.SaveData(a.catalog, commands.catalog(), commands.options());
+      const SaveResult saved = store.SaveData(a.catalog, commands.catalog(), commands.options());
+      for (const std::string& w : saved.warnings)
+        io.err << "kestrova-cli scan: " << w << "\n";
     } catch (const StoreError& e) {
       io.err << "kestrova-cli scan: " << e.what() << "\n";
       return kExitFailure;

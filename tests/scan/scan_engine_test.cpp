@@ -13,17 +13,17 @@
 namespace kestrova {
 namespace {
 
-using test::AviHeader;
+using test::SmallAvi;
 using test::TempDir;
-using test::writeAvi;
+using test::writeSmallAvi;
 
 class ScanEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeAvi(dir.path("Matrix.avi"));
-    writeAvi(dir.path("extras/Making of.AVI"), AviHeader{.handler = "divx"});
+    writeSmallAvi(dir.path("Matrix.avi"));
+    writeSmallAvi(dir.path("extras/Making of.AVI"), SmallAvi{.handler = "divx"});
     test::writeFileIn(dir.path("extras/broken.avi"), "RIFF");
-    writeAvi(dir.path("extras/still.avi"), AviHeader{.frameCount = 0});
+    writeSmallAvi(dir.path("extras/still.avi"), SmallAvi{.frameCount = 0});
     test::writeFileIn(dir.path("readme.txt"), "not a film");
   }
   TempDir dir;
@@ -65,7 +65,8 @@ TEST_F(ScanEngineTest, ReportsProgressAndStopsWhenCancelledMidScan) {
   options.cancel = &cancel;
   options.onProgress = [&](const ScanProgress& p) {
     seen.emplace_back(p.found, p.probed);
-    if (p.probed == 2) cancel = true;
+    if (p.probed == 2)
+      cancel = true;
   };
   const ScanResult scan = scanFolder(dir.str(), options);
   EXPECT_TRUE(scan.cancelled);

@@ -7,8 +7,8 @@
 
 namespace kestrova::test {
 
-// The header values an AVI file of the common layout carries at the probe's positions.
-struct AviHeader {
+// The header values a small AVI file of the common layout carries (no frames follow).
+struct SmallAvi {
   std::int32_t riffSize = 734003200;
   std::int32_t frameTime = 40000;
   std::int32_t frameCount = 157500;
@@ -21,7 +21,7 @@ struct AviHeader {
 
 // A small file with the common header layout: a 56-byte main header, a video stream list
 // of 116 bytes, then the audio stream's header and format.
-inline void writeAvi(const std::filesystem::path& path, const AviHeader& h = {}) {
+inline void writeSmallAvi(const std::filesystem::path& path, const SmallAvi& h = {}) {
   std::string b(320, '\0');
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
