@@ -159,10 +159,12 @@ int runScan(const Args& args, CliIo& io) {
   }
 
   const FilingReport report = fileReview(commands, ui, review, {});
+  if (!report.refused.empty()) {
+    io.err << "kestrova-cli scan: " << report.refused << "\n";
+    return kExitFailure;
+  }
   for (const std::string& line : describeFiling(report))
     io.out << line << "\n";
-  if (!report.refused.empty())
-    return kExitFailure;
   if (report.added > 0) {
     try {
       const SaveResult saved = store.SaveData(a.catalog, commands.catalog(), commands.options());
