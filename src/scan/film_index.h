@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -23,11 +23,18 @@ class FilmIndex {
   Node* firstFilmTitled(std::string_view title) const;
 
  private:
-  std::unordered_map<std::size_t, std::vector<Node*>> byContent_;
-  std::unordered_map<std::string, Node*> byFoldedTitle_;
+  // Hash and node, ordered by hash and, among equal hashes, by pre-order: a few flat
+  // arrays build and search faster than a hash map of a hundred thousand small vectors.
+  using Entries = std::vector<std::pair<std::uint64_t, Node*>>;
+  static Entries::const_iterator firstWithHash(const Entries& entries, std::uint64_t hash);
+
+  Entries byContent_;
+  Entries byFoldedTitle_;
 };
 
 // A hash of the eleven fields CompareData compares.
-std::size_t compareDataHash(const AviInfoData& f);
+std::uint64_t compareDataHash(const AviInfoData& f);
+// A hash of the text as UpperCaseRus folds it.
+std::uint64_t foldedTextHash(std::string_view text);
 
 }  // namespace kestrova

@@ -28,10 +28,12 @@ struct ScanProgress {
 struct ScanOptions {
   char decimalSeparator = '.';
   const std::atomic<bool>* cancel = nullptr;  // polled between files
-  // Runs on the scanning thread. With a non-zero interval, calls closer together than it
-  // are dropped, except the last of each phase.
+  // Runs on one of the scanning threads, one call at a time. With a non-zero interval,
+  // calls closer together than it are dropped, except the last of each phase.
   std::function<void(const ScanProgress&)> onProgress;
   std::chrono::milliseconds progressInterval{0};
+  // Threads that probe the files found; 0 chooses by the number of cores.
+  unsigned probeThreads = 0;
 };
 
 struct ScanResult {
@@ -42,8 +44,8 @@ struct ScanResult {
   bool cancelled = false;        // the lists are then incomplete
 };
 
-// Finds every AVI file under `root` and probes each. Touches no catalog, so it may run on
-// any thread; what the catalog already holds is the review's business, on the caller's
+// Finds every AVI file under `root` and probes each (on a few threads). Touches no catalog,
+// so it may run on any thread; what the catalog already holds is the review's business, on the caller's
 // thread. Throws ScanError when `root` itself cannot be walked.
 ScanResult scanFolder(const std::string& root, const ScanOptions& options = {});
 

@@ -11,7 +11,10 @@ namespace kestrova {
 namespace {
 
 std::string quoted(const std::string& cp1251) {
-  return "\"" + cp1251ToUtf8(cp1251) + "\"";
+  std::string text(1, '"');
+  text += cp1251ToUtf8(cp1251);
+  text += '"';
+  return text;
 }
 
 bool startsChecked(ReviewState s) {
@@ -97,7 +100,7 @@ AviInfoData ScanReview::recordOf(std::size_t i) const {
 void ScanReview::classify() {
   // Films of the list that the add command would meet once the earlier rows are filed.
   std::vector<AviInfoData> records(rows_.size());
-  std::unordered_map<std::size_t, std::vector<std::size_t>> earlierByContent;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlierByContent;
   std::unordered_map<std::string, std::size_t> earlierByTitle;
 
   for (std::size_t i = 0; i < rows_.size(); ++i) {
