@@ -52,8 +52,8 @@ struct FileTexts {
 };
 
 inline FileTexts fileTextsOf(const AviInfoData& r) {
-  return {r.Title,        r.FileSize,   r.Duration,     r.FrameSize, r.FourCC,
-          r.VideoCodec,   r.VideoBitrate, r.AudioCodec, r.AudioBitrate, r.Bpp};
+  return {r.Title,      r.FileSize,     r.Duration,   r.FrameSize,    r.FourCC,
+          r.VideoCodec, r.VideoBitrate, r.AudioCodec, r.AudioBitrate, r.Bpp};
 }
 
 }  // namespace kestrova

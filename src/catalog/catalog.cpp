@@ -5,12 +5,16 @@
 namespace kestrova {
 namespace {
 
-std::string cut(std::string_view text) { return std::string(text.substr(0, kFileTextLimit)); }
+std::string cut(std::string_view text) {
+  return std::string(text.substr(0, kFileTextLimit));
+}
 
 bool foldedEquals(std::string_view text, const std::string& folded) {
-  if (text.size() != folded.size()) return false;
+  if (text.size() != folded.size())
+    return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (upperCaseRusByte(text[i]) != folded[i]) return false;
+    if (upperCaseRusByte(text[i]) != folded[i])
+      return false;
   }
   return true;
 }
@@ -26,16 +30,19 @@ bool CompareData(const AviInfoData& a, const AviInfoData& b) {
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
   const std::string folded = UpperCaseRus(name);
-  if (kind == NodeKind::Disc) return tree_.firstTopLevelWithFoldedText(folded);
+  if (kind == NodeKind::Disc)
+    return tree_.firstTopLevelWithFoldedText(folded);
   for (Node* n = tree_.first(); n; n = n->next()) {
-    if (n->level() == 1 && foldedEquals(n->text(), folded)) return n;
+    if (n->level() == 1 && foldedEquals(n->text(), folded))
+      return n;
   }
   return nullptr;
 }
 
 Node* Catalog::SearchDataItem(const AviInfoData& f) const {
   for (Node* n = tree_.first(); n; n = n->next()) {
-    if (const AviInfoData* r = n->record(); r && CompareData(*r, f)) return n;
+    if (const AviInfoData* r = n->record(); r && CompareData(*r, f))
+      return n;
   }
   return nullptr;
 }
@@ -58,7 +65,8 @@ void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::st
 }
 
 std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
-  if (title.empty()) return nullptr;
+  if (title.empty())
+    return nullptr;
   auto record = std::make_unique<el>();
   record->data = CurrentData;
   record->reserved = 0;
@@ -66,7 +74,8 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 }
 
 void Catalog::AddToData(const AviInfoData& f) {
-  if (f.Title.empty()) return;
+  if (f.Title.empty())
+    return;
   // Copy what we need first: `f` is usually CurrentData itself.
   const std::string discName = f.DiscName;
   const std::string title = f.Title;

@@ -18,31 +18,39 @@ int defaultCollation(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Node* Node::parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
+Node* Node::parent() const {
+  return parent_ && parent_->parent_ ? parent_ : nullptr;
+}
 
 Node* Node::nextSibling() const {
-  if (!parent_) return nullptr;
+  if (!parent_)
+    return nullptr;
   const auto next = static_cast<std::size_t>(index_) + 1;
   return next < parent_->children_.size() ? parent_->children_[next].get() : nullptr;
 }
 
 Node* Node::prevSibling() const {
-  if (!parent_ || index_ == 0) return nullptr;
+  if (!parent_ || index_ == 0)
+    return nullptr;
   return parent_->children_[static_cast<std::size_t>(index_) - 1].get();
 }
 
 Node* Node::next() const {
-  if (!children_.empty()) return children_.front().get();
+  if (!children_.empty())
+    return children_.front().get();
   for (const Node* n = this; n && n->parent_; n = n->parent_) {
-    if (Node* sibling = n->nextSibling()) return sibling;
+    if (Node* sibling = n->nextSibling())
+      return sibling;
   }
   return nullptr;
 }
 
 Node* Node::previous() const {
   Node* sibling = prevSibling();
-  if (!sibling) return parent();
-  while (!sibling->children_.empty()) sibling = sibling->children_.back().get();
+  if (!sibling)
+    return parent();
+  while (!sibling->children_.empty())
+    sibling = sibling->children_.back().get();
   return sibling;
 }
 
@@ -52,12 +60,14 @@ CatalogTree::~CatalogTree() = default;
 
 Node* CatalogTree::last() const {
   Node* n = root_.lastChild();
-  while (n && n->lastChild()) n = n->lastChild();
+  while (n && n->lastChild())
+    n = n->lastChild();
   return n;
 }
 
 Node* CatalogTree::at(std::size_t position) const {
-  if (position >= count_) throw std::out_of_range("tree position out of range");
+  if (position >= count_)
+    throw std::out_of_range("tree position out of range");
   Node* n = first();
   // Skip whole subtrees where possible: a disc's films are one contiguous run.
   while (position > 0) {
@@ -79,7 +89,8 @@ int CatalogTree::childCountOf(const Node* parent) const {
 
 Node* CatalogTree::childOf(const Node* parent, int row) const {
   const Node& p = parent ? *parent : root_;
-  if (row < 0 || row >= p.childCount()) return nullptr;
+  if (row < 0 || row >= p.childCount())
+    return nullptr;
   return p.child(row);
 }
 
@@ -91,12 +102,15 @@ Node* CatalogTree::attach(Node* parent, std::string text) {
   Node* raw = node.get();
   p.children_.push_back(std::move(node));
   ++count_;
-  if (!parent) indexTopLevel(raw);
+  if (!parent)
+    indexTopLevel(raw);
   notify([&](TreeObserver& o) { o.nodeInserted(raw); });
   return raw;
 }
 
-Node* CatalogTree::addTopLevel(std::string text) { return attach(nullptr, std::move(text)); }
+Node* CatalogTree::addTopLevel(std::string text) {
+  return attach(nullptr, std::move(text));
+}
 
 Node* CatalogTree::addChild(Node* parent, std::string text) {
   Node* child = attach(parent, std::move(text));
@@ -106,20 +120,24 @@ Node* CatalogTree::addChild(Node* parent, std::string text) {
 
 std::size_t CatalogTree::subtreeSize(const Node* node) {
   std::size_t size = 1;
-  for (const auto& c : node->children_) size += subtreeSize(c.get());
+  for (const auto& c : node->children_)
+    size += subtreeSize(c.get());
   return size;
 }
 
 bool CatalogTree::contains(const Node* ancestor, const Node* node) const {
   for (; node; node = node->parent_) {
-    if (node == ancestor) return true;
+    if (node == ancestor)
+      return true;
   }
   return false;
 }
 
 Node* CatalogTree::neighbourAfterRemoval(Node* node) const {
-  if (Node* n = node->nextSibling()) return n;
-  if (Node* p = node->prevSibling()) return p;
+  if (Node* n = node->nextSibling())
+    return n;
+  if (Node* p = node->prevSibling())
+    return p;
   return node->parent();
 }
 
@@ -131,17 +149,21 @@ void CatalogTree::remove(Node* node) {
   Node& p = *node->parent_;
   Node* viewParent = node->parent();
   const auto row = static_cast<std::size_t>(node->index_);
-  if (!viewParent) unindexTopLevel(node);
+  if (!viewParent)
+    unindexTopLevel(node);
   count_ -= subtreeSize(node);
-  if (selectionGoes) selected_ = nullptr;
+  if (selectionGoes)
+    selected_ = nullptr;
   std::unique_ptr<Node> doomed = std::move(p.children_[row]);
   p.children_.erase(p.children_.begin() + static_cast<std::ptrdiff_t>(row));
   renumberFrom(&p, row);
-  if (viewParent && p.children_.empty()) p.hasChildren_ = false;
+  if (viewParent && p.children_.empty())
+    p.hasChildren_ = false;
   doomed.reset();
   notify([&](TreeObserver& o) { o.nodeRemoved(viewParent, static_cast<int>(row)); });
 
-  if (selectionGoes) select(neighbour);
+  if (selectionGoes)
+    select(neighbour);
 }
 
 void CatalogTree::clear() {
@@ -165,14 +187,17 @@ void CatalogTree::indexTopLevel(Node* node) {
 
 void CatalogTree::unindexTopLevel(Node* node) {
   auto it = topLevelByFold_.find(UpperCaseRus(node->text_));
-  if (it == topLevelByFold_.end()) return;
+  if (it == topLevelByFold_.end())
+    return;
   std::erase(it->second, node);
-  if (it->second.empty()) topLevelByFold_.erase(it);
+  if (it->second.empty())
+    topLevelByFold_.erase(it);
 }
 
 Node* CatalogTree::firstTopLevelWithFoldedText(const std::string& folded) const {
   auto it = topLevelByFold_.find(folded);
-  if (it == topLevelByFold_.end()) return nullptr;
+  if (it == topLevelByFold_.end())
+    return nullptr;
   // Several discs can share a folded name only when a caller bypassed the lookup; the
   // first in tree order is the one found.
   return *std::min_element(it->second.begin(), it->second.end(),
@@ -180,16 +205,20 @@ Node* CatalogTree::firstTopLevelWithFoldedText(const std::string& folded) const 
 }
 
 void CatalogTree::setTextInPlace(Node* node, std::string text) {
-  if (node->text_ == text) return;
+  if (node->text_ == text)
+    return;
   const bool topLevel = node->parent() == nullptr;
-  if (topLevel) unindexTopLevel(node);
+  if (topLevel)
+    unindexTopLevel(node);
   node->text_ = std::move(text);
-  if (topLevel) indexTopLevel(node);
+  if (topLevel)
+    indexTopLevel(node);
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
 void CatalogTree::setText(Node* node, std::string text) {
-  if (node->text_ == text) return;
+  if (node->text_ == text)
+    return;
   setTextInPlace(node, std::move(text));
   sortLevel(
       node->parent(),
@@ -208,11 +237,11 @@ void CatalogTree::setCollation(TextCollation collation) {
 void CatalogTree::select(Node* node) {
   selected_ = node;
   notify([&](TreeObserver& o) { o.selectionChanged(node); });
-  if (onChange_) onChange_();
+  if (onChange_)
+    onChange_();
 }
 
-void CatalogTree::sortLevel(Node* parent,
-                            const std::function<bool(const Node&, const Node&)>& less,
+void CatalogTree::sortLevel(Node* parent, const std::function<bool(const Node&, const Node&)>& less,
                             bool recursive) {
   Node& p = parent ? *parent : root_;
   if (p.children_.size() > 1) {
@@ -224,13 +253,18 @@ void CatalogTree::sortLevel(Node* parent,
   }
   if (recursive) {
     for (const auto& c : p.children_) {
-      if (!c->children_.empty()) sortLevel(c.get(), less, true);
+      if (!c->children_.empty())
+        sortLevel(c.get(), less, true);
     }
   }
 }
 
-void CatalogTree::addObserver(TreeObserver* observer) { observers_.push_back(observer); }
+void CatalogTree::addObserver(TreeObserver* observer) {
+  observers_.push_back(observer);
+}
 
-void CatalogTree::removeObserver(TreeObserver* observer) { std::erase(observers_, observer); }
+void CatalogTree::removeObserver(TreeObserver* observer) {
+  std::erase(observers_, observer);
+}
 
 }  // namespace kestrova

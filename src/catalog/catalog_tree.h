@@ -155,7 +155,8 @@ class CatalogTree {
   bool contains(const Node* ancestor, const Node* node) const;
   template <typename F>
   void notify(F&& f) {
-    for (TreeObserver* o : observers_) f(*o);
+    for (TreeObserver* o : observers_)
+      f(*o);
   }
 
   Node root_;

@@ -4,7 +4,8 @@ namespace kestrova {
 
 std::string UpperCaseRus(std::string_view text) {
   std::string folded(text);
-  for (char& c : folded) c = upperCaseRusByte(c);
+  for (char& c : folded)
+    c = upperCaseRusByte(c);
   return folded;
 }
 

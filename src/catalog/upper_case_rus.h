@@ -11,7 +11,8 @@ std::string UpperCaseRus(std::string_view text);
 
 inline char upperCaseRusByte(char c) {
   const auto b = static_cast<unsigned char>(c);
-  if ((b >= 0x61 && b <= 0x7A) || b >= 0xE0) return static_cast<char>(b - 0x20);
+  if ((b >= 0x61 && b <= 0x7A) || b >= 0xE0)
+    return static_cast<char>(b - 0x20);
   return c;
 }
 

@@ -1,14 +1,63 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "commands/form_state.h"
 #include "commands/user_interface.h"
+#include "commands/web_settings.h"
 #include "store/catalog_store.h"
 
 namespace kestrova {
+
+// The probe's arithmetic failure ("Floating point division by zero", "Invalid floating
+// point operation"). ReadAviInfo throws it; Button5Click shows it in the error box.
+class ProbeArithmeticError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What one add did.
+struct AddResult {
+  enum class Outcome {
+    Added,
+    Incomplete,         // a required field is empty: the status text says which message
+    Duplicate,          // the same film is already filed: the information box said where
+    SameTitleDeclined,  // "Предупреждение" answered No
+    DiscDeclined,       // "Диск уже сушествует" answered No
+  };
+  Outcome outcome = Outcome::Incomplete;
+  Node* film = nullptr;  // the new film node when added
+  std::string message;   // UTF-8: the status or box text the user was given; empty when added
+};
+
+class MainCommands;
+
+// Files several films in one go (kestrova-cli add, a whole-disc scan). Fill the form for a
+// film, call add(), repeat. Each film goes through the rules of "Добавить"; the add-to-disc
+// question is asked once per disc (a disc that this batch made is not asked about), and
+// the name order runs once, in finish() (or when the batch goes), instead of after each film.
+class AddBatch {
+ public:
+  explicit AddBatch(MainCommands& commands) : commands_(commands) {}
+  ~AddBatch() { finish(); }
+  AddBatch(const AddBatch&) = delete;
+  AddBatch& operator=(const AddBatch&) = delete;
+
+  AddResult add();
+  // tSortTree when SortCB is on and a film got as far as the ordering step.
+  void finish();
+
+ private:
+  friend class MainCommands;
+  MainCommands& commands_;
+  std::map<const Node*, bool> discAnswers_;  // add-to-disc answers given in this batch
+  bool sortDue_ = false;
+};
 
 // The main window's logic, below any widget: the catalog, the options, the form, the
 // status text, the search position, and every command of the window and its two dialogs.
@@ -28,6 +77,9 @@ class MainCommands {
   const std::string& status() const { return status_; }  // UTF-8
   const std::string& DataFileName() const { return dataFileName_; }
   const LoadResult& lastLoad() const { return lastLoad_; }
+  // The last load failed with an error, so the file at DataFileName was not read: a save
+  // asks before it replaces that file.
+  bool catalogUnread() const { return catalogUnread_; }
 
   // The decimal separator of the probe's numbers (the user's locale's).
   void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
@@ -42,13 +94,16 @@ class MainCommands {
   // The exit sequence; false when the window must stay open (a failed save).
   bool FormClose();
   void FileOpenBtnClick();
-  void FileSaveBtnClick();
+  // true when the catalog was written.
+  bool FileSaveBtnClick();
 
   // Film editing.
   void Button5Click();  // "Открыть AVI"
+  // Probes the file into CurrentData and the file fields; false for an unreadable file.
+  // Throws ProbeArithmeticError and then changes nothing.
   bool ReadAviInfo(const std::string& path);
   bool CheckFormInput();
-  void SD();  // "Добавить"
+  AddResult SD();  // "Добавить"
   void DelBtnClick();
   void TreeView1Change();  // the tree's change event (wired in the constructor)
   bool GetData(Node* node);
@@ -60,8 +115,8 @@ class MainCommands {
 
   // Search dialog.
   Node* FindNodeByText(const std::string& pattern, Node* start) const;  // pattern Windows-1251
-  void SearchButton1Click(const std::string& pattern);                   // "Искать"
-  void SearchButton2Click(const std::string& pattern);                   // "Далее"
+  void SearchButton1Click(const std::string& pattern);                  // "Искать"
+  void SearchButton2Click(const std::string& pattern);                  // "Далее"
   Node* SearchNode() const { return searchNode_; }
 
   // Reports.
@@ -73,8 +128,14 @@ class MainCommands {
   void AboutBtnClick();
 
  private:
+  friend class AddBatch;
   class SearchNodeGuard;
   void setStatus(std::string text);
+  void loadCatalog();
+  bool confirmOverwriteOfUnreadCatalog();
+  bool saveCatalog();
+  AddResult addFilm(AddBatch& batch);
+  void createReport(int filterIndex, const char* extension, bool text);
 
   UserInterface& ui_;
   Catalog catalog_;
@@ -84,17 +145,12 @@ class MainCommands {
   std::string status_;
   std::string dataFileName_;
   LoadResult lastLoad_;
+  bool catalogUnread_ = false;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   char decimalSeparator_ = '.';
   TextCollation reportCollation_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;
-};
-
-// The two web pages of the toolbar and the manual.
-struct WebSettings {
-  static const char* HomePageAddress();
-  static const char* HelpForumAddress();
 };
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "catalog/catalog_tree.h"
 
@@ -10,8 +12,15 @@ namespace kestrova {
 // gives a locale-aware, case-insensitive one; the core's default folds case itself.
 using ReportCollation = TextCollation;
 
-// The text report's bytes (Windows-1251, CR LF after every line).
+// Turns a line of the brief text report into a key; the lines are put in the order of
+// their keys' bytes. One key per line costs far less than a locale's comparison per
+// pair of lines, which a sort makes millions of times.
+using ReportSortKey = std::function<std::string(std::string_view)>;
+
+// The text report's bytes (Windows-1251, CR LF after every line). Brief lines that
+// compare equal keep the tree's order; an empty collation or key is the core's own order.
 std::string textReport(const CatalogTree& tree, bool brief, const ReportCollation& collation = {});
+std::string textReport(const CatalogTree& tree, bool brief, const ReportSortKey& sortKey);
 // The HTML page's bytes (Windows-1251, CR LF after every line), texts escaped.
 std::string htmlReport(const CatalogTree& tree, bool brief);
 

@@ -13,8 +13,10 @@ namespace {
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
   return path.substr(0, slash);
 }
 
@@ -22,7 +24,8 @@ class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+      ::close(fd_);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -37,7 +40,8 @@ bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -60,11 +64,13 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const char* const what = "Не удалось записать файл";
   struct stat target {};
   const bool targetExists = ::stat(path.c_str(), &target) == 0;
-  if (targetExists && S_ISDIR(target.st_mode)) throw StoreError(fileErrorMessage(what, path, EISDIR));
+  if (targetExists && S_ISDIR(target.st_mode))
+    throw StoreError(fileErrorMessage(what, path, EISDIR));
 
   std::string temp = path + ".XXXXXX";
   Fd fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw StoreError(fileErrorMessage(what, path, errno));
+  if (fd.get() < 0)
+    throw StoreError(fileErrorMessage(what, path, errno));
 
   auto fail = [&](int err) {
     ::unlink(temp.c_str());
@@ -78,36 +84,48 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd.get(), mode) != 0) fail(errno);
-  if (!writeAll(fd.get(), bytes)) fail(errno);
-  if (::fsync(fd.get()) != 0) fail(errno);
-  if (::close(fd.release()) != 0) fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  if (::fchmod(fd.get(), mode) != 0)
+    fail(errno);
+  if (!writeAll(fd.get(), bytes))
+    fail(errno);
+  if (::fsync(fd.get()) != 0)
+    fail(errno);
+  if (::close(fd.release()) != 0)
+    fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0)
+    fail(errno);
 
   // The rename itself must reach the disk before we call the save done.
   Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  if (dir.get() >= 0)
+    ::fsync(dir.get());
 }
 
 std::string readWholeFile(const std::string& path) {
   const char* const what = "Не удалось прочитать файл";
   // O_NONBLOCK so that opening a FIFO does not wait for a writer; checked below.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) throw StoreError(fileErrorMessage(what, path, errno));
+  if (fd.get() < 0)
+    throw StoreError(fileErrorMessage(what, path, errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw StoreError(fileErrorMessage(what, path, errno));
-  if (S_ISDIR(st.st_mode)) throw StoreError(fileErrorMessage(what, path, EISDIR));
-  if (!S_ISREG(st.st_mode)) throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
+  if (::fstat(fd.get(), &st) != 0)
+    throw StoreError(fileErrorMessage(what, path, errno));
+  if (S_ISDIR(st.st_mode))
+    throw StoreError(fileErrorMessage(what, path, EISDIR));
+  if (!S_ISREG(st.st_mode))
+    throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       throw StoreError(fileErrorMessage(what, path, errno));
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;

@@ -1,19 +1,34 @@
 #pragma once
 
+#include <sys/types.h>
+#include <compare>
+#include <cstddef>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "store/atomic_file.h"
+#include "store/pkb_codec.h"
 
 namespace kestrova {
 
 // What a load found.
 struct LoadResult {
   bool found = false;    // a catalog text was read (false: no file at the path)
-  bool partial = false;  // a damaged or cut ".pkb": read up to the fault only
+  bool partial = false;  // a damaged or cut ".pkb", or a text that is not a catalog:
+                         // read up to the fault only
   std::string problem;   // UTF-8, why it was partial; empty otherwise
+  bool staging = false;  // the ".pkb" was missing and its leftover staging file was read
+};
+
+// What a save did besides writing the catalog.
+struct SaveResult {
+  std::vector<std::string> written;   // the files written, text first
+  std::vector<std::string> backups;   // copies kept of damaged files before replacing them
+  std::vector<std::string> warnings;  // UTF-8; the save itself succeeded
 };
 
 // Moves the catalog between a catalog file and the tree and options. It remembers what a
@@ -26,14 +41,45 @@ class CatalogStore {
   LoadResult LoadData(const std::string& path, Catalog& catalog, Options& options);
   // Writes the options and every film to `path` and to PkbFileName(path), each
   // atomically. Throws StoreError; the earlier files then stay as they were.
-  void SaveData(const std::string& path, const Catalog& catalog, const Options& options);
+  SaveResult SaveData(const std::string& path, const Catalog& catalog, const Options& options);
+
+  // The largest catalog text a load accepts (inflated or plain); beyond it the load
+  // throws StoreError. At most 4 GiB.
+  void setInflateLimit(std::size_t bytes);
+  std::size_t inflateLimit() const { return inflateLimit_; }
 
  private:
-  std::set<std::string> damaged_;       // loaded ".pkb" files that were read only in part
-  std::set<std::string> staleStaging_;  // staging files read in place of a missing ".pkb"
+  struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId&) const = default;
+  };
+  // A file as it stands: FileId alone may match a new file that took a deleted one's inode.
+  struct FileState {
+    FileId id;
+    long long size, changeSeconds, changeNanoseconds;
+    bool operator==(const FileState&) const = default;
+  };
+  static bool identify(const std::string& path, FileId& id);
+  static bool stateOf(const std::string& path, FileState& state);
+  std::string readCatalogText(const std::string& path, LoadResult& result);
+  void replaceFile(const std::string& path, std::string_view bytes, SaveResult& result);
+  void removeFile(const std::string& path, SaveResult& result);
+  void forgetStaging(const std::string& packedPath, SaveResult& result);
+
+  std::size_t inflateLimit_ = kDefaultInflateLimit;
+  // Files that a load read only in part or could not read: a save over one of them first
+  // keeps it as a backup.
+  std::set<FileId> damaged_;
+  // A ".pkb" path (absolute) whose leftover staging file was read in its place, with that
+  // file's identity: once a save has replaced the ".pkb", the staging file goes.
+  std::map<std::string, FileState> staleStaging_;
 };
 
-// The path with its extension replaced by ".pkb" (lower case), or ".pkb" appended.
+// The path with its extension replaced by ".pkb" (lower case), or ".pkb" appended. A save
+// of a path whose extension is already ".pkb" in other letters (FILMS.PKB) writes that
+// very file: on a case-sensitive file system FILMS.pkb would be another file and the
+// catalog the user opened would never change.
 std::string PkbFileName(const std::string& path);
 // The running program's path with its extension replaced by ".pkb", or ".pkb" appended.
 std::string DefaultDataFileName();

@@ -17,15 +17,18 @@ constexpr std::array<char32_t, 64> kHighHalf = {
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 char32_t codePointOf(unsigned char byte) {
-  if (byte < 0x80) return byte;
-  if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
+  if (byte < 0x80)
+    return byte;
+  if (byte >= 0xC0)
+    return 0x0410 + (byte - 0xC0);
   return kHighHalf[byte - 0x80];
 }
 
 const std::unordered_map<char32_t, char>& reverseTable() {
   static const std::unordered_map<char32_t, char> table = [] {
     std::unordered_map<char32_t, char> t;
-    for (int b = 0x80; b <= 0xFF; ++b) t.emplace(codePointOf(static_cast<unsigned char>(b)), static_cast<char>(b));
+    for (int b = 0x80; b <= 0xFF; ++b)
+      t.emplace(codePointOf(static_cast<unsigned char>(b)), static_cast<char>(b));
     return t;
   }();
   return table;
@@ -62,13 +65,16 @@ std::size_t decodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
   } else {
     return 0;
   }
-  if (s.size() - pos < len) return 0;
+  if (s.size() - pos < len)
+    return 0;
   for (std::size_t i = 1; i < len; ++i) {
     const auto c = static_cast<unsigned char>(s[pos + i]);
-    if ((c & 0xC0) != 0x80) return 0;
+    if ((c & 0xC0) != 0x80)
+      return 0;
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
   return len;
 }
 
@@ -77,7 +83,8 @@ std::size_t decodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
 std::string cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
   out.reserve(cp1251.size() * 2);
-  for (char c : cp1251) appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
+  for (char c : cp1251)
+    appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -109,7 +116,8 @@ bool isValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp = 0;
     const std::size_t len = decodeUtf8(text, pos, cp);
-    if (len == 0) return false;
+    if (len == 0)
+      return false;
     pos += len;
   }
   return true;

@@ -77,11 +77,11 @@ TEST(Catalog, CompareDataIgnoresDiscFieldsButNotCase) {
   EXPECT_TRUE(CompareData(a, b));
   b.Title = "FILM";
   EXPECT_FALSE(CompareData(a, b));
-  std::string AviInfoData::*fields[] = {
-      &AviInfoData::Quality,      &AviInfoData::FileSize,   &AviInfoData::Duration,
-      &AviInfoData::FrameSize,    &AviInfoData::FourCC,     &AviInfoData::VideoCodec,
-      &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate,
-      &AviInfoData::Bpp};
+  std::string AviInfoData::*fields[] = {&AviInfoData::Quality,      &AviInfoData::FileSize,
+                                        &AviInfoData::Duration,     &AviInfoData::FrameSize,
+                                        &AviInfoData::FourCC,       &AviInfoData::VideoCodec,
+                                        &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec,
+                                        &AviInfoData::AudioBitrate, &AviInfoData::Bpp};
   for (auto field : fields) {
     AviInfoData c = a;
     c.*field += "x";

@@ -25,12 +25,15 @@ struct SmallTree : ::testing::Test {
 TEST_F(SmallTree, PreOrderWalksBothWaysAndByPosition) {
   std::vector<Node*> expected{d1, f1, f2, d2, f3};
   std::vector<Node*> forward;
-  for (Node* n = tree.first(); n; n = n->next()) forward.push_back(n);
+  for (Node* n = tree.first(); n; n = n->next())
+    forward.push_back(n);
   EXPECT_EQ(forward, expected);
   std::vector<Node*> backward;
-  for (Node* n = tree.last(); n; n = n->previous()) backward.insert(backward.begin(), n);
+  for (Node* n = tree.last(); n; n = n->previous())
+    backward.insert(backward.begin(), n);
   EXPECT_EQ(backward, expected);
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tree.at(i), expected[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(tree.at(i), expected[i]);
   EXPECT_THROW(tree.at(5), std::out_of_range);
   EXPECT_EQ(tree.count(), 5u);
   EXPECT_EQ(f1->parent(), d1);

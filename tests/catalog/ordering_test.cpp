@@ -15,11 +15,16 @@ TEST(CompareNames, ByteOrder) {
     std::string a, b;
     int expected;
   } cases[] = {
-      {"Film 1", "Film 2", -1},         {"Alien", "Aliens", -1},
-      {"Zorro", "apple", -1},           {w("Матрица"), w("матрица"), -1},
-      {w("Ёлки"), w("Аватар"), -1},     {w("9 рота"), w("10 лет"), 1},
-      {"", "", 0},                      {"", "a", -1},
-      {"same", "same", 0},              {"Zorro", w("Аватар"), -1},
+      {"Film 1", "Film 2", -1},
+      {"Alien", "Aliens", -1},
+      {"Zorro", "apple", -1},
+      {w("Матрица"), w("матрица"), -1},
+      {w("Ёлки"), w("Аватар"), -1},
+      {w("9 рота"), w("10 лет"), 1},
+      {"", "", 0},
+      {"", "a", -1},
+      {"same", "same", 0},
+      {"Zorro", w("Аватар"), -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CompareNames(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -29,7 +34,8 @@ TEST(CompareNames, ByteOrder) {
 
 std::vector<std::string> texts(const CatalogTree& t) {
   std::vector<std::string> out;
-  for (Node* n = t.first(); n; n = n->next()) out.push_back(n->text());
+  for (Node* n = t.first(); n; n = n->next())
+    out.push_back(n->text());
   return out;
 }
 

@@ -1,0 +1,261 @@
+// kestrova-cli add: probes AVI files and files them under a disc by the rules of the main
+// window's "Добавить", then saves the catalog.
+
+#include <clocale>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli_io.h"
+#include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "probe/avi_probe.h"
+#include "text/cp1251.h"
+
+namespace kestrova::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] ФАЙЛ…";
+
+struct AddArgs {
+  std::string catalog;
+  std::optional<std::string> disc, quality, type, title;  // UTF-8 as given
+  bool yes = false;
+  std::vector<std::string> files;
+};
+
+// Parses the command line; an error message for the user, or nullopt when it is sound.
+std::optional<std::string> parse(const Args& args, AddArgs& out) {
+  std::vector<std::string> positional;
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnd || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+      positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (a == "--yes") {
+      out.yes = true;
+      continue;
+    }
+    const auto eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    std::optional<std::string>* target = name == "--disc"      ? &out.disc
+                                         : name == "--quality" ? &out.quality
+                                         : name == "--type"    ? &out.type
+                                         : name == "--title"   ? &out.title
+                                                               : nullptr;
+    if (!target)
+      return "неизвестный параметр «" + a + "»";
+    if (eq != std::string::npos) {
+      *target = a.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      *target = args[++i];
+    } else {
+      return "после " + name + " нужно значение";
+    }
+  }
+  if (positional.empty())
+    return "не указан файл каталога";
+  out.catalog = positional.front();
+  out.files.assign(positional.begin() + 1, positional.end());
+  if (!out.disc)
+    return "не указано название диска (--disc)";
+  if (!out.quality)
+    return "не указано качество (--quality)";
+  if (out.files.empty())
+    return "не указаны AVI-файлы";
+  if (out.title && out.files.size() > 1) {
+    return "--title задаёт название одного фильма: укажите один файл";
+  }
+  return std::nullopt;
+}
+
+// A catalog text from an argument: refused when it is not UTF-8 or has characters that
+// Windows-1251 lacks, since those would be stored as "?".
+std::optional<std::string> catalogText(const std::string& utf8, std::string_view option,
+                                       CliIo& io) {
+  if (!isValidUtf8(utf8)) {
+    io.err << "kestrova-cli add: " << option << ": значение не в кодировке UTF-8\n";
+    return std::nullopt;
+  }
+  std::string text = utf8ToCp1251(utf8);
+  if (cp1251ToUtf8(text) != utf8) {
+    io.err << "kestrova-cli add: " << option << ": «" << utf8
+           << "» содержит символы, которых нет в кодировке Windows-1251\n";
+    return std::nullopt;
+  }
+  return text;
+}
+
+char localeDecimalSeparator() {
+  const char* point = std::localeconv()->decimal_point;
+  // A separator of more than one byte has no place in a Windows-1251 text.
+  return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
+}
+
+// Questions on the terminal. The per-file line tells what the information box would have.
+class TerminalUi : public UserInterface {
+ public:
+  TerminalUi(CliIo& io, bool assumeYes) : io_(io), assumeYes_(assumeYes) {}
+
+  bool askYesNo(const std::string& text, const std::string& caption) override {
+    io_.err << caption << ": " << text;
+    if (assumeYes_) {
+      io_.err << " — да (--yes)\n";
+      return true;
+    }
+    if (!io_.interactive) {
+      io_.err << " — нет (нет терминала; --yes отвечает «да»)\n";
+      return false;
+    }
+    io_.err << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(io_.in, answer)) {
+      io_.err << "\n";
+      return false;
+    }
+    return isYes(answer);
+  }
+  void showInfo(const std::string&) override {}
+  void showError(const std::string& text) override {
+    io_.err << "kestrova-cli add: " << text << "\n";
+  }
+  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
+  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
+  std::optional<std::string> chooseReportFile(int, const std::string&) override {
+    return std::nullopt;
+  }
+  void openUrl(const std::string&) override {}
+
+ private:
+  static bool isYes(std::string answer) {
+    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r'))
+      answer.pop_back();
+    while (!answer.empty() && answer.front() == ' ')
+      answer.erase(0, 1);
+    for (const char* yes : {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"}) {
+      if (answer == yes)
+        return true;
+    }
+    return false;
+  }
+
+  CliIo& io_;
+  bool assumeYes_;
+};
+
+}  // namespace
+
+int runAdd(const Args& args, CliIo& io) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    io.out << "Использование: kestrova-cli " << kUsage << "\n";
+    return kExitOk;
+  }
+  AddArgs a;
+  if (const auto error = parse(args, a)) {
+    io.err << "kestrova-cli add: " << *error << "\nИспользование: kestrova-cli " << kUsage << "\n";
+    return kExitUsage;
+  }
+  const auto disc = catalogText(*a.disc, "--disc", io);
+  const auto quality = catalogText(*a.quality, "--quality", io);
+  const auto type = a.type ? catalogText(*a.type, "--type", io) : std::optional<std::string>("");
+  const auto title =
+      a.title ? catalogText(*a.title, "--title", io) : std::optional<std::string>("");
+  if (!disc || !quality || !type || !title)
+    return kExitUsage;
+
+  TerminalUi ui(io, a.yes);
+  MainCommands commands(ui);
+  commands.setDecimalSeparator(localeDecimalSeparator());
+  commands.IntInit(a.catalog);
+  if (commands.catalogUnread()) {
+    io.err << "kestrova-cli add: каталог «" << a.catalog << "» не прочитан; он не изменён\n";
+    return kExitFailure;
+  }
+  if (commands.lastLoad().partial) {
+    // The window keeps a copy of such a file when it saves; from a script, the user has not
+    // seen what was lost, so the file is left for them to look at.
+    io.err << "kestrova-cli add: каталог «" << a.catalog
+           << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
+    return kExitFailure;
+  }
+
+  bool failed = false;
+  bool changed = false;
+  int added = 0;
+  int skipped = 0;
+  {
+    AddBatch batch(commands);
+    for (const std::string& path : a.files) {
+      FormState& form = commands.form();
+      commands.SetVariables();
+      form.cdName = *disc;
+      form.quality = *quality;
+      form.type = *type;
+      std::string problem;
+      try {
+        if (!commands.ReadAviInfo(path))
+          problem = probeFailureMessage(ProbeResult{}, path);
+      } catch (const ProbeArithmeticError& e) {
+        problem = e.what();
+      }
+      if (!problem.empty()) {
+        io.err << path << ": ошибка — " << problem << "\n";
+        failed = true;
+        ++skipped;
+        continue;
+      }
+      // What the user types after the probe: the type replaces a "DVD" preselection.
+      if (a.type)
+        form.type = *type;
+      if (a.title)
+        form.file.Title = *title;
+
+      const AddResult r = batch.add();
+      switch (r.outcome) {
+        case AddResult::Outcome::Added:
+          io.out << path << ": добавлен «" << cp1251ToUtf8(r.film->text()) << "» на диск «"
+                 << cp1251ToUtf8(r.film->parent()->text()) << "»\n";
+          ++added;
+          changed = true;
+          continue;
+        case AddResult::Outcome::Incomplete:
+          io.err << path << ": ошибка — " << r.message
+                 << (form.type.empty() ? " (тип диска не определён: укажите --type)" : "") << "\n";
+          failed = true;
+          break;
+        case AddResult::Outcome::Duplicate:
+          io.out << path << ": пропущен — " << r.message << "\n";
+          break;
+        case AddResult::Outcome::SameTitleDeclined:
+          io.out << path
+                 << ": пропущен — фильм с таким названием уже есть, добавление не "
+                    "подтверждено\n";
+          break;
+        case AddResult::Outcome::DiscDeclined:
+          io.out << path << ": пропущен — диск «" << *a.disc
+                 << "» уже существует, добавление в него не подтверждено\n";
+          changed = changed || commands.options().SortCB;  // the name order runs all the same
+          break;
+      }
+      ++skipped;
+    }
+    batch.finish();
+  }
+
+  if (changed && !commands.FileSaveBtnClick()) {
+    io.err << "kestrova-cli add: каталог не сохранён\n";
+    return kExitFailure;
+  }
+  io.out << "Добавлено: " << added << ", пропущено: " << skipped
+         << (changed ? "; каталог сохранён в «" + a.catalog + "»" : "") << "\n";
+  return failed ? kExitFailure : kExitOk;
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "probe/avi_probe.h"
+
+namespace kestrova::cli {
+
+// One JSON object (no line end) for a probed file: the ten texts decoded from
+// Windows-1251, the three numbers and the DVD preselection, or the failure message.
+// Bytes of `path` that are not UTF-8 show as U+FFFD.
+std::string probeJson(const std::string& path, const ProbeResult& result);
+
+// The ten texts under the main window's labels, one per line after the file's path.
+// Control characters, which a terminal would act on, show as "?".
+std::string probeText(const std::string& path, const FileTexts& texts);
+
+// The decimal separator of the probe's numbers for the locale's decimal point (UTF-8, as
+// localeconv gives it): its Windows-1251 byte, or "." when it has none.
+char decimalSeparatorOf(const char* localeDecimalPoint);
+
+}  // namespace kestrova::cli

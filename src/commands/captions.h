@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string_view>
+
+// The captions and tooltips of the main window and its two dialogs (UTF-8), by control
+// name, so that the widgets and the tests read them from one place.
+namespace kestrova::captions {
+
+inline constexpr std::string_view kApplicationTitle = "Kestrova";
+inline constexpr std::string_view kMainWindow = "Кестрова - 0.4.9";
+inline constexpr std::string_view kInfoBoxCaption = kApplicationTitle;
+inline constexpr std::string_view kErrorBoxCaption = "Error";
+
+struct Control {
+  std::string_view name;
+  std::string_view caption;  // empty for icon buttons and text boxes
+  std::string_view hint;     // the tooltip; empty when the control has none
+};
+
+// Every captioned or hinted control of the main window, toolbar first, left to right, then
+// the disc panel, the file panel top to bottom, the Apply control and the command row.
+inline constexpr Control kMainWindowControls[] = {
+    // Toolbar: icon buttons without caption.
+    {"FileOpenBtn", "", "Открыть файл данных"},
+    {"FileSaveBtn", "", "Сохранить"},
+    {"OptionsBtn", "", "Настройки"},
+    {"ScreenBtn", "", "Сделать скриншоты"},
+    {"WebBtn", "", "Посетить сайт программы"},
+    {"AboutBtn", "", "Помощь"},
+    {"ExitBtn", "", "Выход"},
+    // Above the tree.
+    {"ListLbl", "Оптические носители", ""},
+    // Disc panel.
+    {"DiskInfoPaneLbl", "Информация о видео", ""},
+    {"DiskNameLbl", "Название диска*", ""},
+    {"DiskTypeLbl", "Тип диска*", ""},
+    {"QualityLbl", "Качество*", ""},
+    // File panel.
+    {"FileInfoPaneLbl", "Информация о файле", ""},
+    {"TitleLbl", "Название:", ""},
+    {"fSizeLbl", "Размер файла:", ""},
+    {"LenLbl", "Продолжительность:", ""},
+    {"vResLbl", "Разрешение:", ""},
+    {"FccLbl", "Декодер (FourCC):", ""},
+    {"vCodecLbl", "Видео кодек:", ""},
+    {"bVideoLbl", "Битрейт видео:", ""},
+    {"aCodecLbl", "Аудио кодек:", ""},
+    {"bAudioLbl", "Битрейт аудио:", ""},
+    {"bppLbl", "Бит/пиксель:", ""},
+    {"ApplyBtnLbl", "Применить", "Применить изменения"},
+    // Command row.
+    {"OpenAVIBtn", "Открыть AVI", ""},
+    {"AddBtn", "Добавить", "Добавить в список"},
+    {"DelBtn", "Удалить", ""},
+    {"FindBtn", "Найти", "Поиск"},
+    {"CreateTxtBtn", "Создать TXT", "Генерировать TXT файл"},
+    {"CreateHtmBtn", "Создать HTML", "Генерировать HTML файл"},
+};
+
+// The labels of the ten file fields, in the order of FileTexts (TitleEdit … bppEdit).
+inline constexpr std::string_view kFileFieldLabels[] = {
+    "Название:",    "Размер файла:",  "Продолжительность:", "Разрешение:",    "Декодер (FourCC):",
+    "Видео кодек:", "Битрейт видео:", "Аудио кодек:",       "Битрейт аудио:", "Бит/пиксель:",
+};
+
+// File dialogs: one "description|patterns" filter each; the report dialog has two.
+inline constexpr std::string_view kAviFilter = "Файлы в формате AVI|*.avi";
+inline constexpr std::string_view kCatalogFilter = "Файлы базы данных программы|*.ini;*.pkb";
+inline constexpr std::string_view kReportFilter = "htm|*.htm|txt|*.txt";
+
+// Options dialog.
+inline constexpr std::string_view kOptionsWindow = "Настройки";
+inline constexpr std::string_view kOptionsGroup = "Общие";
+inline constexpr std::string_view kOptionsClose = "Закрыть";
+// The check boxes in their order; SortCB's caption ends with a blank.
+inline constexpr Control kOptionsControls[] = {
+    {"SortCB", "Сортировать список по имени (диски и их содержание) ", ""},
+    {"AddToDiscCB", "Запрос при добавлении в один диск", ""},
+    {"RemDiscCB", "Запрос при удалении диска", ""},
+    {"AutoSaveCB", "Запрос на сохранение файла при выходе из программы", ""},
+    {"EasyGenCB", "Краткое описание при генерации TXT или HTML файла", ""},
+};
+
+// Search dialog.
+inline constexpr std::string_view kSearchWindow = "Найти";
+inline constexpr Control kSearchControls[] = {
+    {"Label1", "Что ищем?", ""},
+    {"SpeedButton1", "Искать", "Поиск по выражению"},
+    {"SpeedButton2", "Далее", "Искать далее"},
+};
+
+// The entry of `name` in one of the tables above; an empty entry when there is none.
+template <std::size_t N>
+constexpr Control find(const Control (&table)[N], std::string_view name) {
+  for (const Control& c : table) {
+    if (c.name == name)
+      return c;
+  }
+  return {};
+}
+
+}  // namespace kestrova::captions

@@ -1,0 +1,147 @@
+#include "catalog/ordering.h"
+#include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "probe/avi_probe.h"
+
+// Film editing: open an AVI file, check the form, delete, show the selected node, apply.
+// Adding has its own file.
+
+namespace kestrova {
+
+void MainCommands::Button5Click() {
+  const auto path = ui_.chooseAviFile();
+  if (!path) {
+    if (options_.SortCB)
+      tSortTree(catalog_.tree());
+    return;
+  }
+  try {
+    if (!ReadAviInfo(*path))
+      ui_.showError(probeFailureMessage(ProbeResult{}, *path));
+  } catch (const ProbeArithmeticError& e) {
+    ui_.showError(e.what());
+  }
+}
+
+bool MainCommands::ReadAviInfo(const std::string& path) {
+  const ProbeResult probe = probeAviFile(path, decimalSeparator_);
+  if (probe.status == ProbeResult::Status::Unreadable)
+    return false;
+  if (!probe.ok())
+    throw ProbeArithmeticError(probeFailureMessage(probe, path));
+
+  AviInfoData& current = catalog_.CurrentData;
+  current.Width = probe.Width;
+  current.Height = probe.Height;
+  current.FrameCount = probe.FrameCount;
+  // The record takes the lists' texts as they were before "DVD" is preselected.
+  catalog_.FillAviData("", probe.texts, form_.type, form_.quality);
+  if (probe.selectsDvd)
+    form_.type = "DVD";
+  // ShowInfo: the fields and their tooltips show the record's texts, cut as stored.
+  form_.file = fileTextsOf(current);
+  form_.tooltips = form_.file;
+  ui_.formChanged();
+  ui_.tooltipsChanged();
+  return true;
+}
+
+bool MainCommands::CheckFormInput() {
+  if (form_.file.Title.empty()) {
+    setStatus(std::string(messages::kNoTitle));
+    return false;
+  }
+  if (form_.cdName.empty() || form_.quality.empty() || form_.type.empty()) {
+    setStatus(std::string(messages::kMissingFields));
+    return false;
+  }
+  return true;
+}
+
+void MainCommands::DelBtnClick() {
+  Node* selected = catalog_.tree().selected();
+  if (!selected)
+    return;
+  if (selected->hasChildren()) {
+    if (options_.RemDiscCB && !ui_.askYesNo(std::string(messages::kDeleteDiscText),
+                                            std::string(messages::kDeleteDiscCaption))) {
+      return;
+    }
+    catalog_.removeDisc(selected);
+  } else {
+    catalog_.removeFilm(selected);
+  }
+}
+
+void MainCommands::TreeView1Change() {
+  const CatalogTree& tree = catalog_.tree();
+  if (tree.count() > 0 && tree.selected())
+    GetData(tree.selected());
+}
+
+bool MainCommands::GetData(Node* node) {
+  if (!node)
+    return false;
+  const bool discMode = node->hasChildren();
+  const Node* taken = discMode ? node->firstChild() : node;
+  if (!taken || !taken->record())
+    return false;
+  const AviInfoData record = *taken->record();
+
+  if (discMode) {
+    // The title field keeps its text; the other file fields and the quality are emptied.
+    const std::string title = form_.file.Title;
+    form_.file = FileTexts{};
+    form_.file.Title = title;
+    form_.quality.clear();
+  } else {
+    form_.file = fileTextsOf(record);
+    form_.quality = record.Quality;
+  }
+  form_.type = record.DiscType;
+  form_.cdName = record.DiscName;
+  catalog_.CurrentData = record;
+  ui_.formChanged();
+  return true;
+}
+
+void MainCommands::ApplyBtnLblClick() {
+  Node* selected = catalog_.tree().selected();
+  if (selected && selected->record() && CheckFormInput() && SetData(selected)) {
+    setStatus(std::string(messages::kChangesApplied));
+  }
+  if (options_.SortCB)
+    tSortTree(catalog_.tree());
+}
+
+bool MainCommands::SetData(Node* node) {
+  if (!node || !node->record() || form_.file.Title.empty())
+    return false;
+  AviInfoData record;
+  const FileTexts& f = form_.file;
+  record.Title = f.Title;
+  record.FileSize = f.FileSize;
+  record.Duration = f.Duration;
+  record.FrameSize = f.FrameSize;
+  record.FourCC = f.FourCC;
+  record.VideoCodec = f.VideoCodec;
+  record.VideoBitrate = f.VideoBitrate;
+  record.AudioCodec = f.AudioCodec;
+  record.AudioBitrate = f.AudioBitrate;
+  record.Bpp = f.Bpp;
+  record.DiscType = form_.type;
+  record.Quality = form_.quality;
+  // A film never moves to another disc by an apply: the disc name field is not read.
+  record.DiscName = node->record()->DiscName;
+
+  catalog_.CurrentData = record;
+  auto updated = std::make_unique<el>(*node->data());
+  updated->data = record;
+  CatalogTree& tree = catalog_.tree();
+  tree.setData(node, std::move(updated));
+  // A new title re-sorts the disc's films by the tree's own order.
+  tree.setText(node, record.Title);
+  return true;
+}
+
+}  // namespace kestrova

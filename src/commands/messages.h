@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string_view>
+
+// What the main window tells the user: status texts, question and box texts (UTF-8). The
+// pieces that name a file, film or disc are joined around these in the commands.
+namespace kestrova::messages {
+
+// Status bar.
+inline constexpr std::string_view kNoTitle = "Введите название видео";
+inline constexpr std::string_view kMissingFields =
+    "Пожалуйста заполните все поля, помеченные звездочкой";
+inline constexpr std::string_view kChangesApplied = "Изменения сохранены";
+inline constexpr std::string_view kOpenedPrefix = "Файл ( ";
+inline constexpr std::string_view kOpenedSuffix = " ) - открыт";
+inline constexpr std::string_view kSavedPrefix = "Файл ( ";
+inline constexpr std::string_view kSavedSuffix = " ) - сохранен";
+inline constexpr std::string_view kReportPrefix = "Файл - ( ";
+inline constexpr std::string_view kReportSuffix = " ) был создан";
+
+// Question boxes: caption, then the text around the name it carries.
+inline constexpr std::string_view kSaveCaption = "Сообщение";
+inline constexpr std::string_view kSavePrefix = "Сохранить изменения в файле ";
+inline constexpr std::string_view kSaveSuffix = "?";
+
+inline constexpr std::string_view kSameTitleCaption = "Предупреждение";
+inline constexpr std::string_view kSameTitlePrefix = "Фильм с названием \"";
+inline constexpr std::string_view kSameTitleSuffix =
+    "\" уже присутствует на одном из дисков. Продолжить добавление?";
+
+// The caption's spelling is the program's own and stays as it is.
+inline constexpr std::string_view kDiscExistsCaption = "Диск уже сушествует";
+inline constexpr std::string_view kDiscExistsPrefix = "Диск с именем \"";
+inline constexpr std::string_view kDiscExistsSuffix = "\" уже существует, хотите добавить в него?";
+
+inline constexpr std::string_view kDeleteDiscCaption = "Подтверждение";
+inline constexpr std::string_view kDeleteDiscText =
+    "Вы уверены что хотите удалить диск, со всем содержимым?";
+
+// Asked before a save would replace a catalog file that could not be read.
+inline constexpr std::string_view kOverwriteUnreadCaption = "Предупреждение";
+inline constexpr std::string_view kOverwriteUnreadPrefix = "Файл ";
+inline constexpr std::string_view kOverwriteUnreadSuffix =
+    " не удалось прочитать при открытии. Записать текущий каталог поверх него?";
+
+// Information box: "Фильм "title" уже есть на диске "disc"".
+inline constexpr std::string_view kDuplicatePrefix = "Фильм \"";
+inline constexpr std::string_view kDuplicateMiddle = "\" уже есть на диске \"";
+inline constexpr std::string_view kDuplicateSuffix = "\"";
+
+// Error box when a catalog was read only in part and the store gave no reason.
+inline constexpr std::string_view kPartialLoadPrefix = "Файл каталога ";
+inline constexpr std::string_view kPartialLoadSuffix = " прочитан не полностью";
+
+}  // namespace kestrova::messages

@@ -1,0 +1,53 @@
+#include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "reports/reports.h"
+#include "store/atomic_file.h"
+
+// "Создать TXT" and "Создать HTML": one save dialog for both, which offers the path last
+// chosen in either.
+
+namespace kestrova {
+namespace {
+
+// Whether the last component of the path has a "." in it.
+bool hasExtension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+constexpr int kHtmFilter = 0;
+constexpr int kTxtFilter = 1;
+
+}  // namespace
+
+void MainCommands::createReport(int filterIndex, const char* extension, bool text) {
+  const auto chosen = ui_.chooseReportFile(filterIndex, lastReportPath_);
+  if (!chosen)
+    return;
+  lastReportPath_ = *chosen;
+  const std::string target = hasExtension(*chosen) ? *chosen : *chosen + extension;
+  try {
+    // Written beside and renamed into place: a failed write leaves an earlier report whole.
+    writeFileAtomically(target,
+                        text ? textReport(catalog_.tree(), options_.EasyGenCB, reportCollation_)
+                             : htmlReport(catalog_.tree(), options_.EasyGenCB));
+  } catch (const StoreError& e) {
+    ui_.showError(e.what());
+    return;
+  }
+  if (text) {
+    setStatus(std::string(messages::kReportPrefix) + *chosen +
+              std::string(messages::kReportSuffix));
+  }
+}
+
+void MainCommands::CreateTxtBtnClick() {
+  createReport(kTxtFilter, ".txt", true);
+}
+
+void MainCommands::CreateHtmBtnClick() {
+  createReport(kHtmFilter, ".htm", false);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,43 @@
+#include "catalog/upper_case_rus.h"
+#include "commands/main_commands.h"
+
+// The search dialog: "Искать" finds the first node whose name contains the text, "Далее"
+// the next one, starting over from the tree's second node at the end.
+
+namespace kestrova {
+
+Node* MainCommands::FindNodeByText(const std::string& pattern, Node* start) const {
+  if (pattern.empty() || !start)
+    return nullptr;
+  const std::string folded = UpperCaseRus(pattern);
+  for (Node* n = start; n; n = n->next()) {
+    if (UpperCaseRus(n->text()).find(folded) != std::string::npos)
+      return n;
+  }
+  return nullptr;
+}
+
+void MainCommands::SearchButton1Click(const std::string& pattern) {
+  CatalogTree& tree = catalog_.tree();
+  if (pattern.empty() || tree.count() == 0)
+    return;
+  searchNode_ = FindNodeByText(pattern, tree.first());
+  if (searchNode_)
+    tree.select(searchNode_);
+}
+
+void MainCommands::SearchButton2Click(const std::string& pattern) {
+  CatalogTree& tree = catalog_.tree();
+  if (pattern.empty() || !searchNode_)
+    return;
+  searchNode_ = FindNodeByText(pattern, searchNode_->next());
+  if (!searchNode_) {
+    // The wrapped search starts at the second node: the first disc is found only by "Искать".
+    Node* first = tree.first();
+    searchNode_ = FindNodeByText(pattern, first ? first->next() : nullptr);
+  }
+  if (searchNode_)
+    tree.select(searchNode_);
+}
+
+}  // namespace kestrova

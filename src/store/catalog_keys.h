@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "catalog/avi_info_data.h"
+#include "catalog/options.h"
+
+namespace kestrova {
+
+// The section and key names of the catalog text, as Windows-1251 bytes.
+struct CatalogKeys {
+  std::string settingsSection;  // "Общие"
+  struct OptionKey {
+    std::string key;
+    bool Options::*option;
+  };
+  // In the order they are written: AutoSaveCB, SortCB, AddToDiscCB, RemDiscCB, EasyGenCB.
+  std::array<OptionKey, 5> options;
+  std::string yes;  // "Да"
+  std::string no;   // "Нет"
+  struct FilmKey {
+    std::string key;
+    std::string foldedKey;  // UpperCaseRus(key), for the reader's lookups
+    std::string AviInfoData::*field;
+  };
+  // In the order they are written, "Имя" … "Бит/пикcель".
+  std::array<FilmKey, 13> film;
+  std::string titleFolded;  // the folded "Название", which ends the list of films
+};
+
+const CatalogKeys& catalogKeys();
+
+}  // namespace kestrova

@@ -1,0 +1,70 @@
+#include "store/catalog_text.h"
+
+#include <charconv>
+
+#include "store/catalog_keys.h"
+
+namespace kestrova {
+namespace {
+
+bool onlyBlanks(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > 0x20)
+      return false;
+  }
+  return true;
+}
+
+void appendLine(std::string& out, const std::string& key, std::string_view value) {
+  out += key;
+  out += '=';
+  const std::size_t start = out.size();
+  out += value;
+  // A zero byte would end the text and a line break would split the line (or open a
+  // section) on the next load; a blank in their place keeps every film whole.
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const char c = out[i];
+    if (c == '\0' || c == '\r' || c == '\n')
+      out[i] = ' ';
+  }
+  out += "\r\n";
+}
+
+}  // namespace
+
+std::string CatalogText(const CatalogTree& tree, const Options& options) {
+  const CatalogKeys& keys = catalogKeys();
+  std::string out;
+  out.reserve(256 + tree.count() * 320);
+
+  out += '[';
+  out += keys.settingsSection;
+  out += "]\r\n";
+  for (const auto& o : keys.options)
+    appendLine(out, o.key, options.*o.option ? keys.yes : keys.no);
+
+  unsigned long number = 0;
+  char digits[24];
+  for (const Node* n = tree.first(); n; n = n->next()) {
+    const AviInfoData* r = n->record();
+    if (!r || r->Title != n->text())
+      continue;
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, ++number);
+    out += '[';
+    out.append(digits, end);
+    out += "]\r\n";
+    for (const auto& f : keys.film) {
+      const std::string& value = r->*f.field;
+      // A title of blanks reads back empty, and an empty title ends the list of films:
+      // every film after it would be lost. Such a title is kept as "?".
+      if (f.field == &AviInfoData::Title && onlyBlanks(value)) {
+        appendLine(out, f.key, "?");
+      } else {
+        appendLine(out, f.key, value);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace kestrova

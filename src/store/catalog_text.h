@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "catalog/catalog_tree.h"
+#include "catalog/options.h"
+
+namespace kestrova {
+
+// The catalog text: "[Общие]" with the five options, then one numbered section of
+// thirteen keys per film in tree order, every line ending in CR LF. A zero byte, CR or
+// LF inside a value is written as a blank so that every film reads back as saved.
+std::string CatalogText(const CatalogTree& tree, const Options& options);
+
+}  // namespace kestrova

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrova {
+
+// A catalog text parsed once and indexed: sections by name, keys within each section.
+// Section names and keys match without regard to the case of Latin and Windows-1251
+// Cyrillic letters (UpperCaseRus); values come back as written. The last section of a
+// name wins whole and the last line of a key wins within it.
+class IniFile {
+ public:
+  explicit IniFile(std::string text);
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  // The value of `key` in `section`, or `fallback` when either is missing.
+  std::string_view ReadString(std::string_view section, std::string_view key,
+                              std::string_view fallback = {}) const;
+
+  // For reading many keys of one section: its handle (-1 when missing), then lookups
+  // with keys already folded by UpperCaseRus. Same answers as ReadString.
+  int findSection(std::string_view name) const;
+  std::string_view valueOf(int section, std::string_view foldedKey,
+                           std::string_view fallback = {}) const;
+  std::size_t sectionCount() const { return sections_.size(); }
+  // Whether the text went on after the zero byte that ended it: the part after it was
+  // not read.
+  bool hasTextAfterZeroByte() const { return textAfterZero_; }
+
+ private:
+  struct Entry {
+    std::uint32_t keyBegin, keyLength, valueBegin, valueLength;
+  };
+  struct Section {
+    std::uint32_t firstEntry, entryCount;
+  };
+
+  void parse();
+  std::string_view view(std::uint32_t begin, std::uint32_t length) const {
+    return std::string_view(text_).substr(begin, length);
+  }
+
+  // Section names and keys are folded in place here; values are left as they are.
+  std::string text_;
+  std::vector<Entry> entries_;
+  std::vector<Section> sections_;
+  std::unordered_map<std::string_view, std::uint32_t> sectionByName_;
+  bool textAfterZero_ = false;
+};
+
+// Reads and parses the text file at `path`; nullptr when no file exists there. Throws
+// StoreError when it exists but cannot be read.
+std::unique_ptr<IniFile> OpenIniFile(const std::string& path);
+inline void CloseIniFile(std::unique_ptr<IniFile>& reader) {
+  reader.reset();
+}
+
+}  // namespace kestrova

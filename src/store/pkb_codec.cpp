@@ -1,0 +1,147 @@
+#include "store/pkb_codec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "store/atomic_file.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int kLevel = 9;
+constexpr int kWindowBits = 15;
+constexpr int kMemLevel = 8;
+
+// zlib counts in uInt; feed it in pieces no larger than that.
+constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
+
+std::string limitMessage(std::size_t limit) {
+  return "Сжатый каталог разворачивается больше чем в " + std::to_string(limit >> 20) +
+         " МиБ текста: файл повреждён или это не каталог, чтение прервано";
+}
+
+}  // namespace
+
+std::string PackText(std::string_view text) {
+  z_stream z{};
+  if (deflateInit2(&z, kLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw StoreError("Не удалось запустить сжатие zlib");
+  }
+  std::string out;
+  // deflateBound covers the whole stream when the input goes in at once; for larger
+  // inputs the buffer simply grows.
+  out.resize(deflateBound(&z, static_cast<uLong>(std::min<std::size_t>(text.size(), kMaxChunk))));
+  std::size_t produced = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    const std::size_t inChunk = std::min(text.size(), kMaxChunk);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(inChunk);
+    if (produced == out.size())
+      out.resize(out.size() * 2 + 64);
+    const std::size_t room = std::min(out.size() - produced, kMaxChunk);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    z.avail_out = static_cast<uInt>(room);
+    rc = deflate(&z, inChunk == text.size() ? Z_FINISH : Z_NO_FLUSH);
+    text.remove_prefix(inChunk - z.avail_in);
+    produced += room - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      deflateEnd(&z);
+      throw StoreError("Сжатие zlib не удалось");
+    }
+  }
+  deflateEnd(&z);
+  out.resize(produced);
+  return out;
+}
+
+UnpackResult UnpackText(std::string_view in, std::size_t limit) {
+  UnpackResult result;
+  z_stream z{};
+  if (inflateInit2(&z, kWindowBits) != Z_OK)
+    throw StoreError("Не удалось запустить распаковку zlib");
+  std::string& out = result.text;
+  // Catalog text deflates about tenfold; guess high so that the buffer rarely grows.
+  out.resize(std::min(limit, std::max<std::size_t>(in.size() * 12, std::size_t{1} << 16)));
+  std::size_t produced = 0;
+  int rc = Z_OK;
+  for (;;) {
+    if (produced == out.size()) {
+      if (out.size() >= limit) {
+        // One byte more tells a text of exactly `limit` bytes from a larger one.
+        unsigned char extra = 0;
+        z.next_out = &extra;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0) {
+          inflateEnd(&z);
+          throw StoreError(limitMessage(limit));
+        }
+        break;
+      }
+      out.resize(std::min(limit, out.size() * 2));
+    }
+    const std::size_t inChunk = std::min(in.size(), kMaxChunk);
+    const std::size_t room = std::min(out.size() - produced, kMaxChunk);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(inChunk);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    z.avail_out = static_cast<uInt>(room);
+    rc = inflate(&z, Z_NO_FLUSH);
+    in.remove_prefix(inChunk - z.avail_in);
+    produced += room - z.avail_out;
+    if (rc != Z_OK && rc != Z_BUF_ERROR)
+      break;
+    // Output room left over with all input taken: the stream was cut short.
+    if (in.empty() && (rc == Z_BUF_ERROR || z.avail_out != 0))
+      break;
+  }
+  const uLong consumed = z.total_in;
+  inflateEnd(&z);
+  out.resize(produced);
+
+  switch (rc) {
+    case Z_STREAM_END:
+      if (!in.empty()) {
+        result.complete = false;
+        result.problem = "после конца сжатого потока в файле есть лишние данные (" +
+                         std::to_string(in.size()) + " байт)";
+      }
+      break;
+    case Z_NEED_DICT:
+      result.complete = false;
+      result.problem = "сжатый поток требует словарь, а каталог пишется без словаря";
+      break;
+    case Z_DATA_ERROR:
+      result.complete = false;
+      result.problem = produced == 0 && consumed <= 2 ? "это не сжатый каталог (нет потока zlib)"
+                                                      : "сжатые данные повреждены";
+      break;
+    case Z_MEM_ERROR:
+      throw StoreError("Не хватило памяти для распаковки каталога");
+    default:
+      result.complete = false;
+      result.problem = consumed == 0 ? "файл пуст" : "файл обрывается до конца сжатого потока";
+      break;
+  }
+  return result;
+}
+
+void PackFile(const std::string& source, const std::string& target) {
+  if (!fileExists(source))
+    return;
+  writeFileAtomically(target, PackText(readWholeFile(source)));
+}
+
+UnpackResult UnpackFile(const std::string& target, const std::string& source, std::size_t limit) {
+  if (!fileExists(source))
+    return {};
+  UnpackResult result = UnpackText(readWholeFile(source), limit);
+  writeFileAtomically(target, result.text);
+  result.text.clear();
+  return result;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// The inflated catalog text is refused beyond this size unless the caller says otherwise:
+// a small damaged or hostile ".pkb" must not be able to exhaust memory.
+inline constexpr std::size_t kDefaultInflateLimit = std::size_t{1} << 30;
+
+// What inflating a ".pkb" gave.
+struct UnpackResult {
+  std::string text;      // the catalog text, whole or up to the fault
+  bool complete = true;  // false: the stream was damaged, cut, or followed by other bytes
+  std::string problem;   // UTF-8, why it is not complete
+};
+
+// One zlib stream of `text`: deflate level 9, 15 window bits, memory level 8, default
+// strategy, no dictionary (it starts with 0x78 0xDA).
+std::string PackText(std::string_view text);
+
+// Inflates one zlib stream. A fault does not throw: the text read before it comes back
+// with `complete` false. Throws StoreError when the text would exceed `limit` bytes.
+UnpackResult UnpackText(std::string_view zlibBytes, std::size_t limit = kDefaultInflateLimit);
+
+// The same on files. A missing source does nothing and creates no target; the target is
+// written atomically. Throws StoreError when a file cannot be read or written.
+void PackFile(const std::string& source, const std::string& target);
+// Target first. Returns what inflating gave (text left empty: it went to the file).
+UnpackResult UnpackFile(const std::string& target, const std::string& source,
+                        std::size_t limit = kDefaultInflateLimit);
+
+}  // namespace kestrova

@@ -1,0 +1,117 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "commands_fixture.h"
+#include "reports/reports.h"
+
+namespace kestrova::test {
+namespace {
+
+class ReportTest : public CommandsTest {
+ protected:
+  void SetUp() override {
+    file("Диск 1", "Фильм A");
+    file("Диск 1", "Фильм B");
+    file("Диск 2", "Фильм C");
+  }
+};
+
+TEST_F(ReportTest, TextReportAppendsTxtOnlyToANameWithoutExtension) {
+  struct Case {
+    std::string chosen;
+    std::string written;
+  };
+  const Case cases[] = {
+      {dir / "list", dir / "list.txt"},
+      {dir / "list.htm", dir / "list.htm"},
+      {dir / "list.", dir / "list."},
+      {dir / "a.folder/list", dir / "a.folder/list.txt"},
+  };
+  std::filesystem::create_directory(dir / "a.folder");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui.reportFiles = {c.chosen};
+    cmds.CreateTxtBtnClick();
+    EXPECT_EQ(readFile(c.written), textReport(cmds.tree(), false));
+    EXPECT_EQ(cmds.status(), "Файл - ( " + c.chosen + " ) был создан");
+  }
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(ReportTest, HtmlReportAppendsHtmAndLeavesTheStatus) {
+  const std::string status = cmds.status();
+  ui.reportFiles = {dir / "page", dir / "page.txt"};
+  cmds.CreateHtmBtnClick();
+  cmds.CreateHtmBtnClick();
+  EXPECT_EQ(readFile(dir / "page.htm"), htmlReport(cmds.tree(), false));
+  EXPECT_EQ(readFile(dir / "page.txt"), htmlReport(cmds.tree(), false));
+  EXPECT_EQ(cmds.status(), status);
+}
+
+TEST_F(ReportTest, TheBriefOptionAndTheCollationReachTheReports) {
+  cmds.options().EasyGenCB = true;
+  int comparisons = 0;
+  const TextCollation byteOrder = [&](std::string_view a, std::string_view b) {
+    ++comparisons;
+    return a.compare(b);
+  };
+  cmds.setReportCollation(byteOrder);
+  ui.reportFiles = {dir / "brief.txt", dir / "brief.htm"};
+  cmds.CreateTxtBtnClick();
+  cmds.CreateHtmBtnClick();
+  EXPECT_EQ(readFile(dir / "brief.txt"), textReport(cmds.tree(), true, byteOrder));
+  EXPECT_EQ(readFile(dir / "brief.htm"), htmlReport(cmds.tree(), true));
+  EXPECT_GT(comparisons, 0);
+}
+
+TEST_F(ReportTest, BothReportsShareOneDialogThatOffersTheLastChosenPath) {
+  ui.reportFiles = {dir / "first", std::nullopt, dir / "third.htm"};
+  cmds.CreateTxtBtnClick();
+  cmds.CreateHtmBtnClick();  // cancelled: nothing written, the path still offered
+  cmds.CreateHtmBtnClick();
+  ASSERT_EQ(ui.reportDialogs.size(), 3u);
+  EXPECT_EQ(ui.reportDialogs[0].filterIndex, 1);
+  EXPECT_EQ(ui.reportDialogs[0].initialPath, "");
+  EXPECT_EQ(ui.reportDialogs[1].filterIndex, 0);
+  EXPECT_EQ(ui.reportDialogs[1].initialPath, dir / "first");
+  EXPECT_EQ(ui.reportDialogs[2].initialPath, dir / "first");
+  EXPECT_FALSE(std::filesystem::exists(dir / "first.htm"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "third.htm"));
+}
+
+TEST_F(ReportTest, CancelledDialogWritesNothingAndKeepsTheStatus) {
+  const std::string status = cmds.status();
+  ui.reportFiles = {std::nullopt};
+  cmds.CreateTxtBtnClick();
+  EXPECT_EQ(cmds.status(), status);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ReportTest, AFailedWriteIsAnErrorBoxAndKeepsAnEarlierReportWhole) {
+  const std::string path = dir / "list.txt";
+  ui.reportFiles = {path};
+  cmds.CreateTxtBtnClick();
+  const std::string good = readFile(path);
+  const std::string status = cmds.status();
+
+  ui.reportFiles = {dir / "missing/list.txt"};
+  cmds.CreateTxtBtnClick();
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(cmds.status(), status);
+
+  // A read-only folder: the report cannot be replaced, and the earlier one stays whole.
+  if (::geteuid() != 0) {
+    ::chmod(dir.path().c_str(), 0555);
+    file("Диск 3", "Фильм D");
+    ui.reportFiles = {path};
+    cmds.CreateTxtBtnClick();
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(ui.errors.size(), 2u);
+    EXPECT_EQ(readFile(path), good);
+  }
+}
+
+}  // namespace
+}  // namespace kestrova::test

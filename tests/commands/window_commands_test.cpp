@@ -1,0 +1,221 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "commands/messages.h"
+#include "commands_fixture.h"
+
+namespace kestrova::test {
+namespace {
+
+class WindowTest : public CommandsTest {
+ protected:
+  // A catalog file with two films, written through a second window.
+  std::string savedCatalog(const std::string& name, Options options = {}) {
+    ScriptedUi otherUi;
+    MainCommands other(otherUi);
+    other.IntInit(dir / name);
+    other.options() = options;
+    AviInfoData& f = other.catalog().CurrentData;
+    f.DiscName = w("Диск");
+    for (const char* title : {"Первый", "Второй"}) {
+      f.Title = w(title);
+      other.catalog().AddToData(f);
+    }
+    EXPECT_TRUE(other.FileSaveBtnClick());
+    EXPECT_TRUE(otherUi.errors.empty());
+    return dir / name;
+  }
+};
+
+TEST_F(WindowTest, StartWithoutACatalogShowsAnEmptyWindowAndThePath) {
+  cmds.form().cdName = "old";
+  cmds.IntInit(dir / "kestrova.pkb");
+  EXPECT_EQ(cmds.tree().count(), 0u);
+  EXPECT_EQ(cmds.form().cdName, "");
+  EXPECT_EQ(cmds.status(), dir / "kestrova.pkb");
+  EXPECT_EQ(cmds.DataFileName(), dir / "kestrova.pkb");
+  EXPECT_EQ(cmds.options(), Options{});
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "kestrova.pkb"));
+}
+
+TEST_F(WindowTest, StartLoadsTheCatalogAndItsOptions) {
+  Options stored;
+  stored.EasyGenCB = true;
+  stored.AutoSaveCB = false;
+  const std::string path = savedCatalog("films.pkb", stored);
+  cmds.IntInit(path);
+  EXPECT_EQ(shape(), "Диск[Первый,Второй]");
+  EXPECT_EQ(cmds.options(), stored);
+  EXPECT_EQ(cmds.status(), path);
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(WindowTest, ACatalogThatCannotBeReadIsAnErrorBoxAndAnEmptyTree) {
+  const std::string path = dir / "folder.pkb";
+  std::filesystem::create_directory(path);
+  file("Диск", "Фильм");
+  cmds.IntInit(path);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(ui.errors[0].find("folder.pkb"), std::string::npos) << ui.errors[0];
+  EXPECT_EQ(cmds.tree().count(), 0u);
+  EXPECT_TRUE(cmds.catalogUnread());
+  EXPECT_EQ(cmds.status(), path);
+}
+
+TEST_F(WindowTest, ACatalogReadInPartIsShownAfterTheLoad) {
+  const std::string path = savedCatalog("films.pkb");
+  const std::string bytes = readFile(path);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  cmds.IntInit(path);
+  EXPECT_TRUE(cmds.lastLoad().partial);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_FALSE(ui.errors[0].empty());
+  EXPECT_EQ(cmds.status(), path);
+}
+
+TEST_F(WindowTest, ExitAsksWithTheFileNameOnlyAndSavesOnYes) {
+  struct Case {
+    bool askOption;
+    std::deque<bool> answers;
+    bool written;
+  };
+  const Case cases[] = {
+      {true, {true}, true},
+      {true, {false}, false},
+      {false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.askOption << " " << c.answers.size());
+    const std::string path = dir / "films.pkb";
+    std::filesystem::remove(path);
+    ui.questions.clear();
+    cmds.IntInit(path);
+    file("Диск", "Фильм");
+    cmds.options().AutoSaveCB = c.askOption;
+    ui.answers = c.answers;
+
+    EXPECT_TRUE(cmds.FormClose());
+
+    EXPECT_EQ(std::filesystem::exists(path), c.written);
+    ASSERT_EQ(ui.questions.size(), c.answers.size());
+    if (!ui.questions.empty()) {
+      EXPECT_EQ(ui.questions[0].text, "Сохранить изменения в файле films.pkb?");
+      EXPECT_EQ(ui.questions[0].caption, "Сообщение");
+    }
+  }
+  cmds.IntInit(dir / "films.pkb");
+  EXPECT_EQ(shape(), "Диск[Фильм]");
+}
+
+TEST_F(WindowTest, AFailedSaveOnExitKeepsTheWindowOpen) {
+  cmds.IntInit(dir / "no-such-folder/films.pkb");
+  file("Диск", "Фильм");
+  cmds.options().AutoSaveCB = false;
+  EXPECT_FALSE(cmds.FormClose());
+  EXPECT_FALSE(cmds.FormClose());
+  EXPECT_EQ(ui.errors.size(), 2u);
+  EXPECT_EQ(shape(), "Диск[Фильм]");
+  // Asked and answered No, it closes without writing.
+  cmds.options().AutoSaveCB = true;
+  ui.answers = {false};
+  EXPECT_TRUE(cmds.FormClose());
+}
+
+TEST_F(WindowTest, SaveWritesToTheCatalogPathAndSaysSo) {
+  const std::string path = dir / "films.pkb";
+  cmds.IntInit(path);
+  file("Диск", "Фильм");
+  EXPECT_TRUE(cmds.FileSaveBtnClick());
+  EXPECT_EQ(cmds.status(), "Файл ( " + path + " ) - сохранен");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST_F(WindowTest, AFailedSaveShowsTheErrorAndLeavesTheStatus) {
+  cmds.IntInit(dir / "no-such-folder/films.pkb");
+  const std::string status = cmds.status();
+  EXPECT_FALSE(cmds.FileSaveBtnClick());
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(cmds.status(), status);
+}
+
+TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
+  const std::string other = savedCatalog("other.pkb");
+  cmds.IntInit(dir / "films.pkb");
+  file("Несохранённый", "Фильм");
+  cmds.form().cdName = "typed";
+  cmds.form().file.Title = "typed";
+
+  ui.catalogFiles = {std::nullopt};
+  cmds.FileOpenBtnClick();
+  EXPECT_EQ(cmds.status(), dir / "films.pkb");
+  EXPECT_EQ(cmds.form().cdName, "typed");
+
+  ui.catalogFiles = {other};
+  cmds.FileOpenBtnClick();
+  EXPECT_EQ(shape(), "Диск[Первый,Второй]");
+  EXPECT_EQ(cmds.form().cdName, "");
+  EXPECT_EQ(cmds.form().file.Title, "");
+  EXPECT_EQ(cmds.DataFileName(), other);
+  EXPECT_EQ(cmds.status(), "Файл ( " + other + " ) - открыт");
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "films.pkb"));
+}
+
+// A catalog file that could not be read is not replaced by a save unless the user says so.
+TEST_F(WindowTest, SavingOverAnUnreadCatalogAsksFirst) {
+  const std::string path = dir / "fifo.pkb";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  ui.catalogFiles = {path};
+  cmds.FileOpenBtnClick();
+  ASSERT_TRUE(cmds.catalogUnread());
+  ASSERT_EQ(ui.errors.size(), 1u);
+  file("Диск", "Фильм");
+
+  ui.answers = {false};
+  EXPECT_FALSE(cmds.FileSaveBtnClick());
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].caption, "Предупреждение");
+  EXPECT_EQ(ui.questions[0].text,
+            "Файл fifo.pkb не удалось прочитать при открытии. Записать текущий каталог поверх "
+            "него?");
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+
+  cmds.options().AutoSaveCB = true;
+  ui.answers = {true, false};  // save? yes; replace the unread file? no
+  EXPECT_TRUE(cmds.FormClose());
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+
+  ui.answers = {true};
+  EXPECT_TRUE(cmds.FileSaveBtnClick());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_FALSE(cmds.catalogUnread());
+  EXPECT_TRUE(ui.scriptUsed());
+}
+
+TEST_F(WindowTest, ClosingTheOptionsSortsOnlyWhenSortingIsOn) {
+  file("B", "b2");
+  file("B", "b1");
+  file("A", "a");
+  cmds.OptionsFormClose();
+  EXPECT_EQ(shape(), "B[b2,b1] A[a]");
+  cmds.options().SortCB = true;
+  cmds.OptionsFormClose();
+  EXPECT_EQ(shape(), "A[a] B[b1,b2]");
+}
+
+TEST_F(WindowTest, WebButtonsOpenTheHomePageAndTheManual) {
+  cmds.WebBtnClick();
+  cmds.AboutBtnClick();
+  WebSettings::setHelpForumAddress("file:///usr/share/doc/kestrova/manual.html");
+  cmds.AboutBtnClick();
+  EXPECT_EQ(ui.urls, (std::vector<std::string>{"https://kestrova.example.org/",
+                                               "https://kestrova.example.org/manual/",
+                                               "file:///usr/share/doc/kestrova/manual.html"}));
+  WebSettings::setHelpForumAddress("https://kestrova.example.org/manual/");
+}
+
+}  // namespace
+}  // namespace kestrova::test

@@ -1,0 +1,76 @@
+#include "store/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace kestrova {
+namespace {
+
+using namespace std::string_literals;
+using test::w;
+
+struct Lookup {
+  const char* name;
+  std::string text;
+  std::string section;
+  std::string key;
+  std::string expected;  // "<none>" when the default must come back
+};
+
+class ReadingRules : public testing::TestWithParam<Lookup> {};
+
+TEST_P(ReadingRules, Answer) {
+  const Lookup& c = GetParam();
+  const IniFile ini(c.text);
+  EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ReadingRules, testing::Values(
+  Lookup{"CrLf",               "[s]\r\nk=v\r\n",                     "s", "k", "v"},
+  Lookup{"LoneLf",             "[s]\nk=v\nj=u\n",                    "s", "j", "u"},
+  Lookup{"LoneCr",             "[s]\rk=v\rj=u\r",                    "s", "j", "u"},
+  Lookup{"LastLineUnended",    "[s]\r\nk=v",                         "s", "k", "v"},
+  Lookup{"CrCrLfIsTwoEnds",    "[s]\r\r\nk=v\r\n",                   "s", "k", "v"},
+  Lookup{"ZeroEndsText",       "[s]\r\nk=v\r\n\0j=u\r\n"s, "s", "j", "<none>"},
+  Lookup{"ZeroEndsValue",      "[s]\r\nk=ab\0cd\r\n"s, "s", "k", "ab"},
+  Lookup{"TrimControlBytes",   "[s]\r\n \t\x01k \x1f= \x7fv\x20\x02\r\n", "s", "k", "\x7fv"},
+  Lookup{"BlanksInsideKept",   "[s]\r\nk=a  b\r\n",                  "s", "k", "a  b"},
+  Lookup{"SemicolonComment",   "[s]\r\n;k=v\r\n",                    "s", "k", "<none>"},
+  Lookup{"IndentedComment",    "[s]\r\n  ;k=v\r\n",                  "s", "k", "<none>"},
+  Lookup{"SemicolonInValue",   "[s]\r\nk=;v\r\n",                    "s", "k", ";v"},
+  Lookup{"SectionNameTrimmed", "[ s ]\r\nk=v\r\n",                   "s", "k", "v"},
+  Lookup{"SectionIndented",    "  [s]  \r\nk=v\r\n",                 "s", "k", "v"},
+  Lookup{"EmptySectionName",   "[]\r\nk=v\r\n",                      "",  "k", "v"},
+  Lookup{"BracketOnlyIsKey",   "[s]\r\n[=v\r\n",                     "s", "[", "v"},
+  Lookup{"BeforeFirstSection", "k=v\r\n[s]\r\n",                     "s", "k", "<none>"},
+  Lookup{"EqualsInValue",      "[s]\r\nk=a=b=\r\n",                  "s", "k", "a=b="},
+  Lookup{"SpacesAroundEquals", "[s]\r\n k  =  v \r\n",               "s", "k", "v"},
+  Lookup{"EmptyValue",         "[s]\r\nk=\r\n",                      "s", "k", ""},
+  Lookup{"NoEqualsNeverKey",   "[s]\r\nk\r\n",                       "s", "k", "<none>"},
+  Lookup{"LatinCaseFolded",    "[Sect]\r\nKey=Value\r\n",            "SECT", "kEY", "Value"},
+  Lookup{"CyrillicFolded",     w("[Общие]\r\nСортировать=Да\r\n"),   w("ОБЩИЕ"), w("сортировать"), w("Да")},
+  Lookup{"YoNotFolded",        w("[s]\r\nёлка=1\r\n"),               "s", w("Ёлка"), "<none>"},
+  Lookup{"CyrillicEsIsNotC",   w("[1]\r\nБит/пиксель=24\r\n"),       "1", "\xC1\xE8\xF2/\xEF\xE8\xEA" "c\xE5\xEB\xFC", "<none>"},
+  Lookup{"LastKeyWins",        "[s]\r\nk=1\r\nK=2\r\n",              "s", "k", "2"},
+  Lookup{"LastSectionWins",    "[s]\r\nk=1\r\nj=1\r\n[S]\r\nk=2\r\n", "s", "k", "2"},
+  Lookup{"SectionsNotMerged",  "[s]\r\nk=1\r\nj=1\r\n[S]\r\nk=2\r\n", "s", "j", "<none>"},
+  Lookup{"OtherSectionKept",   "[s]\r\nk=1\r\n[t]\r\nk=3\r\n[s]\r\n", "t", "k", "3"},
+  Lookup{"MissingSection",     "[s]\r\nk=1\r\n",                     "t", "k", "<none>"},
+  Lookup{"ValueCaseKept",      "[s]\r\nk=MiXeD\r\n",                 "s", "K", "MiXeD"}
+), [](const testing::TestParamInfo<Lookup>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(IniFile, ReportsTextLostAfterAZeroByteButNotZeroPadding) {
+  EXPECT_TRUE(IniFile("[s]\r\nk=v\0[1]\r\n"s).hasTextAfterZeroByte());
+  EXPECT_FALSE(IniFile("[s]\r\nk=v\r\n\0\0\0\r\n "s).hasTextAfterZeroByte());
+  EXPECT_FALSE(IniFile("[s]\r\nk=v\r\n").hasTextAfterZeroByte());
+}
+
+TEST(IniFile, OpenIniFileGivesNoneForAMissingFile) {
+  EXPECT_EQ(OpenIniFile("/nonexistent/kestrova/catalog.ini"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova
