@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "control_texts.h"
 #include "pictures.h"
 
 namespace kestrova {
@@ -39,7 +40,7 @@ ApplyControl::ApplyControl(QWidget* parent)
     : QWidget(parent),
       image_(new QLabel(this)),
       hoverImage_(new QLabel(this)),
-      label_(new ApplyLabel(QStringLiteral("Применить"), this)) {
+      label_(new ApplyLabel(captionOf("ApplyBtnLbl"), this)) {
   // One pixel of room below for the press.
   setFixedSize(kPictureSize + QSize(0, 1));
   const qreal ratio = devicePixelRatioF();
@@ -53,7 +54,7 @@ ApplyControl::ApplyControl(QWidget* parent)
   hoverImage_->hide();
 
   label_->setObjectName(QStringLiteral("ApplyBtnLbl"));
-  label_->setToolTip(QStringLiteral("Применить изменения"));
+  label_->setToolTip(hintOf("ApplyBtnLbl"));
   label_->setAlignment(Qt::AlignCenter);
   label_->setGeometry(QRect(QPoint(0, 0), kPictureSize));
   label_->setCursor(Qt::PointingHandCursor);

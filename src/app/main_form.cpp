@@ -14,6 +14,7 @@
 #include "apply_control.h"
 #include "catalog_model.h"
 #include "catalog_view.h"
+#include "control_texts.h"
 #include "dialogs/options_form.h"
 #include "dialogs/search_form.h"
 #include "form_binding.h"
@@ -47,18 +48,17 @@ const char* const kStyleSheet = R"(
 constexpr int kTreeWidth = 290;
 constexpr int kFieldWidth = 250;
 
-QLabel* boldLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
+QLabel* plainLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(captionOf(name), parent);
+  label->setObjectName(QString::fromLatin1(name));
   return label;
 }
 
-QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+QLabel* boldLabel(const char* name, QWidget* parent) {
+  auto* label = plainLabel(name, parent);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
   return label;
 }
 
@@ -79,7 +79,7 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
 MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
     : QMainWindow(parent), commands_(commands), ui_(ui) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Кестрова - 0.4.9"));
+  setWindowTitle(qtext(captions::kMainWindow));
   setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
   ui_.setOwner(this);
@@ -137,23 +137,20 @@ void MainForm::setDialogs(SearchForm* searchForm, OptionsForm* optionsForm) {
   optionsForm_ = optionsForm;
 }
 
-QToolButton* MainForm::toolButton(const QString& name, const QString& picture,
-                                  const QString& hint) {
+QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
   auto* button = new QToolButton(this);
-  button->setObjectName(name);
+  button->setObjectName(QString::fromLatin1(name));
   button->setIcon(pictureIcon(picture));
   button->setIconSize(QSize(24, 24));
-  button->setToolTip(hint);
+  button->setToolTip(hintOf(name));
   button->setAutoRaise(true);
   return button;
 }
 
-QPushButton* MainForm::commandButton(const QString& name, const QString& caption,
-                                     const QString& hint) {
-  auto* button = new QPushButton(caption, this);
-  button->setObjectName(name);
-  if (!hint.isEmpty())
-    button->setToolTip(hint);
+QPushButton* MainForm::commandButton(const char* name) {
+  auto* button = new QPushButton(captionOf(name), this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hintOf(name));
   button->setAutoDefault(false);
   button->setMinimumWidth(104);
   return button;
@@ -167,20 +164,13 @@ QWidget* MainForm::createToolBar() {
   bar->toggleViewAction()->setEnabled(false);
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
 
-  auto* open = toolButton(QStringLiteral("FileOpenBtn"), QStringLiteral("open"),
-                          QStringLiteral("Открыть файл данных"));
-  auto* save = toolButton(QStringLiteral("FileSaveBtn"), QStringLiteral("save"),
-                          QStringLiteral("Сохранить"));
-  auto* options = toolButton(QStringLiteral("OptionsBtn"), QStringLiteral("options"),
-                             QStringLiteral("Настройки"));
-  auto* screen = toolButton(QStringLiteral("ScreenBtn"), QStringLiteral("screen"),
-                            QStringLiteral("Сделать скриншоты"));
-  auto* web = toolButton(QStringLiteral("WebBtn"), QStringLiteral("web"),
-                         QStringLiteral("Посетить сайт программы"));
-  auto* about =
-      toolButton(QStringLiteral("AboutBtn"), QStringLiteral("help"), QStringLiteral("Помощь"));
-  auto* exit =
-      toolButton(QStringLiteral("ExitBtn"), QStringLiteral("exit"), QStringLiteral("Выход"));
+  auto* open = toolButton("FileOpenBtn", QStringLiteral("open"));
+  auto* save = toolButton("FileSaveBtn", QStringLiteral("save"));
+  auto* options = toolButton("OptionsBtn", QStringLiteral("options"));
+  auto* screen = toolButton("ScreenBtn", QStringLiteral("screen"));
+  auto* web = toolButton("WebBtn", QStringLiteral("web"));
+  auto* about = toolButton("AboutBtn", QStringLiteral("help"));
+  auto* exit = toolButton("ExitBtn", QStringLiteral("exit"));
   bar->addWidget(open);
   bar->addWidget(save);
   bar->addSeparator();
@@ -215,8 +205,7 @@ QWidget* MainForm::createTreePane() {
   strip->setObjectName(QStringLiteral("Image2"));
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(8, 3, 8, 3);
-  stripLayout->addWidget(
-      boldLabel(QStringLiteral("ListLbl"), QStringLiteral("Оптические носители"), strip));
+  stripLayout->addWidget(boldLabel("ListLbl", strip));
   layout->addWidget(strip);
 
   treeView_ = new CatalogView(pane);
@@ -230,8 +219,7 @@ QWidget* MainForm::createDiscPane() {
   pane->setObjectName(QStringLiteral("DiskInfoPaneImg"));
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(12, 8, 12, 10);
-  auto* heading =
-      boldLabel(QStringLiteral("DiskInfoPaneLbl"), QStringLiteral("Информация о видео"), pane);
+  auto* heading = boldLabel("DiskInfoPaneLbl", pane);
   layout->addWidget(heading);
 
   auto* grid = new QGridLayout;
@@ -242,36 +230,23 @@ QWidget* MainForm::createDiscPane() {
   cdNameEdit_->setFixedWidth(kFieldWidth);
   typeCombo_ = editableList(QStringLiteral("TypeCombo"), kDiscTypes, pane);
   qualityCombo_ = editableList(QStringLiteral("QualityCombo"), kQualities, pane);
-  grid->addWidget(
-      plainLabel(QStringLiteral("DiskNameLbl"), QStringLiteral("Название диска*"), pane), 0, 0);
+  grid->addWidget(plainLabel("DiskNameLbl", pane), 0, 0);
   grid->addWidget(cdNameEdit_, 0, 1, Qt::AlignRight);
-  grid->addWidget(plainLabel(QStringLiteral("DiskTypeLbl"), QStringLiteral("Тип диска*"), pane), 1,
-                  0);
+  grid->addWidget(plainLabel("DiskTypeLbl", pane), 1, 0);
   grid->addWidget(typeCombo_, 1, 1, Qt::AlignRight);
-  grid->addWidget(plainLabel(QStringLiteral("QualityLbl"), QStringLiteral("Качество*"), pane), 2,
-                  0);
+  grid->addWidget(plainLabel("QualityLbl", pane), 2, 0);
   grid->addWidget(qualityCombo_, 2, 1, Qt::AlignRight);
   layout->addLayout(grid);
   return pane;
 }
 
 QWidget* MainForm::createFilePane() {
-  struct Row {
-    const char* label;
-    const char* caption;
-    const char* edit;
-  };
-  static const Row rows[] = {
-      {"TitleLbl", "Название:", "TitleEdit"},
-      {"fSizeLbl", "Размер файла:", "FileSizeEdit"},
-      {"LenLbl", "Продолжительность:", "LenEdit"},
-      {"vResLbl", "Разрешение:", "FrameSizeEdit"},
-      {"FccLbl", "Декодер (FourCC):", "FourCCEdit"},
-      {"vCodecLbl", "Видео кодек:", "vCodecEdit"},
-      {"bVideoLbl", "Битрейт видео:", "vBitrateEdit"},
-      {"aCodecLbl", "Аудио кодек:", "aCodecEdit"},
-      {"bAudioLbl", "Битрейт аудио:", "aBitrateEdit"},
-      {"bppLbl", "Бит/пиксель:", "bppEdit"},
+  // The labels and their text boxes, top to bottom, in the order of FileTexts.
+  static const char* const rows[][2] = {
+      {"TitleLbl", "TitleEdit"},     {"fSizeLbl", "FileSizeEdit"}, {"LenLbl", "LenEdit"},
+      {"vResLbl", "FrameSizeEdit"},  {"FccLbl", "FourCCEdit"},     {"vCodecLbl", "vCodecEdit"},
+      {"bVideoLbl", "vBitrateEdit"}, {"aCodecLbl", "aCodecEdit"},  {"bAudioLbl", "aBitrateEdit"},
+      {"bppLbl", "bppEdit"},
   };
   static_assert(std::size(rows) == FormBinding::kFileFields);
 
@@ -279,8 +254,7 @@ QWidget* MainForm::createFilePane() {
   pane->setObjectName(QStringLiteral("FileInfoPaneImg"));
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(12, 8, 12, 10);
-  auto* heading =
-      boldLabel(QStringLiteral("FileInfoPaneLbl"), QStringLiteral("Информация о файле"), pane);
+  auto* heading = boldLabel("FileInfoPaneLbl", pane);
   heading->setAlignment(Qt::AlignCenter);
   layout->addWidget(heading);
 
@@ -289,11 +263,9 @@ QWidget* MainForm::createFilePane() {
   grid->setVerticalSpacing(5);
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const int row = static_cast<int>(i);
-    grid->addWidget(
-        plainLabel(QString::fromLatin1(rows[i].label), QString::fromUtf8(rows[i].caption), pane),
-        row, 0);
+    grid->addWidget(plainLabel(rows[i][0], pane), row, 0);
     auto* edit = new QLineEdit(pane);
-    edit->setObjectName(QString::fromLatin1(rows[i].edit));
+    edit->setObjectName(QString::fromLatin1(rows[i][1]));
     edit->setFixedWidth(kFieldWidth);
     grid->addWidget(edit, row, 1, Qt::AlignRight);
     fileEdits_[i] = edit;
@@ -315,16 +287,12 @@ QWidget* MainForm::createCommandRow() {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
 
-  auto* openAvi = commandButton(QStringLiteral("OpenAVIBtn"), QStringLiteral("Открыть AVI"), {});
-  auto* add = commandButton(QStringLiteral("AddBtn"), QStringLiteral("Добавить"),
-                            QStringLiteral("Добавить в список"));
-  auto* del = commandButton(QStringLiteral("DelBtn"), QStringLiteral("Удалить"), {});
-  auto* find =
-      commandButton(QStringLiteral("FindBtn"), QStringLiteral("Найти"), QStringLiteral("Поиск"));
-  auto* txt = commandButton(QStringLiteral("CreateTxtBtn"), QStringLiteral("Создать TXT"),
-                            QStringLiteral("Генерировать TXT файл"));
-  auto* htm = commandButton(QStringLiteral("CreateHtmBtn"), QStringLiteral("Создать HTML"),
-                            QStringLiteral("Генерировать HTML файл"));
+  auto* openAvi = commandButton("OpenAVIBtn");
+  auto* add = commandButton("AddBtn");
+  auto* del = commandButton("DelBtn");
+  auto* find = commandButton("FindBtn");
+  auto* txt = commandButton("CreateTxtBtn");
+  auto* htm = commandButton("CreateHtmBtn");
   for (QPushButton* button : {openAvi, add, del, find, txt, htm})
     layout->addWidget(button);
   layout->addStretch(1);

@@ -55,8 +55,8 @@ class MainForm : public QMainWindow {
   QWidget* createDiscPane();
   QWidget* createFilePane();
   QWidget* createCommandRow();
-  QToolButton* toolButton(const QString& name, const QString& picture, const QString& hint);
-  QPushButton* commandButton(const QString& name, const QString& caption, const QString& hint);
+  QToolButton* toolButton(const char* name, const QString& picture);
+  QPushButton* commandButton(const char* name);
 
   // Runs a command; an unexpected error ends it with the error box, and the widgets are
   // brought up to date afterwards.

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QUrl>
 
 #include "app_paths.h"
 #include "collation.h"
@@ -46,6 +47,12 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
   commands_.setDecimalSeparator(separator.size() == 1 && separator.at(0).unicode() < 0x80
                                     ? static_cast<char>(separator.at(0).unicode())
                                     : '.');
+
+  // "Помощь" opens the manual that ships with the program, where this copy finds it.
+  if (const QString manual = shippedDocumentPath(QStringLiteral("manual.html"));
+      !manual.isEmpty()) {
+    WebSettings::setHelpForumAddress(toUtf8(QUrl::fromLocalFile(manual).toString()));
+  }
 
   mainForm_ = std::make_unique<MainForm>(commands_, ui_);
   searchForm_ = std::make_unique<SearchForm>(commands_, mainForm_.get());

@@ -7,17 +7,23 @@
 #include <QUrl>
 
 #include "app_paths.h"
+#include "control_texts.h"
 #include "qt_text.h"
 
 namespace kestrova {
 
-const QString QtUserInterface::kAviFilter = QStringLiteral("Файлы в формате AVI (*.avi)");
-const QString QtUserInterface::kCatalogFilter =
-    QStringLiteral("Файлы базы данных программы (*.ini *.pkb)");
-const QString QtUserInterface::kHtmFilter = QStringLiteral("htm (*.htm)");
-const QString QtUserInterface::kTxtFilter = QStringLiteral("txt (*.txt)");
-
 namespace {
+
+// "description|*.a;*.b|…" as Qt writes it: "description (*.a *.b)", one entry per pair.
+QStringList qtFilters(std::string_view filter) {
+  const QStringList parts = qtext(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << QStringLiteral("%1 (%2)").arg(
+        parts[i], parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' ')));
+  }
+  return filters;
+}
 
 // Boxes have no owner window, as the catalog's questions always had; the application
 // modality still keeps the main window from taking input meanwhile.
@@ -57,21 +63,21 @@ std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter
 }
 
 std::optional<std::string> QtUserInterface::chooseAviFile() {
-  return chooseOpenFile(kAviFilter, lastAviPath_);
+  return chooseOpenFile(qtFilters(captions::kAviFilter).value(0), lastAviPath_);
 }
 
 std::optional<std::string> QtUserInterface::chooseCatalogFile() {
-  return chooseOpenFile(kCatalogFilter, lastCatalogPath_);
+  return chooseOpenFile(qtFilters(captions::kCatalogFilter).value(0), lastCatalogPath_);
 }
 
 std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
                                                              const std::string& initialPath) {
-  const QStringList filters{kHtmFilter, kTxtFilter};
+  const QStringList filters = qtFilters(captions::kReportFilter);
   QFileDialog dialog(owner_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
-  dialog.selectNameFilter(filters.value(filterIndex, kHtmFilter));
+  dialog.selectNameFilter(filters.value(filterIndex, filters.value(0)));
   // The report commands add the extension themselves, and replace a file without asking.
   dialog.setDefaultSuffix(QString());
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

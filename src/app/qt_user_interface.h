@@ -15,12 +15,6 @@ class QtUserInterface : public QObject, public UserInterface {
   Q_OBJECT
 
  public:
-  // The file dialogs' filters, as the user sees them.
-  static const QString kAviFilter;
-  static const QString kCatalogFilter;
-  static const QString kHtmFilter;
-  static const QString kTxtFilter;
-
   // The window that file dialogs and web pages belong to (the main window).
   void setOwner(QWidget* owner) { owner_ = owner; }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/control_texts.h"
 #include "app/pictures.h"
 #include "commands/main_commands.h"
 #include "dialog_look.h"
@@ -15,17 +16,17 @@ namespace kestrova {
 OptionsForm::OptionsForm(MainCommands& commands, QWidget* parent)
     : QDialog(parent), commands_(commands) {
   setObjectName(QStringLiteral("OptionsForm"));
-  setWindowTitle(QStringLiteral("Настройки"));
+  setWindowTitle(qtext(captions::kOptionsWindow));
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
 
-  auto* group = new QGroupBox(QStringLiteral("Общие"), this);
+  auto* group = new QGroupBox(qtext(captions::kOptionsGroup), this);
   group->setObjectName(QStringLiteral("GroupBox1"));
   auto* boxes = new QVBoxLayout(group);
-  const auto checkBox = [&](const char* name, const QString& caption, bool Options::*option) {
-    auto* box = new QCheckBox(caption, group);
+  const auto checkBox = [&](const char* name, bool Options::*option) {
+    auto* box = new QCheckBox(captionOf(name), group);
     box->setObjectName(QString::fromLatin1(name));
     boxes->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this, option](bool on) {
@@ -34,20 +35,11 @@ OptionsForm::OptionsForm(MainCommands& commands, QWidget* parent)
     });
     return box;
   };
-  // The first caption ends with a space, as it always has.
-  sortCB_ =
-      checkBox("SortCB", QStringLiteral("Сортировать список по имени (диски и их содержание) "),
-               &Options::SortCB);
-  addToDiscCB_ = checkBox("AddToDiscCB", QStringLiteral("Запрос при добавлении в один диск"),
-                          &Options::AddToDiscCB);
-  remDiscCB_ =
-      checkBox("RemDiscCB", QStringLiteral("Запрос при удалении диска"), &Options::RemDiscCB);
-  autoSaveCB_ =
-      checkBox("AutoSaveCB", QStringLiteral("Запрос на сохранение файла при выходе из программы"),
-               &Options::AutoSaveCB);
-  easyGenCB_ =
-      checkBox("EasyGenCB", QStringLiteral("Краткое описание при генерации TXT или HTML файла"),
-               &Options::EasyGenCB);
+  sortCB_ = checkBox("SortCB", &Options::SortCB);
+  addToDiscCB_ = checkBox("AddToDiscCB", &Options::AddToDiscCB);
+  remDiscCB_ = checkBox("RemDiscCB", &Options::RemDiscCB);
+  autoSaveCB_ = checkBox("AutoSaveCB", &Options::AutoSaveCB);
+  easyGenCB_ = checkBox("EasyGenCB", &Options::EasyGenCB);
 
   auto* image = new QLabel(this);
   image->setObjectName(QStringLiteral("Image1"));
@@ -68,7 +60,7 @@ OptionsForm::OptionsForm(MainCommands& commands, QWidget* parent)
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(12, 8, 12, 8);
   stripLayout->addStretch(1);
-  auto* close = new QPushButton(QStringLiteral("Закрыть"), strip);
+  auto* close = new QPushButton(qtext(captions::kOptionsClose), strip);
   close->setObjectName(QStringLiteral("CloseButton"));
   close->setMinimumWidth(96);
   stripLayout->addWidget(close);

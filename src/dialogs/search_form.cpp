@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/control_texts.h"
 #include "app/qt_text.h"
 #include "commands/main_commands.h"
 #include "dialog_look.h"
@@ -15,9 +16,9 @@ namespace kestrova {
 SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
     : QDialog(parent), commands_(commands), edit_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("SearchForm"));
-  setWindowTitle(QStringLiteral("Найти"));
+  setWindowTitle(qtext(captions::kSearchWindow));
 
-  auto* label = new QLabel(QStringLiteral("Что ищем?"), this);
+  auto* label = new QLabel(captionOf("Label1"), this);
   label->setObjectName(QStringLiteral("Label1"));
   QFont bold = label->font();
   bold.setBold(true);
@@ -25,13 +26,13 @@ SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
   edit_->setObjectName(QStringLiteral("Edit1"));
   edit_->setMinimumWidth(240);
 
-  auto* find = new QPushButton(QStringLiteral("Искать"), this);
+  auto* find = new QPushButton(captionOf("SpeedButton1"), this);
   find->setObjectName(QStringLiteral("SpeedButton1"));
-  find->setToolTip(QStringLiteral("Поиск по выражению"));
+  find->setToolTip(hintOf("SpeedButton1"));
   find->setDefault(true);
-  auto* next = new QPushButton(QStringLiteral("Далее"), this);
+  auto* next = new QPushButton(captionOf("SpeedButton2"), this);
   next->setObjectName(QStringLiteral("SpeedButton2"));
-  next->setToolTip(QStringLiteral("Искать далее"));
+  next->setToolTip(hintOf("SpeedButton2"));
   next->setAutoDefault(false);
 
   auto* layout = new QGridLayout(this);
