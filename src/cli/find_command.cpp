@@ -1,9 +1,7 @@
-#include <exception>
-
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "scan_terminal_ui.h"
-#include "store/catalog_store.h"
 #include "text/cp1251.h"
 
 // kestrova-cli find CATALOG TEXT: the search dialog's "Искать" and "Далее" run to the end of
@@ -18,42 +16,31 @@ constexpr int kFindError = 2;
 }  // namespace
 
 int runFind(const Args& args, CliIo& io) {
-  if (args.size() != 2) {
-    io.err << "Использование: kestrova-cli find КАТАЛОГ ТЕКСТ\n";
-    return kFindError;
-  }
-  const std::string& catalogPath = args[0];
+  if (args.size() != 2)
+    return fail(io, "использование: kestrova-cli find КАТАЛОГ ТЕКСТ", kFindError);
+  if (!isValidUtf8(args[1]))
+    return fail(io, "find: текст поиска не в кодировке UTF-8", kFindError);
   const std::string pattern = utf8ToCp1251(args[1]);
-  if (pattern.empty()) {
-    io.err << "kestrova-cli find: пустой текст поиска\n";
-    return kFindError;
-  }
+  if (pattern.empty())
+    return fail(io, "find: пустой текст поиска", kFindError);
 
+  OpenCatalog open;
+  if (loadCatalog(args[0], open, io) != kExitOk)
+    return kFindError;
+
+  // The search itself is the dialog's, run over the catalog just read.
   ScanTerminalUi ui(io, false);
-  MainCommands commands(ui);
-  if (!fileExists(catalogPath)) {
-    io.err << "kestrova-cli find: нет файла каталога «" << catalogPath << "»\n";
-    return kFindError;
-  }
-  try {
-    CatalogStore store;
-    const LoadResult loaded = store.LoadData(catalogPath, commands.catalog(), commands.options());
-    if (loaded.partial) {
-      io.err << "kestrova-cli find: каталог прочитан не полностью: " << loaded.problem << "\n";
-    }
-  } catch (const StoreError& e) {
-    io.err << "kestrova-cli find: " << e.what() << "\n";
-    return kFindError;
-  }
-
+  const MainCommands search(ui);
   int hits = 0;
-  for (Node* n = commands.FindNodeByText(pattern, commands.tree().first()); n;
-       n = commands.FindNodeByText(pattern, n->next())) {
-    if (Node* disc = n->parent())
-      io.out << cp1251ToUtf8(disc->text()) << " / ";
-    io.out << cp1251ToUtf8(n->text()) << "\n";
+  for (Node* n = search.FindNodeByText(pattern, open.catalog.tree().first()); n;
+       n = search.FindNodeByText(pattern, n->next())) {
+    if (const Node* disc = n->parent())
+      io.out << printable(disc->text()) << " / ";
+    io.out << printable(n->text()) << "\n";
     ++hits;
   }
+  if (finish(open) != kExitOk)
+    return kFindError;
   return hits > 0 ? kExitOk : kFindNoMatch;
 }
 

@@ -1,7 +1,11 @@
+// kestrova-cli scan CATALOG DIR: a whole disc added in one pass, by the engine and the add
+// rules that the window's "Добавить диск целиком" uses.
+
 #include <chrono>
 #include <clocale>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_io.h"
 #include "commands/main_commands.h"
@@ -10,11 +14,7 @@
 #include "scan/scan_engine.h"
 #include "scan/scan_review.h"
 #include "scan_terminal_ui.h"
-#include "store/catalog_store.h"
 #include "text/cp1251.h"
-
-// kestrova-cli scan CATALOG DIR: a whole disc added in one pass, by the engine and the add
-// rules the window's "Добавить диск целиком" uses.
 
 namespace kestrova::cli {
 namespace {
@@ -33,35 +33,39 @@ struct ScanArgs {
   bool dryRun = false;
 };
 
-// Returns an error text, or empty when the arguments are good.
-std::string parse(const Args& args, ScanArgs& out) {
+// An error text, or nullopt when the arguments are sound.
+std::optional<std::string> parse(const Args& args, ScanArgs& out) {
   std::vector<std::string> positional;
+  bool optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::optional<std::string>& into) -> std::string {
-      if (i + 1 >= args.size())
-        return "после " + a + " нужно значение";
-      into = args[++i];
-      return {};
-    };
-    std::string problem;
-    if (a == "--disc") {
-      problem = value(out.disc);
-    } else if (a == "--type") {
-      problem = value(out.type);
-    } else if (a == "--quality") {
-      problem = value(out.quality);
+    if (optionsEnd || !a.starts_with("--")) {
+      positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnd = true;
     } else if (a == "--yes") {
       out.yes = true;
     } else if (a == "--dry-run") {
       out.dryRun = true;
-    } else if (a.starts_with("--")) {
-      problem = "неизвестный ключ " + a;
     } else {
-      positional.push_back(a);
+      const auto eq = a.find('=');
+      const std::string name = a.substr(0, eq);
+      std::optional<std::string>* target = name == "--disc"      ? &out.disc
+                                           : name == "--type"    ? &out.type
+                                           : name == "--quality" ? &out.quality
+                                                                 : nullptr;
+      if (!target)
+        return "неизвестный ключ " + a;
+      if (eq != std::string::npos) {
+        *target = a.substr(eq + 1);
+      } else if (i + 1 < args.size()) {
+        *target = args[++i];
+      } else {
+        return "после " + a + " нужно значение";
+      }
     }
-    if (!problem.empty())
-      return problem;
   }
   if (positional.size() != 2)
     return "нужны КАТАЛОГ и ПАПКА";
@@ -69,7 +73,18 @@ std::string parse(const Args& args, ScanArgs& out) {
     return "нужен --quality";
   out.catalog = positional[0];
   out.folder = positional[1];
-  return {};
+  return std::nullopt;
+}
+
+// A catalog text from an argument, refused when Windows-1251 cannot hold it.
+std::optional<std::string> catalogText(const std::string& utf8, const char* option, CliIo& io) {
+  std::string text = utf8ToCp1251(utf8);
+  if (!isValidUtf8(utf8) || cp1251ToUtf8(text) != utf8) {
+    io.err << "kestrova-cli scan: " << option << ": «" << terminalText(utf8)
+           << "» не записать в кодировке Windows-1251\n";
+    return std::nullopt;
+  }
+  return text;
 }
 
 // One terminal line, rewritten in place.
@@ -96,31 +111,35 @@ class ProgressLine {
 
 char localeDecimalSeparator() {
   const char* point = std::localeconv()->decimal_point;
-  return point && point[0] ? point[0] : '.';
+  // A separator of more than one byte has no place in a Windows-1251 text.
+  return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
 }
 
 }  // namespace
 
 int runScan(const Args& args, CliIo& io) {
   ScanArgs a;
-  if (const std::string problem = parse(args, a); !problem.empty()) {
-    io.err << "kestrova-cli scan: " << problem << "\n" << kUsage;
+  if (const auto problem = parse(args, a)) {
+    io.err << "kestrova-cli scan: " << *problem << "\n" << kUsage;
     return kExitUsage;
   }
+  const auto quality = catalogText(*a.quality, "--quality", io);
+  const auto disc = a.disc ? catalogText(*a.disc, "--disc", io) : std::optional<std::string>("");
+  const auto type = a.type ? catalogText(*a.type, "--type", io) : std::optional<std::string>("");
+  if (!quality || !disc || !type)
+    return kExitUsage;
 
   ScanTerminalUi ui(io, a.yes);
   MainCommands commands(ui);
-  CatalogStore store;
-  try {
-    const LoadResult loaded = store.LoadData(a.catalog, commands.catalog(), commands.options());
-    if (loaded.partial) {
-      io.err << "kestrova-cli scan: каталог «" << a.catalog
-             << "» прочитан не полностью: " << loaded.problem << "\n";
-      if (!a.dryRun)
-        return kExitFailure;
-    }
-  } catch (const StoreError& e) {
-    io.err << "kestrova-cli scan: " << e.what() << "\n";
+  commands.setDecimalSeparator(localeDecimalSeparator());
+  commands.IntInit(a.catalog);
+  if (commands.catalogUnread()) {
+    io.err << "kestrova-cli scan: каталог «" << a.catalog << "» не прочитан; он не изменён\n";
+    return kExitFailure;
+  }
+  if (commands.lastLoad().partial && !a.dryRun) {
+    io.err << "kestrova-cli scan: каталог «" << a.catalog
+           << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
     return kExitFailure;
   }
 
@@ -136,18 +155,18 @@ int runScan(const Args& args, CliIo& io) {
     scan = scanFolder(a.folder, options);
   } catch (const ScanError& e) {
     progress.end();
-    io.err << "kestrova-cli scan: " << e.what() << "\n";
+    io.err << "kestrova-cli scan: " << terminalText(e.what()) << "\n";
     return kExitFailure;
   }
   progress.end();
   for (const ScanProblem& p : scan.problems)
-    io.err << "kestrova-cli scan: " << p.message << "\n";
+    io.err << "kestrova-cli scan: " << terminalText(p.message) << "\n";
 
-  ScanReview review(scan, commands.catalog(), utf8ToCp1251(*a.quality));
+  ScanReview review(scan, commands.catalog(), *quality);
   if (a.disc)
-    review.discName = utf8ToCp1251(*a.disc);
+    review.discName = *disc;
   if (a.type)
-    review.discType = utf8ToCp1251(*a.type);
+    review.discType = *type;
 
   if (a.dryRun) {
     printReviewTable(io.out, review);
@@ -158,22 +177,18 @@ int runScan(const Args& args, CliIo& io) {
     return kExitOk;
   }
 
+  // The same-title question is asked for each such film: here no check box answered it.
   const FilingReport report = fileReview(commands, ui, review, {});
   if (!report.refused.empty()) {
     io.err << "kestrova-cli scan: " << report.refused << "\n";
     return kExitFailure;
   }
   for (const std::string& line : describeFiling(report))
-    io.out << line << "\n";
-  if (report.added > 0) {
-    try {
-      const SaveResult saved = store.SaveData(a.catalog, commands.catalog(), commands.options());
-      for (const std::string& w : saved.warnings)
-        io.err << "kestrova-cli scan: " << w << "\n";
-    } catch (const StoreError& e) {
-      io.err << "kestrova-cli scan: " << e.what() << "\n";
-      return kExitFailure;
-    }
+    io.out << terminalText(line) << "\n";
+  const bool sorted = commands.options().SortCB && report.discDeclinedFilms > 0;
+  if ((report.added > 0 || sorted) && !commands.FileSaveBtnClick()) {
+    io.err << "kestrova-cli scan: каталог не сохранён\n";
+    return kExitFailure;
   }
   return report.discDeclinedFilms > 0 ? kExitFailure : kExitOk;
 }

@@ -3,6 +3,21 @@
 #include <string>
 
 namespace kestrova::cli {
+namespace {
+
+bool isYes(std::string answer) {
+  while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r'))
+    answer.pop_back();
+  while (!answer.empty() && answer.front() == ' ')
+    answer.erase(0, 1);
+  for (const char* yes : {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"}) {
+    if (answer == yes)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool ScanTerminalUi::askYesNo(const std::string& text, const std::string& caption) {
   io_.err << caption << ": " << text;
@@ -11,15 +26,16 @@ bool ScanTerminalUi::askYesNo(const std::string& text, const std::string& captio
     return true;
   }
   if (!io_.interactive) {
-    io_.err << " — нет (не терминал; «да» даёт --yes)\n";
+    io_.err << " — нет (нет терминала; --yes отвечает «да»)\n";
     return false;
   }
-  io_.err << " [д/н] " << std::flush;
+  io_.err << " [y/N] " << std::flush;
   std::string answer;
-  if (!std::getline(io_.in, answer))
+  if (!std::getline(io_.in, answer)) {
+    io_.err << "\n";
     return false;
-  return answer == "д" || answer == "Д" || answer == "да" || answer == "Да" || answer == "y" ||
-         answer == "Y" || answer == "yes";
+  }
+  return isYes(answer);
 }
 
 void ScanTerminalUi::showInfo(const std::string& text) {
@@ -27,7 +43,7 @@ void ScanTerminalUi::showInfo(const std::string& text) {
 }
 
 void ScanTerminalUi::showError(const std::string& text) {
-  io_.err << "Ошибка: " << text << "\n";
+  io_.err << "kestrova-cli scan: " << text << "\n";
 }
 
 }  // namespace kestrova::cli

@@ -5,9 +5,9 @@
 
 namespace kestrova::cli {
 
-// The window's questions and boxes on the terminal, for the commands that file films.
-// A question is answered Yes by --yes; otherwise it is asked on a terminal, and without
-// one the answer is No, so that a script never adds what nobody agreed to.
+// The window's questions and boxes on the terminal while a scanned disc is filed (the same
+// answers as kestrova-cli add gives). A question is answered Yes by --yes; otherwise it is
+// asked on a terminal, and without one the answer is No: a script adds nothing unasked.
 class ScanTerminalUi : public UserInterface {
  public:
   ScanTerminalUi(CliIo& io, bool yesToAll) : io_(io), yesToAll_(yesToAll) {}

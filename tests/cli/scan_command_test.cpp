@@ -122,6 +122,14 @@ TEST_F(ScanCommandTest, FindFoldsCyrillicLikeTheSearchDialog) {
   EXPECT_EQ(runArgs({"find", catalog, "В ТУМАН"}).out, "Мультфильмы / Ёжик в тумане\n");
   EXPECT_EQ(runArgs({"find", catalog, "мульт"}).out, "Мультфильмы\n");
   EXPECT_EQ(runArgs({"find", catalog, "ёжик"}).status, 1);  // ё and Ё are not folded
+
+  // A name cannot drive the terminal.
+  dir.write("Мультфильмы/\x1b[2Jclear.avi", AviHeader{}.bytes());
+  ASSERT_EQ(
+      runArgs({"scan", catalog, (dir.path() / "Мультфильмы").string(), "--quality", "TS", "--yes"})
+          .status,
+      kExitOk);
+  EXPECT_EQ(runArgs({"find", catalog, "clear"}).out, "Мультфильмы / ?[2Jclear\n");
 }
 
 TEST_F(ScanCommandTest, ErrorsAndUsage) {
@@ -140,9 +148,9 @@ TEST_F(ScanCommandTest, ErrorsAndUsage) {
       {{"scan", catalog, films(), "--quality", "TS", "--type", ""},
        kExitFailure,
        "Пожалуйста заполните все поля, помеченные звездочкой"},
-      {{"find", catalog}, 2, "find КАТАЛОГ ТЕКСТ"},
+      {{"find", catalog}, 2, "kestrova-cli find КАТАЛОГ ТЕКСТ"},
       {{"find", catalog, ""}, 2, "пустой текст поиска"},
-      {{"find", catalog, "x"}, 2, "нет файла каталога"},
+      {{"find", catalog, "x"}, 2, "не найден"},
   };
   for (const auto& c : cases) {
     const CliRun r = runArgs(c.args);
