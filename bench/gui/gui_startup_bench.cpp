@@ -77,7 +77,16 @@ int main(int argc, char* argv[]) {
   std::vector<qint64> totals;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
+    // The same load with no window watching: what the model and the view add is the rest.
     timer.start();
+    {
+      Catalog bare;
+      Options options;
+      CatalogStore().LoadData(toUtf8(path), bare, options);
+    }
+    const qint64 bareLoad = timer.elapsed();
+
+    timer.restart();
     Program program(path);
     const qint64 loaded = timer.elapsed();
     waitUntilShown(program.mainForm());
@@ -90,10 +99,11 @@ int main(int argc, char* argv[]) {
 
     totals.push_back(shown);
     std::printf(
-        "run %d: %zu nodes; windows + load %lld ms, shown %lld ms; name order with the "
-        "view attached %lld ms\n",
-        run + 1, program.commands().tree().count(), static_cast<long long>(loaded),
-        static_cast<long long>(shown), static_cast<long long>(sorted));
+        "run %d: %zu nodes; load without windows %lld ms; windows + load %lld ms, shown %lld ms; "
+        "name order with the view attached %lld ms\n",
+        run + 1, program.commands().tree().count(), static_cast<long long>(bareLoad),
+        static_cast<long long>(loaded), static_cast<long long>(shown),
+        static_cast<long long>(sorted));
   }
   std::sort(totals.begin(), totals.end());
   const qint64 median = totals[totals.size() / 2];

@@ -79,6 +79,10 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
 MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
     : QMainWindow(parent), commands_(commands), ui_(ui) {
   setObjectName(QStringLiteral("MainForm"));
+  // A fixed window: no maximise button either.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(qtext(captions::kMainWindow));
   setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
@@ -112,6 +116,9 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   statusLabel_ = new QLabel(statusBar);
   statusLabel_->setObjectName(QStringLiteral("StatBarText"));
   statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path must not widen the fixed window; it is cut, and its tooltip shows it whole.
+  statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusLabel_->setContentsMargins(6, 0, 6, 0);
   statusBar->addWidget(statusLabel_, 1);
   setStatusBar(statusBar);
 
@@ -121,9 +128,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
 
-  treeView_->setModel(model_);
-  connect(treeView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &MainForm::viewSelectionChanged);
+  attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
 
   // The user does not resize the window.
@@ -294,8 +299,7 @@ QWidget* MainForm::createCommandRow() {
   auto* txt = commandButton("CreateTxtBtn");
   auto* htm = commandButton("CreateHtmBtn");
   for (QPushButton* button : {openAvi, add, del, find, txt, htm})
-    layout->addWidget(button);
-  layout->addStretch(1);
+    layout->addWidget(button, 1);
 
   connect(openAvi, &QPushButton::clicked, this,
           [this] { run([this] { commands_.Button5Click(); }); });
@@ -326,14 +330,28 @@ void MainForm::refresh() {
 
 void MainForm::refreshStatus() {
   statusLabel_->setText(fromUtf8(commands_.status()));
+  statusLabel_->setToolTip(statusLabel_->text());
 }
 
 QString MainForm::statusText() const {
   return statusLabel_->text();
 }
 
+void MainForm::attachTreeView() {
+  treeView_->setModel(model_);
+  connect(treeView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainForm::viewSelectionChanged);
+}
+
 void MainForm::IntInit(const std::string& path) {
+  // Before the window is first shown nobody looks at the tree: the view lays the loaded
+  // catalog out once instead of following every film filed.
+  const bool viewWaits = !isVisible();
+  if (viewWaits)
+    treeView_->setModel(nullptr);
   run([&] { commands_.IntInit(path); });
+  if (viewWaits)
+    attachTreeView();
   applyControl_->takeNormalPicture();
   emit catalogLoaded();
 }

@@ -61,6 +61,7 @@ class MainForm : public QMainWindow {
   // Runs a command; an unexpected error ends it with the error box, and the widgets are
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
+  void attachTreeView();
   void refresh();
   void refreshStatus();
   void viewSelectionChanged();
