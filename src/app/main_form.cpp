@@ -1,6 +1,8 @@
 #include "main_form.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -16,6 +18,7 @@
 #include "catalog_view.h"
 #include "control_texts.h"
 #include "dialogs/options_form.h"
+#include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
 #include "form_binding.h"
 #include "pictures.h"
@@ -171,6 +174,7 @@ QWidget* MainForm::createToolBar() {
 
   auto* open = toolButton("FileOpenBtn", QStringLiteral("open"));
   auto* save = toolButton("FileSaveBtn", QStringLiteral("save"));
+  auto* scan = toolButton("ScanBtn", QStringLiteral("scan"));
   auto* options = toolButton("OptionsBtn", QStringLiteral("options"));
   auto* screen = toolButton("ScreenBtn", QStringLiteral("screen"));
   auto* web = toolButton("WebBtn", QStringLiteral("web"));
@@ -178,6 +182,7 @@ QWidget* MainForm::createToolBar() {
   auto* exit = toolButton("ExitBtn", QStringLiteral("exit"));
   bar->addWidget(open);
   bar->addWidget(save);
+  bar->addWidget(scan);
   bar->addSeparator();
   bar->addWidget(options);
   bar->addWidget(screen);
@@ -190,6 +195,7 @@ QWidget* MainForm::createToolBar() {
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
   connect(save, &QToolButton::clicked, this,
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
+  connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
   // ScreenBtn shows its hint and does nothing.
   connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
@@ -360,6 +366,21 @@ void MainForm::FileOpenBtnClick() {
   run([this] { commands_.FileOpenBtnClick(); });
   applyControl_->takeNormalPicture();
   emit catalogLoaded();
+}
+
+void MainForm::ScanBtnClick() {
+  QFileDialog chooser(this, QStringLiteral("Выберите папку или диск с фильмами"),
+                      lastScanFolder_.isEmpty() ? QDir::homePath() : lastScanFolder_);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+    return;
+  lastScanFolder_ = chooser.selectedFiles().constFirst();
+  ScanDialog dialog(commands_, ui_, this);
+  dialog.startScan(lastScanFolder_);
+  dialog.exec();
+  refresh();
+  update();
 }
 
 void MainForm::OptionsBtnClick() {

@@ -68,6 +68,7 @@ class MainForm : public QMainWindow {
   void treeSelectionChanged(const QModelIndex& index);
 
   void FileOpenBtnClick();
+  void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
 
@@ -86,6 +87,7 @@ class MainForm : public QMainWindow {
   QComboBox* qualityCombo_ = nullptr;
   std::array<QLineEdit*, 10> fileEdits_{};
 
+  QString lastScanFolder_;
   bool syncingSelection_ = false;
   bool centred_ = false;
 };

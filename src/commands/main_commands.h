@@ -90,6 +90,7 @@ class MainCommands {
 
   // The decimal separator of the probe's numbers (the user's locale's).
   void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+  char decimalSeparator() const { return decimalSeparator_; }
   // The brief text report's order (locale-aware, case-insensitive; the front end's).
   void setReportCollation(TextCollation collation) { reportCollation_ = std::move(collation); }
   // The same order given as a key per line (e.g. QCollator::sortKey); when set, it is used
