@@ -118,11 +118,12 @@ QWidget* ScanDialog::createReviewPage() {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
-  table_->setSortingEnabled(true);
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Column widths from the first rows: measuring ten thousand would hold the review up.
+  table_->horizontalHeader()->setResizeContentsPrecision(200);
 
   summaryLabel_ = new QLabel(page);
   summaryLabel_->setObjectName(QStringLiteral("ScanSummaryLbl"));
@@ -227,8 +228,10 @@ void ScanDialog::showReview(const ScanResult& result) {
   proxy_ = new QSortFilterProxyModel(this);
   proxy_->setSortRole(ReviewModel::SortRole);
   proxy_->setSourceModel(model_);
+  // The rows come in path order already: no sort until the user clicks a header.
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   table_->setModel(proxy_);
-  table_->sortByColumn(ReviewModel::File, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
   table_->resizeColumnsToContents();
   connect(model_, &ReviewModel::checkedCountChanged, this, &ScanDialog::updateSummary);
 

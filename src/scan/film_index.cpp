@@ -8,12 +8,6 @@
 namespace kestrova {
 namespace {
 
-bool foldedEqual(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return upperCaseRusByte(x) == upperCaseRusByte(y);
-  });
-}
-
 void sortByHash(std::vector<std::pair<std::uint64_t, Node*>>& entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -21,13 +15,24 @@ void sortByHash(std::vector<std::pair<std::uint64_t, Node*>>& entries) {
 
 }  // namespace
 
-std::uint64_t compareDataHash(const AviInfoData& f) {
+FilmKey FilmKey::of(const AviInfoData& r) {
+  return {{r.Title, r.Quality, r.FileSize, r.Duration, r.FrameSize, r.FourCC, r.VideoCodec,
+           r.VideoBitrate, r.AudioCodec, r.AudioBitrate, r.Bpp}};
+}
+
+FilmKey FilmKey::filed(const FileTexts& t, std::string_view quality) {
+  const auto cut = [](const std::string& text) {
+    return std::string_view(text).substr(0, kFileTextLimit);
+  };
+  return {{t.Title, quality, cut(t.FileSize), cut(t.Duration), cut(t.FrameSize), cut(t.FourCC),
+           cut(t.VideoCodec), cut(t.VideoBitrate), cut(t.AudioCodec), cut(t.AudioBitrate),
+           cut(t.Bpp)}};
+}
+
+std::uint64_t FilmKey::hash() const {
   std::uint64_t h = 0;
-  for (const std::string* s : {&f.Title, &f.Quality, &f.FileSize, &f.Duration, &f.FrameSize,
-                               &f.FourCC, &f.VideoCodec, &f.VideoBitrate, &f.AudioCodec,
-                               &f.AudioBitrate, &f.Bpp}) {
-    h ^= std::hash<std::string>{}(*s) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  }
+  for (std::string_view field : fields)
+    h ^= std::hash<std::string_view>{}(field) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
 
@@ -40,12 +45,19 @@ std::uint64_t foldedTextHash(std::string_view text) {
   return h;
 }
 
+bool foldedEquals(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return upperCaseRusByte(x) == upperCaseRusByte(y); });
+}
+
 FilmIndex::FilmIndex(const Catalog& catalog) {
   byContent_.reserve(catalog.tree().count());
   byFoldedTitle_.reserve(catalog.tree().count());
   for (Node* n = catalog.tree().first(); n; n = n->next()) {
-    if (const AviInfoData* r = n->record()) byContent_.emplace_back(compareDataHash(*r), n);
-    if (n->level() == 1) byFoldedTitle_.emplace_back(foldedTextHash(n->text()), n);
+    if (const AviInfoData* r = n->record())
+      byContent_.emplace_back(FilmKey::of(*r).hash(), n);
+    if (n->level() == 1)
+      byFoldedTitle_.emplace_back(foldedTextHash(n->text()), n);
   }
   sortByHash(byContent_);
   sortByHash(byFoldedTitle_);
@@ -57,11 +69,12 @@ FilmIndex::Entries::const_iterator FilmIndex::firstWithHash(const Entries& entri
                           [](const auto& entry, std::uint64_t h) { return entry.first < h; });
 }
 
-Node* FilmIndex::sameFilm(const AviInfoData& f) const {
-  const std::uint64_t hash = compareDataHash(f);
+Node* FilmIndex::sameFilm(const FilmKey& key) const {
+  const std::uint64_t hash = key.hash();
   for (auto it = firstWithHash(byContent_, hash); it != byContent_.end() && it->first == hash;
        ++it) {
-    if (CompareData(*it->second->record(), f)) return it->second;
+    if (FilmKey::of(*it->second->record()) == key)
+      return it->second;
   }
   return nullptr;
 }
@@ -70,7 +83,8 @@ Node* FilmIndex::firstFilmTitled(std::string_view title) const {
   const std::uint64_t hash = foldedTextHash(title);
   for (auto it = firstWithHash(byFoldedTitle_, hash);
        it != byFoldedTitle_.end() && it->first == hash; ++it) {
-    if (foldedEqual(it->second->text(), title)) return it->second;
+    if (foldedEquals(it->second->text(), title))
+      return it->second;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,18 @@
 #include "catalog/catalog.h"
 
 namespace kestrova {
+
+// The eleven texts that CompareData compares, as views into a record, or into the texts a
+// film would be filed with: FillAviData's cut of the nine file texts applied, nothing
+// copied.
+struct FilmKey {
+  std::array<std::string_view, 11> fields;
+
+  static FilmKey of(const AviInfoData& record);
+  static FilmKey filed(const FileTexts& texts, std::string_view quality);
+  bool operator==(const FilmKey&) const = default;
+  std::uint64_t hash() const;
+};
 
 // The catalog's films by the fields CompareData looks at, and by folded title, built once
 // so that a disc of thousands of files is checked against a large catalog without walking
@@ -18,7 +31,8 @@ class FilmIndex {
   explicit FilmIndex(const Catalog& catalog);
 
   // The first film node whose record CompareData-equals `f`, or nullptr.
-  Node* sameFilm(const AviInfoData& f) const;
+  Node* sameFilm(const AviInfoData& f) const { return sameFilm(FilmKey::of(f)); }
+  Node* sameFilm(const FilmKey& key) const;
   // The first film node whose folded text equals the folded title, or nullptr.
   Node* firstFilmTitled(std::string_view title) const;
 
@@ -32,9 +46,8 @@ class FilmIndex {
   Entries byFoldedTitle_;
 };
 
-// A hash of the eleven fields CompareData compares.
-std::uint64_t compareDataHash(const AviInfoData& f);
-// A hash of the text as UpperCaseRus folds it.
+// A hash of the text as UpperCaseRus folds it, and equality after that fold.
 std::uint64_t foldedTextHash(std::string_view text);
+bool foldedEquals(std::string_view a, std::string_view b);
 
 }  // namespace kestrova

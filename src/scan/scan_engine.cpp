@@ -15,7 +15,8 @@ class ProgressGate {
   explicit ProgressGate(const ScanOptions& o) : options_(o) {}
 
   void report(const ScanProgress& p, bool flush = false) {
-    if (!options_.onProgress) return;
+    if (!options_.onProgress)
+      return;
     const auto now = std::chrono::steady_clock::now();
     if (!flush && options_.progressInterval.count() > 0 && started_ &&
         now - last_ < options_.progressInterval) {
@@ -40,7 +41,8 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
   // Each probe is a handful of system calls; a few threads keep the disc and the cores
   // busy while one of them waits.
   unsigned n = options.probeThreads;
-  if (n == 0) n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+  if (n == 0)
+    n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
   return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(files, 1)));
 }
 
@@ -48,13 +50,15 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   ProgressGate gate(options);
-  FoundFiles found =
-      findAviFiles(root, options.cancel, [&](std::size_t n) { gate.report({n, 0}); });
+  FoundFiles found = findAviFiles(root, options.cancel, [&](std::size_t n) {
+    gate.report({n, 0});
+  });
   ScanResult result;
   result.root = std::move(found.root);
   result.problems = std::move(found.problems);
   result.cancelled = found.cancelled;
-  if (result.cancelled) return result;
+  if (result.cancelled)
+    return result;
 
   const std::size_t total = found.files.size();
   gate.report({total, 0}, true);
@@ -68,14 +72,17 @@ ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   auto work = [&] {
     try {
       for (;;) {
-        if (cancelled(options.cancel)) return;
+        if (cancelled(options.cancel))
+          return;
         const std::size_t i = next.fetch_add(1);
-        if (i >= total) return;
+        if (i >= total)
+          return;
         ScanCandidate& c = candidates[i];
         c.path = std::move(found.files[i].path);
         c.size = found.files[i].size;
         c.probe = probeAviFile(c.path, options.decimalSeparator);
-        if (!c.probe.ok()) c.failure = probeFailureMessage(c.probe, c.path);
+        if (!c.probe.ok())
+          c.failure = probeFailureMessage(c.probe, c.path);
         probed[i] = 1;
         const std::lock_guard lock(progressMutex);
         ++done;
@@ -83,18 +90,22 @@ ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
       }
     } catch (...) {
       const std::lock_guard lock(progressMutex);
-      if (!failure) failure = std::current_exception();
+      if (!failure)
+        failure = std::current_exception();
     }
   };
   std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < probeThreads(options, total); ++t) helpers.emplace_back(work);
+  for (unsigned t = 1; t < probeThreads(options, total); ++t)
+    helpers.emplace_back(work);
   work();
   helpers.clear();  // joins
-  if (failure) std::rethrow_exception(failure);
+  if (failure)
+    std::rethrow_exception(failure);
 
   result.cancelled = done < total;
   for (std::size_t i = 0; i < total; ++i) {
-    if (!probed[i]) continue;
+    if (!probed[i])
+      continue;
     result.totalBytes += candidates[i].size;
     result.candidates.push_back(std::move(candidates[i]));
   }

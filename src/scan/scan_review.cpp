@@ -1,9 +1,9 @@
 #include "scan/scan_review.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
-#include "catalog/upper_case_rus.h"
 #include "scan/disc_proposals.h"
 #include "text/cp1251.h"
 
@@ -98,10 +98,13 @@ AviInfoData ScanReview::recordOf(std::size_t i) const {
 }
 
 void ScanReview::classify() {
-  // Films of the list that the add command would meet once the earlier rows are filed.
-  std::vector<AviInfoData> records(rows_.size());
+  // The films of the list that the add command would meet once the earlier rows are filed:
+  // by content, and the first of each folded title.
+  std::vector<FilmKey> keys(rows_.size());
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlierByContent;
-  std::unordered_map<std::string, std::size_t> earlierByTitle;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlierByTitle;
+  earlierByContent.reserve(rows_.size());
+  earlierByTitle.reserve(rows_.size());
 
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     ReviewRow& row = rows_[i];
@@ -111,48 +114,49 @@ void ScanReview::classify() {
       row.stateDetail = row.failure;
       continue;
     }
-    if (row.texts.Title.empty()) {
+    const std::string& title = row.texts.Title;
+    if (title.empty()) {
       row.state = ReviewState::NoTitle;
       row.stateDetail = "Введите название видео";
       continue;
     }
-    records[i] = recordOf(i);
-    const AviInfoData& rec = records[i];
-    if (const Node* film = index_.sameFilm(rec)) {
+    keys[i] = FilmKey::filed(row.texts, quality_);
+    if (const Node* film = index_.sameFilm(keys[i])) {
       row.state = ReviewState::InCatalog;
       row.stateDetail =
           "Фильм " + quoted(film->text()) + " уже есть на диске " + quoted(film->parent()->text());
       continue;
     }
-    std::vector<std::size_t>& sameContent = earlierByContent[compareDataHash(rec)];
-    bool repeated = false;
-    for (std::size_t j : sameContent) {
-      if (CompareData(records[j], rec)) {
-        row.state = ReviewState::RepeatedInList;
-        row.stateDetail = "Тот же фильм, что и в файле «" + rows_[j].path + "»";
-        repeated = true;
-        break;
-      }
-    }
-    if (repeated)
+    std::vector<std::size_t>& sameContent = earlierByContent[keys[i].hash()];
+    const auto repeated = std::find_if(sameContent.begin(), sameContent.end(),
+                                       [&](std::size_t j) { return keys[j] == keys[i]; });
+    if (repeated != sameContent.end()) {
+      row.state = ReviewState::RepeatedInList;
+      row.stateDetail = "Тот же фильм, что и в файле «" + rows_[*repeated].path + "»";
       continue;
+    }
     sameContent.push_back(i);
 
     // The question is asked when the first film found by the folded title carries the
     // title byte for byte; the catalog's films come first, then the earlier rows.
     row.state = ReviewState::New;
-    if (const Node* film = index_.firstFilmTitled(rec.Title)) {
-      if (film->text() == rec.Title) {
+    if (const Node* film = index_.firstFilmTitled(title)) {
+      if (film->text() == title) {
         row.state = ReviewState::SameTitle;
         row.stateDetail =
             "Фильм с названием " + quoted(film->text()) + " уже присутствует на одном из дисков";
       }
-    } else {
-      const auto [first, added] = earlierByTitle.try_emplace(UpperCaseRus(rec.Title), i);
-      if (!added && rows_[first->second].texts.Title == rec.Title) {
-        row.state = ReviewState::SameTitle;
-        row.stateDetail = "Такое же название у файла «" + rows_[first->second].path + "»";
-      }
+      continue;
+    }
+    std::vector<std::size_t>& sameFold = earlierByTitle[foldedTextHash(title)];
+    const auto first = std::find_if(sameFold.begin(), sameFold.end(), [&](std::size_t j) {
+      return foldedEquals(rows_[j].texts.Title, title);
+    });
+    if (first == sameFold.end()) {
+      sameFold.push_back(i);
+    } else if (rows_[*first].texts.Title == title) {
+      row.state = ReviewState::SameTitle;
+      row.stateDetail = "Такое же название у файла «" + rows_[*first].path + "»";
     }
   }
 }
