@@ -37,7 +37,7 @@ QComboBox* editableList(const char* name, const auto& items, QWidget* parent) {
   for (const char* item : items)
     combo->addItem(QString::fromLatin1(item));
   combo->setCurrentIndex(-1);
-  combo->setMinimumWidth(160);
+  combo->setMinimumWidth(320);
   return combo;
 }
 
@@ -108,7 +108,9 @@ QWidget* ScanDialog::createReviewPage() {
   discNameEdit_->setObjectName(QStringLiteral("ScanDiscNameEdit"));
   typeCombo_ = editableList("ScanTypeCombo", kDiscTypes, page);
   qualityCombo_ = editableList("ScanQualityCombo", kQualities, page);
+  discNameEdit_->setMinimumWidth(320);
   auto* fields = new QFormLayout;
+  fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(captionOf("DiskNameLbl"), discNameEdit_);
   fields->addRow(captionOf("DiskTypeLbl"), typeCombo_);
   fields->addRow(captionOf("QualityLbl"), qualityCombo_);
