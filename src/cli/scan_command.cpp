@@ -190,7 +190,8 @@ int runScan(const Args& args, CliIo& io) {
     io.err << "kestrova-cli scan: каталог не сохранён\n";
     return kExitFailure;
   }
-  return report.discDeclinedFilms > 0 ? kExitFailure : kExitOk;
+  // As for add: a question answered No is the user's choice, not an error.
+  return kExitOk;
 }
 
 }  // namespace kestrova::cli

@@ -72,7 +72,8 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
         break;
       case Outcome::DiscDeclined:
         ++report.discDeclinedFilms;
-        report.declinedDisc = cp1251ToUtf8(review.discName);
+        if (const Node* disc = commands.catalog().SearchNodeItem(review.discName, NodeKind::Disc))
+          report.declinedDisc = cp1251ToUtf8(disc->text());  // the disc's own letter case
         break;
       case Outcome::SameTitleDeclined:
         report.skipped.push_back(fileNameOf(row.path) + ": " + result.message + " — нет");

@@ -96,7 +96,8 @@ TEST_F(ScanCommandTest, AnExistingDiscNeedsAYes) {
   const Args intoFilms = {"scan", catalog, more(), "--disc", "films", "--quality", "TS"};
 
   const CliRun script = runArgs(intoFilms);  // no terminal, no --yes: the answer is No
-  EXPECT_EQ(script.status, kExitFailure);
+  EXPECT_EQ(script.status, kExitOk);         // a No is not an error
+  EXPECT_EQ(script.out, "Добавлено фильмов: 0\nНе добавлено в диск \"FILMS\" (ответ «нет»): 1\n");
   EXPECT_NE(
       script.err.find("Диск с именем \"FILMS\" уже существует, хотите добавить в него? — нет"),
       std::string::npos)
@@ -104,7 +105,7 @@ TEST_F(ScanCommandTest, AnExistingDiscNeedsAYes) {
   EXPECT_EQ(runArgs({"find", catalog, "alien"}).status, 1);
 
   const CliRun typedNo = runArgs(intoFilms, true, "н\n");
-  EXPECT_EQ(typedNo.status, kExitFailure);
+  EXPECT_EQ(typedNo.status, kExitOk);
   EXPECT_NE(typedNo.err.find("\rНайдено файлов: 1, прочитано: 1\n"), std::string::npos)
       << typedNo.err;
 
