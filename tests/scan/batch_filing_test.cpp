@@ -139,6 +139,7 @@ TEST_F(BatchFilingTest, AsksAboutAnExistingDiscOnceForTheWholeBatch) {
               "Диск уже сушествует: Диск с именем \"Мои\" уже существует, хотите добавить в него?");
     EXPECT_EQ(report.added, yes ? 3u : 0u);
     EXPECT_EQ(report.discDeclinedFilms, yes ? 0u : 3u);
+    EXPECT_EQ(report.declinedDisc, yes ? "" : "Мои");  // as filed, not as typed
     // The name order runs after both answers; Cyrillic sorts after Latin.
     const Node* mine = commands2.tree().topLevel(1);
     EXPECT_EQ(mine->text(), w("Мои"));
