@@ -3,14 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <array>
-#include <locale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "catalog/catalog.h"
 #include "locale_sort_key.h"
 #include "reports/reports.h"
+#include "store/catalog_store.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -95,7 +99,8 @@ void BM_TextReport(benchmark::State& state, bool brief) {
 void BM_TextReportBriefLocale(benchmark::State& state) {
   const auto& tree = catalog().tree();
   auto sortKey = kestrova::cli::userLocaleSortKey();
-  std::string label = std::locale("").name();
+  const char* lcAll = std::getenv("LC_ALL");
+  std::string label = lcAll ? lcAll : "the environment's locale";
   if (!sortKey) {
     sortKey = kestrova::cli::localeSortKey("C.UTF-8");
     label = "C.UTF-8";
@@ -111,6 +116,23 @@ void BM_HtmlReport(benchmark::State& state, bool brief) {
     benchmark::DoNotOptimize(kestrova::htmlReport(tree, brief));
 }
 
+// Loading the same catalog from its ".pkb", for comparison: what `kestrova-cli report`
+// does before it writes.
+std::string& catalogFile() {
+  static std::string path;
+  return path;
+}
+
+void BM_LoadData(benchmark::State& state) {
+  for (auto _ : state) {
+    Catalog loaded;
+    kestrova::Options options;
+    kestrova::CatalogStore().LoadData(catalogFile(), loaded, options);
+    benchmark::DoNotOptimize(loaded.tree().count());
+  }
+}
+
+BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextReport, full, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextReport, brief, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextReportBriefLocale)->Unit(benchmark::kMillisecond);
@@ -124,7 +146,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   catalog();  // built once, outside the timings
+  char folder[] = "/tmp/kestrova-bench-XXXXXX";
+  if (!::mkdtemp(folder))
+    return 1;
+  catalogFile() = std::string(folder) + "/films.pkb";
+  kestrova::CatalogStore().SaveData(catalogFile(), catalog(), kestrova::Options{});
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -99,7 +99,7 @@ char localeDecimalSeparator() {
   return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
 }
 
-// Questions on the terminal. The per-file line tells what the information box would have.
+// Questions and boxes on the terminal.
 class TerminalUi : public UserInterface {
  public:
   TerminalUi(CliIo& io, bool assumeYes) : io_(io), assumeYes_(assumeYes) {}
@@ -122,7 +122,12 @@ class TerminalUi : public UserInterface {
     }
     return isYes(answer);
   }
-  void showInfo(const std::string&) override {}
+  // The add's own information box (the duplicate) is told in the file's line instead.
+  void showInfo(const std::string& text) override {
+    if (echoInfo_)
+      io_.err << text << "\n";
+  }
+  void setEchoInfo(bool on) { echoInfo_ = on; }
   void showError(const std::string& text) override {
     io_.err << "kestrova-cli add: " << text << "\n";
   }
@@ -148,6 +153,7 @@ class TerminalUi : public UserInterface {
 
   CliIo& io_;
   bool assumeYes_;
+  bool echoInfo_ = true;
 };
 
 }  // namespace
@@ -217,7 +223,9 @@ int runAdd(const Args& args, CliIo& io) {
       if (a.title)
         form.file.Title = *title;
 
+      ui.setEchoInfo(false);
       const AddResult r = batch.add();
+      ui.setEchoInfo(true);
       switch (r.outcome) {
         case AddResult::Outcome::Added:
           io.out << path << ": добавлен «" << cp1251ToUtf8(r.film->text()) << "» на диск «"

@@ -58,11 +58,12 @@ class LocaleSortKey {
       if (needed < capacity)
         break;
     }
-    std::string key;
-    key.reserve(needed * 2);
+    std::string key(needed * kMaxEncodedValue, '\0');
+    char* end = key.data();
     for (std::size_t i = 0; i < needed; ++i) {
-      appendOrderedValue(key, static_cast<std::uint32_t>(weights[i]));
+      end = encodeOrderedValue(end, static_cast<std::uint32_t>(weights[i]));
     }
+    key.resize(static_cast<std::size_t>(end - key.data()));
     return key;
   }
 
@@ -87,8 +88,8 @@ bool ordersByCodePoint(const std::string& name) {
 
 }  // namespace
 
-void appendOrderedValue(std::string& out, std::uint32_t v) {
-  const auto put = [&](std::uint32_t byte) { out += static_cast<char>(byte & 0xFF); };
+char* encodeOrderedValue(char* out, std::uint32_t v) {
+  const auto put = [&](std::uint32_t byte) { *out++ = static_cast<char>(byte & 0xFF); };
   if (v < 0x80) {
     put(v);
   } else if (v < 0x4000) {
@@ -105,6 +106,7 @@ void appendOrderedValue(std::string& out, std::uint32_t v) {
     put(v >> 8);
     put(v);
   }
+  return out;
 }
 
 ReportSortKey localeSortKey(const std::string& localeName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,10 @@ ReportSortKey localeSortKey(const std::string& localeName);
 // lacks it, an empty key: the report then keeps its own case-insensitive order.
 ReportSortKey userLocaleSortKey();
 
-// Appends `value` so that the bytes of a sequence of values compare as the values do,
-// one by one: the longer forms of larger values start with larger bytes.
-void appendOrderedValue(std::string& out, std::uint32_t value);
+// Writes `value` at `out` (at most kMaxEncodedValue bytes) and returns the end, so that
+// the bytes of a sequence of values compare as the values do, one by one: the longer
+// forms of larger values start with larger bytes.
+inline constexpr std::size_t kMaxEncodedValue = 5;
+char* encodeOrderedValue(char* out, std::uint32_t value);
 
 }  // namespace kestrova::cli

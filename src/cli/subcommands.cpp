@@ -4,17 +4,30 @@
 
 namespace kestrova::cli {
 
+int runList(const Args& args, CliIo& io);
+int runConvert(const Args& args, CliIo& io);
+int runSort(const Args& args, CliIo& io);
+int runOptions(const Args& args, CliIo& io);
 int runProbe(const Args& args, CliIo& io);
 int runAdd(const Args& args, CliIo& io);
+int runReport(const Args& args, CliIo& io);
 
 namespace {
 
 constexpr std::array kSubcommands{
+    Subcommand{"list", "list [--json] КАТАЛОГ — настройки и все диски с фильмами", runList},
+    Subcommand{"convert",
+               "convert ИЗ В — прочитать каталог ИЗ и записать его в В (и в сжатый .pkb рядом)",
+               runConvert},
+    Subcommand{"sort", "sort КАТАЛОГ — упорядочить диски и фильмы по названиям", runSort},
+    Subcommand{"options", "options КАТАЛОГ [ИМЯ=on|off …] — показать или изменить настройки",
+               runOptions},
     Subcommand{"probe", "probe [--json] ФАЙЛ…", runProbe},
     Subcommand{"add",
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                runAdd},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
 };
 
 void printUsage(std::ostream& os) {

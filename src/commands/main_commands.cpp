@@ -68,24 +68,28 @@ void MainCommands::IntInit(const std::string& path) {
   setStatus(dataFileName_);
 }
 
-// Saving over a catalog file that could not be read would replace its films with what is
-// in memory (usually nothing); only the user can say that is wanted.
-bool MainCommands::confirmOverwriteOfUnreadCatalog() {
-  if (!catalogUnread_ || !fileExists(dataFileName_))
-    return true;
-  return ui_.askYesNo(std::string(messages::kOverwriteUnreadPrefix) + fileNameOf(dataFileName_) +
-                          std::string(messages::kOverwriteUnreadSuffix),
-                      std::string(messages::kOverwriteUnreadCaption));
-}
-
 bool MainCommands::saveCatalog() {
+  SaveResult saved;
   try {
-    store_.SaveData(dataFileName_, catalog_, options_);
+    saved = store_.SaveData(dataFileName_, catalog_, options_);
   } catch (const StoreError& e) {
     ui_.showError(e.what());
     return false;
   }
   catalogUnread_ = false;
+  // A file that was damaged or would not read is kept before it is replaced; the user
+  // should know where it went.
+  std::string told;
+  for (const std::string& backup : saved.backups) {
+    told += std::string(messages::kBackupKeptPrefix) + backup +
+            std::string(messages::kBackupKeptSuffix) + "\n";
+  }
+  for (const std::string& warning : saved.warnings)
+    told += warning + "\n";
+  if (!told.empty()) {
+    told.pop_back();
+    ui_.showInfo(told);
+  }
   return true;
 }
 
@@ -96,8 +100,6 @@ bool MainCommands::FormClose() {
                     std::string(messages::kSaveCaption))) {
     return true;
   }
-  if (!confirmOverwriteOfUnreadCatalog())
-    return true;
   return saveCatalog();
 }
 
@@ -113,7 +115,7 @@ void MainCommands::FileOpenBtnClick() {
 }
 
 bool MainCommands::FileSaveBtnClick() {
-  if (!confirmOverwriteOfUnreadCatalog() || !saveCatalog())
+  if (!saveCatalog())
     return false;
   setStatus(std::string(messages::kSavedPrefix) + dataFileName_ +
             std::string(messages::kSavedSuffix));

@@ -10,6 +10,7 @@
 #include "commands/form_state.h"
 #include "commands/user_interface.h"
 #include "commands/web_settings.h"
+#include "reports/reports.h"
 #include "store/catalog_store.h"
 
 namespace kestrova {
@@ -77,14 +78,17 @@ class MainCommands {
   const std::string& status() const { return status_; }  // UTF-8
   const std::string& DataFileName() const { return dataFileName_; }
   const LoadResult& lastLoad() const { return lastLoad_; }
-  // The last load failed with an error, so the file at DataFileName was not read: a save
-  // asks before it replaces that file.
+  // The last load failed with an error: the file at DataFileName was not read, and the
+  // catalog in memory is not its content (a save keeps that file as a backup first).
   bool catalogUnread() const { return catalogUnread_; }
 
   // The decimal separator of the probe's numbers (the user's locale's).
   void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
   // The brief text report's order (locale-aware, case-insensitive; the front end's).
   void setReportCollation(TextCollation collation) { reportCollation_ = std::move(collation); }
+  // The same order given as a key per line (e.g. QCollator::sortKey); when set, it is used
+  // instead of the collation, which is far quicker on a large catalog.
+  void setReportSortKey(ReportSortKey key) { reportSortKey_ = std::move(key); }
 
   // Start-up: SetVariables, DataFileName := path, LoadData, status := the path.
   // A load that fails or reads in part is shown as an error box after the load.
@@ -132,7 +136,6 @@ class MainCommands {
   class SearchNodeGuard;
   void setStatus(std::string text);
   void loadCatalog();
-  bool confirmOverwriteOfUnreadCatalog();
   bool saveCatalog();
   AddResult addFilm(AddBatch& batch);
   void createReport(int filterIndex, const char* extension, bool text);
@@ -150,6 +153,7 @@ class MainCommands {
   std::string lastReportPath_;
   char decimalSeparator_ = '.';
   TextCollation reportCollation_;
+  ReportSortKey reportSortKey_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;
 };
 

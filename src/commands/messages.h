@@ -37,11 +37,9 @@ inline constexpr std::string_view kDeleteDiscCaption = "Подтверждени
 inline constexpr std::string_view kDeleteDiscText =
     "Вы уверены что хотите удалить диск, со всем содержимым?";
 
-// Asked before a save would replace a catalog file that could not be read.
-inline constexpr std::string_view kOverwriteUnreadCaption = "Предупреждение";
-inline constexpr std::string_view kOverwriteUnreadPrefix = "Файл ";
-inline constexpr std::string_view kOverwriteUnreadSuffix =
-    " не удалось прочитать при открытии. Записать текущий каталог поверх него?";
+// Information box after a save that first kept a damaged or unreadable catalog file.
+inline constexpr std::string_view kBackupKeptPrefix = "Прежний файл каталога сохранён как «";
+inline constexpr std::string_view kBackupKeptSuffix = "»";
 
 // Information box: "Фильм "title" уже есть на диске "disc"".
 inline constexpr std::string_view kDuplicatePrefix = "Фильм \"";

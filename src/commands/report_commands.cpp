@@ -29,9 +29,11 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
   const std::string target = hasExtension(*chosen) ? *chosen : *chosen + extension;
   try {
     // Written beside and renamed into place: a failed write leaves an earlier report whole.
-    writeFileAtomically(target,
-                        text ? textReport(catalog_.tree(), options_.EasyGenCB, reportCollation_)
-                             : htmlReport(catalog_.tree(), options_.EasyGenCB));
+    const CatalogTree& tree = catalog_.tree();
+    const bool brief = options_.EasyGenCB;
+    writeFileAtomically(target, !text            ? htmlReport(tree, brief)
+                                : reportSortKey_ ? textReport(tree, brief, reportSortKey_)
+                                                 : textReport(tree, brief, reportCollation_));
   } catch (const StoreError& e) {
     ui_.showError(e.what());
     return;

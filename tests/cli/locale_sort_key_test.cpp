@@ -15,9 +15,11 @@ namespace {
 using test::w;
 
 std::string encoded(std::vector<std::uint32_t> values) {
-  std::string out;
+  std::string out(values.size() * kMaxEncodedValue, '\0');
+  char* end = out.data();
   for (auto v : values)
-    appendOrderedValue(out, v);
+    end = encodeOrderedValue(end, v);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }
 

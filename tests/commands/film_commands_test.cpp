@@ -12,7 +12,7 @@ class FilmCommandsTest : public CommandsTest {};
 // --- "Открыть AVI" ---------------------------------------------------------------------
 
 TEST_F(FilmCommandsTest, ProbedFileFillsTheFileFieldsTooltipsAndCurrentData) {
-  const std::string path = dir / "Матрица.part1.avi";
+  const std::string path = dir.path("Матрица.part1.avi");
   writeAvi(path);
   file("Диск", "старый");
   cmds.tree().select(cmds.tree().first()->firstChild());
@@ -60,7 +60,7 @@ TEST_F(FilmCommandsTest, LargeFilePreselectsDvdAfterTheRecordTookTheTypedType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.riffSize);
-    const std::string path = dir / "film.avi";
+    const std::string path = dir.path("film.avi");
     AviHeader h;
     h.riffSize = c.riffSize;
     writeAvi(path, h);
@@ -94,7 +94,7 @@ TEST_F(FilmCommandsTest, FailedProbesShowTheirErrorAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui.errors.clear();
-    const std::string path = dir / c.name;
+    const std::string path = dir.path(c.name);
     if (c.writeFile) {
       AviHeader h;
       h.frameTime = c.frameTime;
@@ -130,7 +130,7 @@ TEST_F(FilmCommandsTest, CancelledAviDialogSortsOnlyWhenSortingIsOn) {
 }
 
 TEST_F(FilmCommandsTest, TheDecimalSeparatorReachesTheProbedTexts) {
-  const std::string path = dir / "f.avi";
+  const std::string path = dir.path("f.avi");
   AviHeader h;
   h.riffSize = 734003200 + 104858;  // 700.1 MB
   writeAvi(path, h);
@@ -276,7 +276,7 @@ TEST_F(FilmCommandsTest, ApplyWritesTheFormIntoTheFilmButKeepsItsDisc) {
 }
 
 TEST_F(FilmCommandsTest, ApplyAfterProbingAnotherFileTakesItsTextsAndKeepsTheDiscName) {
-  const std::string path = dir / "other.avi";
+  const std::string path = dir.path("other.avi");
   writeAvi(path);
   Node* film = file("Диск", "Фильм");
   cmds.tree().select(film);

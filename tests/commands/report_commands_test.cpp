@@ -24,12 +24,12 @@ TEST_F(ReportTest, TextReportAppendsTxtOnlyToANameWithoutExtension) {
     std::string written;
   };
   const Case cases[] = {
-      {dir / "list", dir / "list.txt"},
-      {dir / "list.htm", dir / "list.htm"},
-      {dir / "list.", dir / "list."},
-      {dir / "a.folder/list", dir / "a.folder/list.txt"},
+      {dir.path("list"), dir.path("list.txt")},
+      {dir.path("list.htm"), dir.path("list.htm")},
+      {dir.path("list."), dir.path("list.")},
+      {dir.path("a.folder/list"), dir.path("a.folder/list.txt")},
   };
-  std::filesystem::create_directory(dir / "a.folder");
+  std::filesystem::create_directory(dir.path("a.folder"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
     ui.reportFiles = {c.chosen};
@@ -42,11 +42,11 @@ TEST_F(ReportTest, TextReportAppendsTxtOnlyToANameWithoutExtension) {
 
 TEST_F(ReportTest, HtmlReportAppendsHtmAndLeavesTheStatus) {
   const std::string status = cmds.status();
-  ui.reportFiles = {dir / "page", dir / "page.txt"};
+  ui.reportFiles = {dir.path("page"), dir.path("page.txt")};
   cmds.CreateHtmBtnClick();
   cmds.CreateHtmBtnClick();
-  EXPECT_EQ(readFile(dir / "page.htm"), htmlReport(cmds.tree(), false));
-  EXPECT_EQ(readFile(dir / "page.txt"), htmlReport(cmds.tree(), false));
+  EXPECT_EQ(readFile(dir.path("page.htm")), htmlReport(cmds.tree(), false));
+  EXPECT_EQ(readFile(dir.path("page.txt")), htmlReport(cmds.tree(), false));
   EXPECT_EQ(cmds.status(), status);
 }
 
@@ -58,16 +58,29 @@ TEST_F(ReportTest, TheBriefOptionAndTheCollationReachTheReports) {
     return a.compare(b);
   };
   cmds.setReportCollation(byteOrder);
-  ui.reportFiles = {dir / "brief.txt", dir / "brief.htm"};
+  ui.reportFiles = {dir.path("brief.txt"), dir.path("brief.htm")};
   cmds.CreateTxtBtnClick();
   cmds.CreateHtmBtnClick();
-  EXPECT_EQ(readFile(dir / "brief.txt"), textReport(cmds.tree(), true, byteOrder));
-  EXPECT_EQ(readFile(dir / "brief.htm"), htmlReport(cmds.tree(), true));
+  EXPECT_EQ(readFile(dir.path("brief.txt")), textReport(cmds.tree(), true, byteOrder));
+  EXPECT_EQ(readFile(dir.path("brief.htm")), htmlReport(cmds.tree(), true));
   EXPECT_GT(comparisons, 0);
+
+  // A key per line, when given, takes the collation's place.
+  const ReportSortKey reversed = [](std::string_view line) {
+    std::string key;
+    for (const char c : line)
+      key += static_cast<char>(0xFF - static_cast<unsigned char>(c));
+    return key;
+  };
+  cmds.setReportSortKey(reversed);
+  ui.reportFiles = {dir.path("keyed.txt")};
+  cmds.CreateTxtBtnClick();
+  EXPECT_EQ(readFile(dir.path("keyed.txt")), textReport(cmds.tree(), true, reversed));
+  EXPECT_NE(readFile(dir.path("keyed.txt")), readFile(dir.path("brief.txt")));
 }
 
 TEST_F(ReportTest, BothReportsShareOneDialogThatOffersTheLastChosenPath) {
-  ui.reportFiles = {dir / "first", std::nullopt, dir / "third.htm"};
+  ui.reportFiles = {dir.path("first"), std::nullopt, dir.path("third.htm")};
   cmds.CreateTxtBtnClick();
   cmds.CreateHtmBtnClick();  // cancelled: nothing written, the path still offered
   cmds.CreateHtmBtnClick();
@@ -75,10 +88,10 @@ TEST_F(ReportTest, BothReportsShareOneDialogThatOffersTheLastChosenPath) {
   EXPECT_EQ(ui.reportDialogs[0].filterIndex, 1);
   EXPECT_EQ(ui.reportDialogs[0].initialPath, "");
   EXPECT_EQ(ui.reportDialogs[1].filterIndex, 0);
-  EXPECT_EQ(ui.reportDialogs[1].initialPath, dir / "first");
-  EXPECT_EQ(ui.reportDialogs[2].initialPath, dir / "first");
-  EXPECT_FALSE(std::filesystem::exists(dir / "first.htm"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "third.htm"));
+  EXPECT_EQ(ui.reportDialogs[1].initialPath, dir.path("first"));
+  EXPECT_EQ(ui.reportDialogs[2].initialPath, dir.path("first"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("first.htm")));
+  EXPECT_TRUE(std::filesystem::exists(dir.path("third.htm")));
 }
 
 TEST_F(ReportTest, CancelledDialogWritesNothingAndKeepsTheStatus) {
@@ -86,28 +99,28 @@ TEST_F(ReportTest, CancelledDialogWritesNothingAndKeepsTheStatus) {
   ui.reportFiles = {std::nullopt};
   cmds.CreateTxtBtnClick();
   EXPECT_EQ(cmds.status(), status);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.str()));
 }
 
 TEST_F(ReportTest, AFailedWriteIsAnErrorBoxAndKeepsAnEarlierReportWhole) {
-  const std::string path = dir / "list.txt";
+  const std::string path = dir.path("list.txt");
   ui.reportFiles = {path};
   cmds.CreateTxtBtnClick();
   const std::string good = readFile(path);
   const std::string status = cmds.status();
 
-  ui.reportFiles = {dir / "missing/list.txt"};
+  ui.reportFiles = {dir.path("missing/list.txt")};
   cmds.CreateTxtBtnClick();
   ASSERT_EQ(ui.errors.size(), 1u);
   EXPECT_EQ(cmds.status(), status);
 
   // A read-only folder: the report cannot be replaced, and the earlier one stays whole.
   if (::geteuid() != 0) {
-    ::chmod(dir.path().c_str(), 0555);
+    ::chmod(dir.str().c_str(), 0555);
     file("Диск 3", "Фильм D");
     ui.reportFiles = {path};
     cmds.CreateTxtBtnClick();
-    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.str().c_str(), 0755);
     EXPECT_EQ(ui.errors.size(), 2u);
     EXPECT_EQ(readFile(path), good);
   }

@@ -144,7 +144,7 @@ TEST_F(SearchTest, OpeningAnotherCatalogForgetsThePosition) {
   file("Диск", "Фильм");
   find("фильм");
   ASSERT_NE(cmds.SearchNode(), nullptr);
-  ui.catalogFiles = {dir / "other.pkb"};
+  ui.catalogFiles = {dir.path("other.pkb")};
   cmds.FileOpenBtnClick();
   EXPECT_EQ(cmds.SearchNode(), nullptr);
 }

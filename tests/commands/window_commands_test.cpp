@@ -14,7 +14,7 @@ class WindowTest : public CommandsTest {
   std::string savedCatalog(const std::string& name, Options options = {}) {
     ScriptedUi otherUi;
     MainCommands other(otherUi);
-    other.IntInit(dir / name);
+    other.IntInit(dir.path(name));
     other.options() = options;
     AviInfoData& f = other.catalog().CurrentData;
     f.DiscName = w("Диск");
@@ -24,20 +24,20 @@ class WindowTest : public CommandsTest {
     }
     EXPECT_TRUE(other.FileSaveBtnClick());
     EXPECT_TRUE(otherUi.errors.empty());
-    return dir / name;
+    return dir.path(name);
   }
 };
 
 TEST_F(WindowTest, StartWithoutACatalogShowsAnEmptyWindowAndThePath) {
   cmds.form().cdName = "old";
-  cmds.IntInit(dir / "kestrova.pkb");
+  cmds.IntInit(dir.path("kestrova.pkb"));
   EXPECT_EQ(cmds.tree().count(), 0u);
   EXPECT_EQ(cmds.form().cdName, "");
-  EXPECT_EQ(cmds.status(), dir / "kestrova.pkb");
-  EXPECT_EQ(cmds.DataFileName(), dir / "kestrova.pkb");
+  EXPECT_EQ(cmds.status(), dir.path("kestrova.pkb"));
+  EXPECT_EQ(cmds.DataFileName(), dir.path("kestrova.pkb"));
   EXPECT_EQ(cmds.options(), Options{});
   EXPECT_TRUE(ui.errors.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir / "kestrova.pkb"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("kestrova.pkb")));
 }
 
 TEST_F(WindowTest, StartLoadsTheCatalogAndItsOptions) {
@@ -53,7 +53,7 @@ TEST_F(WindowTest, StartLoadsTheCatalogAndItsOptions) {
 }
 
 TEST_F(WindowTest, ACatalogThatCannotBeReadIsAnErrorBoxAndAnEmptyTree) {
-  const std::string path = dir / "folder.pkb";
+  const std::string path = dir.path("folder.pkb");
   std::filesystem::create_directory(path);
   file("Диск", "Фильм");
   cmds.IntInit(path);
@@ -88,7 +88,7 @@ TEST_F(WindowTest, ExitAsksWithTheFileNameOnlyAndSavesOnYes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.askOption << " " << c.answers.size());
-    const std::string path = dir / "films.pkb";
+    const std::string path = dir.path("films.pkb");
     std::filesystem::remove(path);
     ui.questions.clear();
     cmds.IntInit(path);
@@ -105,12 +105,12 @@ TEST_F(WindowTest, ExitAsksWithTheFileNameOnlyAndSavesOnYes) {
       EXPECT_EQ(ui.questions[0].caption, "Сообщение");
     }
   }
-  cmds.IntInit(dir / "films.pkb");
+  cmds.IntInit(dir.path("films.pkb"));
   EXPECT_EQ(shape(), "Диск[Фильм]");
 }
 
 TEST_F(WindowTest, AFailedSaveOnExitKeepsTheWindowOpen) {
-  cmds.IntInit(dir / "no-such-folder/films.pkb");
+  cmds.IntInit(dir.path("no-such-folder/films.pkb"));
   file("Диск", "Фильм");
   cmds.options().AutoSaveCB = false;
   EXPECT_FALSE(cmds.FormClose());
@@ -124,7 +124,7 @@ TEST_F(WindowTest, AFailedSaveOnExitKeepsTheWindowOpen) {
 }
 
 TEST_F(WindowTest, SaveWritesToTheCatalogPathAndSaysSo) {
-  const std::string path = dir / "films.pkb";
+  const std::string path = dir.path("films.pkb");
   cmds.IntInit(path);
   file("Диск", "Фильм");
   EXPECT_TRUE(cmds.FileSaveBtnClick());
@@ -134,7 +134,7 @@ TEST_F(WindowTest, SaveWritesToTheCatalogPathAndSaysSo) {
 }
 
 TEST_F(WindowTest, AFailedSaveShowsTheErrorAndLeavesTheStatus) {
-  cmds.IntInit(dir / "no-such-folder/films.pkb");
+  cmds.IntInit(dir.path("no-such-folder/films.pkb"));
   const std::string status = cmds.status();
   EXPECT_FALSE(cmds.FileSaveBtnClick());
   EXPECT_EQ(ui.errors.size(), 1u);
@@ -143,14 +143,14 @@ TEST_F(WindowTest, AFailedSaveShowsTheErrorAndLeavesTheStatus) {
 
 TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
   const std::string other = savedCatalog("other.pkb");
-  cmds.IntInit(dir / "films.pkb");
+  cmds.IntInit(dir.path("films.pkb"));
   file("Несохранённый", "Фильм");
   cmds.form().cdName = "typed";
   cmds.form().file.Title = "typed";
 
   ui.catalogFiles = {std::nullopt};
   cmds.FileOpenBtnClick();
-  EXPECT_EQ(cmds.status(), dir / "films.pkb");
+  EXPECT_EQ(cmds.status(), dir.path("films.pkb"));
   EXPECT_EQ(cmds.form().cdName, "typed");
 
   ui.catalogFiles = {other};
@@ -161,38 +161,37 @@ TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
   EXPECT_EQ(cmds.DataFileName(), other);
   EXPECT_EQ(cmds.status(), "Файл ( " + other + " ) - открыт");
   EXPECT_TRUE(ui.questions.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir / "films.pkb"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("films.pkb")));
 }
 
-// A catalog file that could not be read is not replaced by a save unless the user says so.
-TEST_F(WindowTest, SavingOverAnUnreadCatalogAsksFirst) {
-  const std::string path = dir / "fifo.pkb";
+TEST_F(WindowTest, SavingOverADamagedCatalogKeepsItAndSaysWhere) {
+  const std::string path = savedCatalog("films.pkb");
+  const std::string bytes = readFile(path);
+  const std::string damaged = bytes.substr(0, bytes.size() / 2);
+  writeFile(path, damaged);
+  cmds.IntInit(path);
+  ASSERT_EQ(ui.errors.size(), 1u);
+
+  EXPECT_TRUE(cmds.FileSaveBtnClick());
+
+  ASSERT_EQ(ui.infos.size(), 1u);
+  EXPECT_EQ(ui.infos[0], "Прежний файл каталога сохранён как «" + path + ".bak»");
+  EXPECT_EQ(readFile(path + ".bak"), damaged);
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST_F(WindowTest, ACatalogPathThatIsNoFileIsUnreadUntilSavedOver) {
+  const std::string path = dir.path("fifo.pkb");
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
   ui.catalogFiles = {path};
   cmds.FileOpenBtnClick();
-  ASSERT_TRUE(cmds.catalogUnread());
-  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_TRUE(cmds.catalogUnread());
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(cmds.status(), "Файл ( " + path + " ) - открыт");
   file("Диск", "Фильм");
-
-  ui.answers = {false};
-  EXPECT_FALSE(cmds.FileSaveBtnClick());
-  ASSERT_EQ(ui.questions.size(), 1u);
-  EXPECT_EQ(ui.questions[0].caption, "Предупреждение");
-  EXPECT_EQ(ui.questions[0].text,
-            "Файл fifo.pkb не удалось прочитать при открытии. Записать текущий каталог поверх "
-            "него?");
-  EXPECT_TRUE(std::filesystem::is_fifo(path));
-
-  cmds.options().AutoSaveCB = true;
-  ui.answers = {true, false};  // save? yes; replace the unread file? no
-  EXPECT_TRUE(cmds.FormClose());
-  EXPECT_TRUE(std::filesystem::is_fifo(path));
-
-  ui.answers = {true};
   EXPECT_TRUE(cmds.FileSaveBtnClick());
-  EXPECT_TRUE(std::filesystem::is_regular_file(path));
   EXPECT_FALSE(cmds.catalogUnread());
-  EXPECT_TRUE(ui.scriptUsed());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 TEST_F(WindowTest, ClosingTheOptionsSortsOnlyWhenSortingIsOn) {

@@ -91,10 +91,17 @@ TEST(ProbeAviFile, FifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST(ProbeAviFile, MissingBytesReadAsZero) {
-  // The file ends inside the frame time: its three bytes that are there give 40000,
-  // and everything after reads as 0, so the frame count is 0.
-  const std::string cut = AviHeader{}.bytes().substr(0, 35);
-  EXPECT_EQ(probeBytes(cut).status, Status::DivisionByZero);
+  // The file ends inside the frame time 0x01009C40: the three bytes that are there give
+  // 0x9C40 = 40000, and the frame count after them reads as 0.
+  AviHeader h;
+  h.frameTime = 0x01009C40;
+  const std::string cut = h.bytes().substr(0, 35);
+  const TempDir dir;
+  const AviHeaderValues v = readAviHeaderValues(dir.write("cut.avi", cut));
+  EXPECT_EQ(v.frameTime, 40000);
+  EXPECT_EQ(v.frameCount, 0);
+  EXPECT_EQ(v.riffSize, 734003200);
+  EXPECT_EQ(probeAviFile(dir.write("cut.avi", cut)).status, Status::DivisionByZero);
 }
 
 TEST(ProbeAviFile, ZeroDivisorsAreReportedNotComputed) {

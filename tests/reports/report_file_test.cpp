@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "store/atomic_file.h"
+#include "temp_dir.h"
 
 namespace kestrova {
 namespace {
@@ -42,28 +42,16 @@ TEST(ReportFile, DefaultExtensionOnlyWhenTheLastComponentHasNoDot) {
 
 class ReportFileWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kestrova-report-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_))
-      names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+    const auto names = dir_.names();
+    return {names.begin(), names.end()};
   }
 
-  fs::path dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(ReportFileWrite, ReplacesAnExistingFileWithoutAQuestion) {
-  const std::string path = dir_ / "list.txt";
+  const std::string path = dir_.path("list.txt");
   writeReportFile(path, "old and longer\r\n");
   writeReportFile(path, "new\r\n");
   EXPECT_EQ(readWholeFile(path), "new\r\n");
@@ -73,22 +61,22 @@ TEST_F(ReportFileWrite, ReplacesAnExistingFileWithoutAQuestion) {
 }
 
 TEST_F(ReportFileWrite, MissingFolderOrAFolderInTheWayFailsWithoutLeavingFiles) {
-  EXPECT_THROW(writeReportFile(dir_ / "missing" / "list.txt", "x"), StoreError);
+  EXPECT_THROW(writeReportFile(dir_.path("missing/list.txt"), "x"), StoreError);
 
-  fs::create_directory(dir_ / "list.htm");
+  fs::create_directory(dir_.path("list.htm"));
   try {
-    writeReportFile(dir_ / "list.htm", "x");
+    writeReportFile(dir_.path("list.htm"), "x");
     ADD_FAILURE() << "writing over a folder succeeded";
   } catch (const StoreError& e) {
     EXPECT_NE(std::string(e.what()).find("list.htm"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(fs::is_directory(dir_ / "list.htm"));
+  EXPECT_TRUE(fs::is_directory(dir_.path("list.htm")));
   EXPECT_EQ(entries(), std::vector<std::string>{"list.htm"});
 }
 
 // A write cut short, as on a full disk: the file size limit makes write() fail part way.
 TEST_F(ReportFileWrite, AWriteCutShortLeavesTheEarlierReportWhole) {
-  const std::string path = dir_ / "list.txt";
+  const std::string path = dir_.path("list.txt");
   writeReportFile(path, "good report\r\n");
 
   rlimit saved{};

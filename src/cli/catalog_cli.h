@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "catalog/catalog.h"
+#include "catalog/options.h"
+#include "cli_io.h"
+#include "store/catalog_store.h"
+
+namespace kestrova::cli {
+
+// What the catalog subcommands share: loading and saving with the user told of every
+// failure, warning and backup, and the names of the five options.
+
+struct OptionName {
+  std::string_view name;   // as on the command line and in JSON: "AutoSaveCB" …
+  std::string_view label;  // the options dialog's wording
+  bool Options::*option;
+};
+// In the order the catalog file keeps them.
+const std::array<OptionName, 5>& optionNames();
+
+// One catalog opened from the command line.
+struct OpenCatalog {
+  Catalog catalog;
+  Options options;
+  CatalogStore store;
+  bool partial = false;  // read only in part: the command ends with kExitFailure
+};
+
+// Loads `path`; a missing file is an error. Returns kExitOk or the exit status, having
+// told the user why.
+int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
+// Saves to `path`, naming the backups it kept. Returns kExitOk or kExitFailure.
+int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
+// kExitFailure when the catalog was read only in part, kExitOk otherwise.
+int finish(const OpenCatalog& open);
+
+// UTF-8 of a catalog text, with control characters shown as "?" so that no film text
+// can drive the terminal.
+std::string printable(std::string_view cp1251);
+
+// "kestrova-cli: " + message on stderr; returns `status`.
+int fail(CliIo& io, std::string_view message, int status = kExitFailure);
+
+}  // namespace kestrova::cli

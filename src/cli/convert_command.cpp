@@ -1,0 +1,22 @@
+#include "catalog_cli.h"
+#include "store/catalog_paths.h"
+
+namespace kestrova::cli {
+
+int runConvert(const Args& args, CliIo& io) {
+  if (args.size() != 2) {
+    return fail(io, "convert: нужны два пути: kestrova-cli convert ИЗ В", kExitUsage);
+  }
+  OpenCatalog open;
+  if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
+    return status;
+  if (saveCatalog(args[1], open, io) != kExitOk)
+    return kExitFailure;
+  io.out << "Каталог «" << args[0] << "» записан в «" << args[1] << "»";
+  if (!hasExtension(args[1], "pkb"))
+    io.out << " и в «" << PkbFileName(args[1]) << "»";
+  io.out << "\n";
+  return finish(open);
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,69 @@
+#include <utility>
+#include <vector>
+
+#include "catalog_cli.h"
+
+namespace kestrova::cli {
+namespace {
+
+bool sameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  }
+  return true;
+}
+
+void show(const Options& options, std::ostream& out) {
+  for (const auto& o : optionNames()) {
+    out << o.name << "=" << (options.*o.option ? "on" : "off") << "\t" << o.label << "\n";
+  }
+}
+
+}  // namespace
+
+int runOptions(const Args& args, CliIo& io) {
+  constexpr std::string_view kUsage = "kestrova-cli options КАТАЛОГ [ИМЯ=on|off …]";
+  if (args.empty())
+    return fail(io, "options: не указан каталог: " + std::string(kUsage), kExitUsage);
+
+  // Every setting is checked before the catalog is touched.
+  std::vector<std::pair<bool Options::*, bool>> settings;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto eq = a.find('=');
+    const OptionName* found = nullptr;
+    for (const auto& o : optionNames()) {
+      if (eq != std::string::npos && sameAscii(std::string_view(a).substr(0, eq), o.name))
+        found = &o;
+    }
+    const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
+    if (!found || (value != "on" && value != "off")) {
+      std::string names;
+      for (const auto& o : optionNames())
+        names += (names.empty() ? "" : ", ") + std::string(o.name);
+      return fail(
+          io,
+          "options: не понимаю «" + a + "»: нужно ИМЯ=on или ИМЯ=off, где ИМЯ — одно из: " + names,
+          kExitUsage);
+    }
+    settings.emplace_back(found->option, value == "on");
+  }
+
+  OpenCatalog open;
+  if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
+    return status;
+  if (!settings.empty()) {
+    for (const auto& [option, on] : settings)
+      open.options.*option = on;
+    if (saveCatalog(args[0], open, io) != kExitOk)
+      return kExitFailure;
+  }
+  show(open.options, io.out);
+  return finish(open);
+}
+
+}  // namespace kestrova::cli

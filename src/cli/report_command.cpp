@@ -1,0 +1,134 @@
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html]
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/options.h"
+#include "cli_io.h"
+#include "locale_sort_key.h"
+#include "reports/report_file.h"
+#include "reports/reports.h"
+#include "store/catalog_store.h"
+
+namespace kestrova::cli {
+namespace {
+
+enum class ReportKind { Text, Html };
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size())
+    return false;
+  text.remove_prefix(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != suffix[i])
+      return false;
+  }
+  return true;
+}
+
+std::optional<ReportKind> kindByName(std::string_view out) {
+  if (endsWithNoCase(out, ".txt"))
+    return ReportKind::Text;
+  if (endsWithNoCase(out, ".htm") || endsWithNoCase(out, ".html"))
+    return ReportKind::Html;
+  return std::nullopt;
+}
+
+struct ReportArgs {
+  std::string catalog;
+  std::string out;
+  bool brief = false;
+  std::optional<ReportKind> kind;
+};
+
+constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]";
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);  // false when either is missing
+}
+
+int usageError(CliIo& io, const std::string& message) {
+  io.err << "kestrova-cli report: " << message << "\nИспользование: kestrova-cli " << kUsage
+         << "\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int runReport(const Args& args, CliIo& io) {
+  ReportArgs a;
+  std::vector<std::string> positional;
+  for (const auto& arg : args) {
+    if (arg == "--brief") {
+      a.brief = true;
+    } else if (arg == "--txt" || arg == "--html") {
+      const ReportKind kind = arg == "--txt" ? ReportKind::Text : ReportKind::Html;
+      if (a.kind && *a.kind != kind)
+        return usageError(io, "ключи --txt и --html исключают друг друга");
+      a.kind = kind;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError(io, "неизвестный ключ «" + arg + "»");
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2)
+    return usageError(io, "нужны два аргумента: файл каталога и файл отчёта");
+  a.catalog = positional[0];
+  a.out = positional[1];
+  if (!a.kind)
+    a.kind = kindByName(a.out);
+  if (!a.kind) {
+    return usageError(io,
+                      "по имени «" + a.out +
+                          "» не понять вид отчёта: укажите --txt (текст) или --html (страница)");
+  }
+
+  const bool text = *a.kind == ReportKind::Text;
+  const std::string path =
+      withDefaultExtension(a.out, text ? kTextReportExtension : kHtmlReportExtension);
+  if (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog))) {
+    io.err << "kestrova-cli report: отчёт «" << path
+           << "» заменил бы сам каталог; выберите другое имя\n";
+    return kExitUsage;
+  }
+  try {
+    Catalog catalog;
+    Options options;
+    CatalogStore store;
+    const LoadResult loaded = store.LoadData(a.catalog, catalog, options);
+    if (!loaded.found) {
+      io.err << "kestrova-cli report: файл каталога «" << a.catalog << "» не найден\n";
+      return kExitFailure;
+    }
+    if (loaded.partial) {
+      // A report of part of the catalog could replace a good one; write nothing.
+      io.err << "kestrova-cli report: каталог «" << a.catalog << "» прочитан не полностью ("
+             << loaded.problem << "); отчёт не записан\n";
+      return kExitFailure;
+    }
+    if (loaded.staging) {
+      io.err << "kestrova-cli report: файла «" << a.catalog
+             << "» нет, прочитан оставшийся от прерванной записи «" << a.catalog << ".tmp»\n";
+    }
+    const bool brief = a.brief || options.EasyGenCB;
+    const std::string bytes = text ? textReport(catalog.tree(), brief, userLocaleSortKey())
+                                   : htmlReport(catalog.tree(), brief);
+    writeReportFile(path, bytes);
+  } catch (const StoreError& e) {
+    io.err << "kestrova-cli report: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  io.out << "Файл - ( " << path << " ) был создан\n";
+  return kExitOk;
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,22 @@
+#include "catalog/ordering.h"
+#include "catalog_cli.h"
+
+namespace kestrova::cli {
+
+int runSort(const Args& args, CliIo& io) {
+  if (args.size() != 1)
+    return fail(io, "sort: нужен один каталог: kestrova-cli sort КАТАЛОГ", kExitUsage);
+  OpenCatalog open;
+  if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
+    return status;
+  tSortTree(open.catalog.tree());
+  if (saveCatalog(args[0], open, io) != kExitOk)
+    return kExitFailure;
+  const CatalogTree& tree = open.catalog.tree();
+  const auto discs = static_cast<std::size_t>(tree.topLevelCount());
+  io.out << "Каталог «" << args[0] << "» упорядочен по названиям: дисков " << discs << ", фильмов "
+         << tree.count() - discs << "\n";
+  return finish(open);
+}
+
+}  // namespace kestrova::cli
