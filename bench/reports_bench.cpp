@@ -89,9 +89,11 @@ const Catalog& catalog() {
 
 void BM_TextReport(benchmark::State& state, bool brief) {
   const auto& tree = catalog().tree();
+  std::size_t bytes = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kestrova::textReport(tree, brief));
+    bytes = kestrova::textReport(tree, brief).size();
   state.counters["films"] = static_cast<double>(tree.count() - kDiscs);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 // The command line's order: the user's locale (LC_ALL=ru_RU.UTF-8 …), or C.UTF-8 when
@@ -112,8 +114,10 @@ void BM_TextReportBriefLocale(benchmark::State& state) {
 
 void BM_HtmlReport(benchmark::State& state, bool brief) {
   const auto& tree = catalog().tree();
+  std::size_t bytes = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kestrova::htmlReport(tree, brief));
+    bytes = kestrova::htmlReport(tree, brief).size();
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 // Loading the same catalog from its ".pkb", for comparison: what `kestrova-cli report`

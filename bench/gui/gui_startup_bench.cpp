@@ -92,6 +92,12 @@ int main(int argc, char* argv[]) {
     waitUntilShown(program.mainForm());
     const qint64 shown = timer.elapsed();
 
+    // Loading again with the window shown, as "Открыть файл данных" does: the view follows.
+    timer.restart();
+    program.commands().IntInit(toUtf8(path));
+    QApplication::processEvents();
+    const qint64 reloaded = timer.elapsed();
+
     timer.restart();
     tSortTree(program.commands().tree());
     QApplication::processEvents();
@@ -100,10 +106,10 @@ int main(int argc, char* argv[]) {
     totals.push_back(shown);
     std::printf(
         "run %d: %zu nodes; load without windows %lld ms; windows + load %lld ms, shown %lld ms; "
-        "name order with the view attached %lld ms\n",
+        "loaded again while shown %lld ms; name order with the view attached %lld ms\n",
         run + 1, program.commands().tree().count(), static_cast<long long>(bareLoad),
         static_cast<long long>(loaded), static_cast<long long>(shown),
-        static_cast<long long>(sorted));
+        static_cast<long long>(reloaded), static_cast<long long>(sorted));
   }
   std::sort(totals.begin(), totals.end());
   const qint64 median = totals[totals.size() / 2];

@@ -93,7 +93,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   model_ = new CatalogModel(commands_.tree(), this);
 
-  addToolBar(static_cast<QToolBar*>(createToolBar()));
+  addToolBar(createToolBar());
 
   auto* central = new QWidget(this);
   auto* root = new QVBoxLayout(central);
@@ -138,7 +138,12 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   setFixedSize(sizeHint());
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+  // The view and the model are deleted with the Qt children after this body; nothing they
+  // signal then may reach this half-destroyed window.
+  treeView_->selectionModel()->disconnect(this);
+  model_->disconnect(this);
+}
 
 void MainForm::setDialogs(SearchForm* searchForm, OptionsForm* optionsForm) {
   searchForm_ = searchForm;
@@ -164,7 +169,7 @@ QPushButton* MainForm::commandButton(const char* name) {
   return button;
 }
 
-QWidget* MainForm::createToolBar() {
+QToolBar* MainForm::createToolBar() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar"));
   bar->setMovable(false);

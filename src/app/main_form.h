@@ -11,6 +11,7 @@
 #include "commands/main_commands.h"
 
 class QPushButton;
+class QToolBar;
 
 namespace kestrova {
 
@@ -50,7 +51,7 @@ class MainForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* createToolBar();
+  QToolBar* createToolBar();
   QWidget* createTreePane();
   QWidget* createDiscPane();
   QWidget* createFilePane();

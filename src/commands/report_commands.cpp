@@ -1,5 +1,6 @@
 #include "commands/main_commands.h"
 #include "commands/messages.h"
+#include "reports/report_file.h"
 #include "reports/reports.h"
 #include "store/atomic_file.h"
 
@@ -8,13 +9,6 @@
 
 namespace kestrova {
 namespace {
-
-// Whether the last component of the path has a "." in it.
-bool hasExtension(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const auto dot = path.find_last_of('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
 
 constexpr int kHtmFilter = 0;
 constexpr int kTxtFilter = 1;
@@ -26,14 +20,13 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
   if (!chosen)
     return;
   lastReportPath_ = *chosen;
-  const std::string target = hasExtension(*chosen) ? *chosen : *chosen + extension;
+  const std::string target = withDefaultExtension(*chosen, extension);
   try {
-    // Written beside and renamed into place: a failed write leaves an earlier report whole.
     const CatalogTree& tree = catalog_.tree();
     const bool brief = options_.EasyGenCB;
-    writeFileAtomically(target, !text            ? htmlReport(tree, brief)
-                                : reportSortKey_ ? textReport(tree, brief, reportSortKey_)
-                                                 : textReport(tree, brief, reportCollation_));
+    writeReportFile(target, !text            ? htmlReport(tree, brief)
+                            : reportSortKey_ ? textReport(tree, brief, reportSortKey_)
+                                             : textReport(tree, brief, reportCollation_));
   } catch (const StoreError& e) {
     ui_.showError(e.what());
     return;

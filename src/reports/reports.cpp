@@ -49,24 +49,30 @@ void appendPlain(Out& out, std::string_view text) {
 // title such as "<script>…" is shown, never run.
 template <typename Out>
 void appendEscaped(Out& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
+  std::size_t run = 0;  // start of the text not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        entity = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        entity = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        entity = "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        entity = "&quot;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out += text.substr(run, i - run);
+    out += entity;
+    run = i + 1;
   }
+  out += text.substr(run);
 }
 
 // Title | FileSize | Duration | FrameSize | Quality

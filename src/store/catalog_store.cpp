@@ -46,7 +46,11 @@ void syncFolder(const std::string& path) {
 // the file system has none, the bytes are copied.
 std::string keepBackup(const std::string& path) {
   for (int i = 0; i < 1000; ++i) {
-    const std::string name = path + ".bak" + (i == 0 ? "" : "." + std::to_string(i));
+    std::string name = path + ".bak";
+    if (i > 0) {
+      name += '.';
+      name += std::to_string(i);
+    }
     if (::link(path.c_str(), name.c_str()) == 0) {
       syncFolder(name);
       return name;
@@ -97,7 +101,7 @@ bool CatalogStore::stateOf(const std::string& path, FileState& state) {
   return true;
 }
 
-std::string CatalogStore::readCatalogText(const std::string& path, LoadResult& result) {
+TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& result) {
   // A file that exists but will not read is remembered like a damaged one: should the
   // caller save the (empty) catalog over it, the file is kept first.
   FileId id{};
@@ -112,7 +116,7 @@ std::string CatalogStore::readCatalogText(const std::string& path, LoadResult& r
     }
     std::string bytes = readWholeFile(path);
     if (!packed)
-      return bytes;
+      return TextBuffer(bytes);
     UnpackResult unpacked = UnpackText(bytes, inflateLimit_);
     if (!unpacked.complete) {
       markPartial(result, std::move(unpacked.problem));
@@ -130,7 +134,7 @@ std::string CatalogStore::readCatalogText(const std::string& path, LoadResult& r
 LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Options& options) {
   catalog.tree().clear();
   LoadResult result;
-  std::string text;
+  TextBuffer text;
   std::string readPath = path;
   if (hasExtension(path, "pkb") && !fileExists(path)) {
     // A staging file left by an interrupted load or save stands in for the catalog. It
@@ -240,14 +244,22 @@ void CatalogStore::removeFile(const std::string& path, SaveResult& result) {
 SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalog,
                                   const Options& options) {
   SaveResult result;
-  const std::string text = CatalogText(catalog.tree(), options);
   const bool packedOnly = hasExtension(path, "pkb");
   const bool staged = hasExtension(path, "tmp");
   const std::string packed = packedOnly ? path : PkbFileName(path);
 
-  if (!packedOnly && !staged)
+  if (!packedOnly && !staged) {
+    const std::string text = CatalogText(catalog.tree(), options);
     replaceFile(path, text, result);
-  replaceFile(packed, PackText(text), result);
+    replaceFile(packed, PackText(text), result);
+  } else {
+    // Only the compressed file is wanted: the text goes into the compressor piece by
+    // piece and is never held whole.
+    Deflater deflater;
+    WriteCatalogText(catalog.tree(), options,
+                     [&deflater](std::string_view piece) { deflater.add(piece); });
+    replaceFile(packed, deflater.finish(), result);
+  }
   forgetStaging(packed, result);
   // A ".tmp" path only carries the text on its way into the ".pkb".
   if (staged)

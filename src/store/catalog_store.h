@@ -62,7 +62,7 @@ class CatalogStore {
   };
   static bool identify(const std::string& path, FileId& id);
   static bool stateOf(const std::string& path, FileState& state);
-  std::string readCatalogText(const std::string& path, LoadResult& result);
+  TextBuffer readCatalogText(const std::string& path, LoadResult& result);
   void replaceFile(const std::string& path, std::string_view bytes, SaveResult& result);
   void removeFile(const std::string& path, SaveResult& result);
   void forgetStaging(const std::string& packedPath, SaveResult& result);

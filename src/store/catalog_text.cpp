@@ -32,10 +32,12 @@ void appendLine(std::string& out, const std::string& key, std::string_view value
 
 }  // namespace
 
-std::string CatalogText(const CatalogTree& tree, const Options& options) {
+void WriteCatalogText(const CatalogTree& tree, const Options& options,
+                      const std::function<void(std::string_view)>& sink) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
   const CatalogKeys& keys = catalogKeys();
   std::string out;
-  out.reserve(256 + tree.count() * 320);
+  out.reserve(kPiece + 4096);
 
   out += '[';
   out += keys.settingsSection;
@@ -63,8 +65,19 @@ std::string CatalogText(const CatalogTree& tree, const Options& options) {
         appendLine(out, f.key, value);
       }
     }
+    if (out.size() >= kPiece) {
+      sink(out);
+      out.clear();
+    }
   }
-  return out;
+  if (!out.empty())
+    sink(out);
+}
+
+std::string CatalogText(const CatalogTree& tree, const Options& options) {
+  std::string text;
+  WriteCatalogText(tree, options, [&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace kestrova

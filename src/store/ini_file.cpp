@@ -1,5 +1,7 @@
 #include "store/ini_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +13,12 @@ namespace {
 
 bool isBlank(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
+}
+
+const char* skipBlanks(const char* p, const char* end) {
+  while (p < end && isBlank(*p))
+    ++p;
+  return p;
 }
 
 void trim(const char*& begin, const char*& end) {
@@ -25,22 +33,58 @@ void foldInPlace(char* begin, const char* end) {
     *begin = upperCaseRusByte(*begin);
 }
 
-// Where the line starting at `p` ends: the first CR or LF, or `end`.
+// The first CR or LF at or after `p`, or `end`. Eight bytes at a time where it can: a
+// byte below 0x0E is rare inside a line, so most words are passed over whole.
 const char* lineEnd(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      // The high bit of a byte below 0x0E; the lowest one marked is always a true one.
+      const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighs;
+      if (below == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(below) / 8;
+      if (*p == '\r' || *p == '\n')
+        return p;
+      ++p;
+    }
+  }
   while (p < end && *p != '\r' && *p != '\n')
     ++p;
   return p;
 }
 
+// The value of a section name written as a plain decimal number without leading zeros,
+// as film sections are; false for any other name.
+bool plainNumber(std::string_view name, std::uint32_t& value) {
+  if (name.empty() || name.size() > 9 || (name[0] == '0' && name.size() > 1))
+    return false;
+  value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return true;
+}
+
+constexpr std::uint32_t kNoSection = UINT32_MAX;
+
 }  // namespace
 
-IniFile::IniFile(std::string text) : text_(std::move(text)) {
+IniFile::IniFile(TextBuffer text) : text_(std::move(text)) {
   // The text ends at its first zero byte.
-  if (const void* nul = std::memchr(text_.data(), '\0', text_.size())) {
+  const void* nul = text_.empty() ? nullptr : std::memchr(text_.data(), '\0', text_.size());
+  if (nul) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data());
     // Zero padding at the end costs nothing; anything else after the zero is lost text.
     for (std::size_t i = at; i < text_.size() && !textAfterZero_; ++i) {
-      textAfterZero_ = static_cast<unsigned char>(text_[i]) > 0x20;
+      textAfterZero_ = static_cast<unsigned char>(text_.data()[i]) > 0x20;
     }
     text_.resize(at);
   }
@@ -50,57 +94,102 @@ IniFile::IniFile(std::string text) : text_(std::move(text)) {
   parse();
 }
 
+// Finds the section lines; the other lines are only passed over here.
 void IniFile::parse() {
   char* const base = text_.data();
   const char* const end = base + text_.size();
   auto offset = [base](const char* p) { return static_cast<std::uint32_t>(p - base); };
-  // A catalog line is rarely shorter than this; a close guess saves regrowing.
-  entries_.reserve(text_.size() / 24);
 
-  bool inSection = false;
-  for (const char* p = base; p < end;) {
-    const char* stop = lineEnd(p, end);
-    const char* b = p;
-    const char* e = stop;
-    // CR LF, a lone LF and a lone CR each end one line.
-    p = stop;
-    if (p < end)
-      p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  const char* p = base;
+  for (;;) {
+    // Blanks before a line, line ends and empty lines all go by here.
+    p = skipBlanks(p, end);
+    if (p == end)
+      break;
+    const char* const b = p;
+    p = lineEnd(b, end);
+    if (*b != '[')
+      continue;
+    const char* e = p;
+    const char* lb = b;
+    trim(lb, e);
+    if (e - b < 2 || e[-1] != ']')
+      continue;  // a key line that begins with "["
+    const char* nb = b + 1;
+    const char* ne = e - 1;
+    trim(nb, ne);
+    foldInPlace(base + offset(nb), ne);
+    if (!sections_.empty())
+      sections_.back().bodyEnd = offset(b);
+    std::uint32_t number = 0;
+    if (!plainNumber(std::string_view(nb, static_cast<std::size_t>(ne - nb)), number))
+      number = kNoNumber;
+    sections_.push_back(
+        {offset(nb), static_cast<std::uint32_t>(ne - nb), offset(p), offset(end), number});
+  }
+  indexSections();
+}
 
-    trim(b, e);
-    if (b == e || *b == ';')
-      continue;
-    if (*b == '[' && e - b >= 2 && e[-1] == ']') {
-      const char* nb = b + 1;
-      const char* ne = e - 1;
-      trim(nb, ne);
-      foldInPlace(const_cast<char*>(nb), ne);
-      const auto id = static_cast<std::uint32_t>(sections_.size());
-      sections_.push_back({static_cast<std::uint32_t>(entries_.size()), 0});
-      // A later section of the same name replaces the earlier one whole.
-      sectionByName_.insert_or_assign(std::string_view(nb, static_cast<std::size_t>(ne - nb)), id);
-      inSection = true;
-      continue;
+void IniFile::indexSections() {
+  // Film sections are numbered 1, 2, 3 …: those go in a plain array, which the loader
+  // walks in order, and other names in a hash map. A stray large number goes to the map,
+  // so that it cannot make the array huge.
+  const std::size_t arrayLimit = sections_.size() * 2 + 16;
+  std::uint32_t highest = 0;
+  for (const Section& s : sections_) {
+    if (s.number != kNoNumber && s.number < arrayLimit)
+      highest = std::max(highest, s.number);
+  }
+  sectionByNumber_.assign(sections_.empty() ? 0 : highest + 1, kNoSection);
+  for (std::uint32_t id = 0; id < sections_.size(); ++id) {
+    const Section& s = sections_[id];
+    // A later section of the same name replaces the earlier one whole.
+    if (s.number != kNoNumber && s.number < arrayLimit) {
+      sectionByNumber_[s.number] = id;
+    } else {
+      sectionByName_.insert_or_assign(view(s.nameBegin, s.nameLength), id);
     }
-    if (!inSection)
+  }
+}
+
+// Parses the lines of one section into `keys_`, folding its keys in place (folding twice
+// changes nothing, so a section may be read again).
+void IniFile::readKeys(int section) const {
+  keys_.clear();
+  keysOf_ = section;
+  char* const base = text_.data();
+  const Section& s = sections_[static_cast<std::size_t>(section)];
+  const char* const end = base + s.bodyEnd;
+  const char* p = base + s.bodyBegin;
+  for (;;) {
+    p = skipBlanks(p, end);
+    if (p == end)
+      break;
+    const char* const b = p;
+    p = lineEnd(b, end);
+    if (*b == ';')
       continue;
-    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<std::size_t>(e - b)));
+    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<std::size_t>(p - b)));
     if (!eq)
       continue;  // held by the section but never found by a key
     const char* kb = b;
     const char* ke = eq;
     const char* vb = eq + 1;
-    const char* ve = e;
+    const char* ve = p;
     trim(kb, ke);
     trim(vb, ve);
-    foldInPlace(const_cast<char*>(kb), ke);
-    entries_.push_back({offset(kb), static_cast<std::uint32_t>(ke - kb), offset(vb),
-                        static_cast<std::uint32_t>(ve - vb)});
-    ++sections_.back().entryCount;
+    foldInPlace(base + (kb - base), ke);
+    keys_.push_back({static_cast<std::uint32_t>(kb - base), static_cast<std::uint32_t>(ke - kb),
+                     static_cast<std::uint32_t>(vb - base), static_cast<std::uint32_t>(ve - vb)});
   }
 }
 
 int IniFile::findSection(std::string_view name) const {
+  std::uint32_t number = 0;
+  if (plainNumber(name, number) && number < sectionByNumber_.size()) {
+    const std::uint32_t id = sectionByNumber_[number];
+    return id == kNoSection ? -1 : static_cast<int>(id);
+  }
   const auto found = sectionByName_.find(UpperCaseRus(name));
   return found == sectionByName_.end() ? -1 : static_cast<int>(found->second);
 }
@@ -109,12 +198,12 @@ std::string_view IniFile::valueOf(int section, std::string_view foldedKey,
                                   std::string_view fallback) const {
   if (section < 0)
     return fallback;
-  const Section& s = sections_[static_cast<std::size_t>(section)];
+  if (section != keysOf_)
+    readKeys(section);
   // From the last line back: the last line of a key wins.
-  for (std::uint32_t i = s.entryCount; i-- > 0;) {
-    const Entry& entry = entries_[s.firstEntry + i];
-    if (entry.keyLength == foldedKey.size() && view(entry.keyBegin, entry.keyLength) == foldedKey) {
-      return view(entry.valueBegin, entry.valueLength);
+  for (auto it = keys_.rbegin(); it != keys_.rend(); ++it) {
+    if (it->keyLength == foldedKey.size() && view(it->keyBegin, it->keyLength) == foldedKey) {
+      return view(it->valueBegin, it->valueLength);
     }
   }
   return fallback;
@@ -128,7 +217,7 @@ std::string_view IniFile::ReadString(std::string_view section, std::string_view 
 std::unique_ptr<IniFile> OpenIniFile(const std::string& path) {
   if (!fileExists(path))
     return nullptr;
-  return std::make_unique<IniFile>(readWholeFile(path));
+  return std::make_unique<IniFile>(TextBuffer(readWholeFile(path)));
 }
 
 }  // namespace kestrova

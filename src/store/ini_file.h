@@ -7,15 +7,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/text_buffer.h"
+
 namespace kestrova {
 
-// A catalog text parsed once and indexed: sections by name, keys within each section.
-// Section names and keys match without regard to the case of Latin and Windows-1251
-// Cyrillic letters (UpperCaseRus); values come back as written. The last section of a
-// name wins whole and the last line of a key wins within it.
+// A catalog text read once and indexed: sections by name, and the keys of a section when
+// it is first asked for (a catalog's film sections are each read once, right after
+// another, so their lines are parsed while they are still in the cache). Section names
+// and keys match without regard to the case of Latin and Windows-1251 Cyrillic letters
+// (UpperCaseRus); values come back as written. The last section of a name wins whole and
+// the last line of a key wins within it. Not to be shared between threads: lookups keep
+// the keys of the last section asked for.
 class IniFile {
  public:
-  explicit IniFile(std::string text);
+  explicit IniFile(TextBuffer text);
+  explicit IniFile(std::string_view text) : IniFile(TextBuffer(text)) {}
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
@@ -38,18 +44,24 @@ class IniFile {
     std::uint32_t keyBegin, keyLength, valueBegin, valueLength;
   };
   struct Section {
-    std::uint32_t firstEntry, entryCount;
+    std::uint32_t nameBegin, nameLength, bodyBegin, bodyEnd;
+    std::uint32_t number;  // of a name like "12"; kNoNumber otherwise
   };
+  static constexpr std::uint32_t kNoNumber = UINT32_MAX;
 
   void parse();
+  void indexSections();
+  void readKeys(int section) const;
   std::string_view view(std::uint32_t begin, std::uint32_t length) const {
-    return std::string_view(text_).substr(begin, length);
+    return text_.view().substr(begin, length);
   }
 
   // Section names and keys are folded in place here; values are left as they are.
-  std::string text_;
-  std::vector<Entry> entries_;
+  mutable TextBuffer text_;
   std::vector<Section> sections_;
+  mutable int keysOf_ = -1;  // the section whose keys `keys_` holds
+  mutable std::vector<Entry> keys_;
+  std::vector<std::uint32_t> sectionByNumber_;
   std::unordered_map<std::string_view, std::uint32_t> sectionByName_;
   bool textAfterZero_ = false;
 };

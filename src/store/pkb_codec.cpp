@@ -24,37 +24,59 @@ std::string limitMessage(std::size_t limit) {
 
 }  // namespace
 
-std::string PackText(std::string_view text) {
-  z_stream z{};
-  if (deflateInit2(&z, kLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+struct Deflater::Stream : z_stream {};
+
+Deflater::Deflater() : z_(new Stream{}) {
+  if (deflateInit2(z_, kLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    delete z_;
     throw StoreError("Не удалось запустить сжатие zlib");
   }
-  std::string out;
-  // deflateBound covers the whole stream when the input goes in at once; for larger
-  // inputs the buffer simply grows.
-  out.resize(deflateBound(&z, static_cast<uLong>(std::min<std::size_t>(text.size(), kMaxChunk))));
-  std::size_t produced = 0;
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    const std::size_t inChunk = std::min(text.size(), kMaxChunk);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(inChunk);
-    if (produced == out.size())
-      out.resize(out.size() * 2 + 64);
-    const std::size_t room = std::min(out.size() - produced, kMaxChunk);
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    z.avail_out = static_cast<uInt>(room);
-    rc = deflate(&z, inChunk == text.size() ? Z_FINISH : Z_NO_FLUSH);
-    text.remove_prefix(inChunk - z.avail_in);
-    produced += room - z.avail_out;
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-      deflateEnd(&z);
+  out_.resize(std::size_t{1} << 16);
+}
+
+Deflater::~Deflater() {
+  deflateEnd(z_);
+  delete z_;
+}
+
+void Deflater::run(std::string_view piece, bool last) {
+  for (;;) {
+    const std::size_t inChunk = std::min(piece.size(), kMaxChunk);
+    if (produced_ == out_.size())
+      out_.resize(out_.size() * 2);
+    const std::size_t room = std::min(out_.size() - produced_, kMaxChunk);
+    z_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z_->avail_in = static_cast<uInt>(inChunk);
+    z_->next_out = reinterpret_cast<Bytef*>(out_.data() + produced_);
+    z_->avail_out = static_cast<uInt>(room);
+    const bool lastChunk = last && inChunk == piece.size();
+    const int rc = deflate(z_, lastChunk ? Z_FINISH : Z_NO_FLUSH);
+    piece.remove_prefix(inChunk - z_->avail_in);
+    produced_ += room - z_->avail_out;
+    if (rc == Z_STREAM_END)
+      return;
+    if (rc != Z_OK && rc != Z_BUF_ERROR)
       throw StoreError("Сжатие zlib не удалось");
-    }
+    // Without Z_FINISH deflate is done once it has taken all input and left output room.
+    if (!last && piece.empty() && z_->avail_out != 0)
+      return;
   }
-  deflateEnd(&z);
-  out.resize(produced);
-  return out;
+}
+
+void Deflater::add(std::string_view piece) {
+  run(piece, false);
+}
+
+std::string Deflater::finish() {
+  run({}, true);
+  out_.resize(produced_);
+  return std::move(out_);
+}
+
+std::string PackText(std::string_view text) {
+  Deflater d;
+  d.add(text);
+  return d.finish();
 }
 
 UnpackResult UnpackText(std::string_view in, std::size_t limit) {
@@ -62,8 +84,9 @@ UnpackResult UnpackText(std::string_view in, std::size_t limit) {
   z_stream z{};
   if (inflateInit2(&z, kWindowBits) != Z_OK)
     throw StoreError("Не удалось запустить распаковку zlib");
-  std::string& out = result.text;
-  // Catalog text deflates about tenfold; guess high so that the buffer rarely grows.
+  TextBuffer& out = result.text;
+  // Catalog text deflates some eight- to tenfold. Pages of the guess that stay unused are
+  // never touched, so a generous guess costs little.
   out.resize(std::min(limit, std::max<std::size_t>(in.size() * 12, std::size_t{1} << 16)));
   std::size_t produced = 0;
   int rc = Z_OK;
@@ -139,8 +162,8 @@ UnpackResult UnpackFile(const std::string& target, const std::string& source, st
   if (!fileExists(source))
     return {};
   UnpackResult result = UnpackText(readWholeFile(source), limit);
-  writeFileAtomically(target, result.text);
-  result.text.clear();
+  writeFileAtomically(target, result.text.view());
+  result.text = TextBuffer();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -21,7 +22,7 @@ inline void typeText(QWidget* widget, const QString& text) {
 }
 
 // Runs `handle` on the next modal window of type T once it is shown (the caller then does
-// what opens it). The handler must close the window.
+// what opens it). The handler should close the window; one left open is closed.
 template <typename T>
 void whenModal(std::function<void(T*)> handle) {
   auto* timer = new QTimer;
@@ -35,8 +36,15 @@ void whenModal(std::function<void(T*)> handle) {
     timer->stop();
     timer->deleteLater();
     delete waited;
-    if (window)
-      handle(window);
+    if (!window)
+      return;
+    QPointer<T> shown(window);
+    handle(window);
+    // A handler that failed to close its window must not leave the test waiting forever.
+    if (shown && shown->isVisible()) {
+      qWarning("modal %s was left open; closing it", T::staticMetaObject.className());
+      shown->close();
+    }
   });
   timer->start();
 }

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -311,6 +312,46 @@ class MainFormTest : public QObject {
     QCOMPARE(f_.window().statusText(), QStringLiteral("Изменения сохранены"));
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа"}));
     QCOMPARE(label->pos(), labelAt);
+  }
+
+  void openingAnAviFillsTheFileFieldsAndTheirTooltips() {
+    const QString avi = QStringLiteral(KESTROVA_TEST_DATA "/probe/xvid_mp3_25fps.avi");
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->selectFile(avi);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    });
+    click("OpenAVIBtn");
+    QCOMPARE(edit("TitleEdit")->text(), QStringLiteral("xvid_mp3_25fps"));
+    const char* const fileFields[] = {
+        "TitleEdit",  "FileSizeEdit", "LenEdit",    "FrameSizeEdit", "FourCCEdit",
+        "vCodecEdit", "vBitrateEdit", "aCodecEdit", "aBitrateEdit",  "bppEdit"};
+    for (const char* field : fileFields) {
+      QVERIFY2(!edit(field)->text().isEmpty(), field);
+      QCOMPARE(edit(field)->toolTip(), edit(field)->text());
+    }
+    // The tooltips keep the probed texts while the fields are edited.
+    const QString probedSize = edit("FileSizeEdit")->text();
+    type("FileSizeEdit", QStringLiteral("1 ГБ"));
+    QCOMPARE(edit("FileSizeEdit")->toolTip(), probedSize);
+
+    // A file that is no AVI: the error box names it; the fields keep what they had.
+    const QString notAvi = f_.path(QStringLiteral("broken.avi"));
+    QFile junk(notAvi);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a RIFF file");
+    junk.close();
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->selectFile(notAvi);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    });
+    BoxSeen seen;
+    answerNextBox(QMessageBox::Ok, &seen);
+    click("OpenAVIBtn");
+    QCOMPARE(seen.title, QStringLiteral("Error"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Невозможно открыть ") + notAvi),
+             qPrintable(seen.text));
+    QCOMPARE(edit("TitleEdit")->text(), QStringLiteral("xvid_mp3_25fps"));
   }
 
   void reportDialogsOfferTheirFiltersAndTheLastPath() {

@@ -100,7 +100,7 @@ TEST_F(Commands, ConvertWritesTheTextAndThePkb) {
   EXPECT_EQ(r.status, kExitOk) << r.err;
   EXPECT_EQ(dir.names(), (Names{"copy.ini", "copy.pkb", "films.pkb"}));
   EXPECT_EQ(readFile(dir.path("copy.ini")), readFile(dataFile("store/sample_catalog.ini")));
-  EXPECT_EQ(UnpackText(readFile(dir.path("copy.pkb"))).text, readFile(dir.path("copy.ini")));
+  EXPECT_EQ(UnpackText(readFile(dir.path("copy.pkb"))).text.str(), readFile(dir.path("copy.ini")));
 }
 
 TEST_F(Commands, SortPutsDiscsAndFilmsInNameOrder) {
@@ -132,7 +132,7 @@ TEST_F(Commands, OptionsShowsAndSets) {
 
   r = run({"options", path, "SortCB=off", "easygencb=on", "AutoSaveCB=off"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
-  const std::string text = UnpackText(readFile(path)).text;
+  const std::string text = UnpackText(readFile(path)).text.str();
   EXPECT_THAT(text, HasSubstr(w("Запрос при выходе=Нет\r\nСортировать=Нет\r\n")));
   EXPECT_THAT(text, HasSubstr(w("Краткая информация=Да\r\n")));
   EXPECT_THAT(text, HasSubstr(w("[5]\r\n")));  // the films are still there

@@ -76,7 +76,7 @@ TEST_F(Fixture, GoldenCatalogRoundTripsThroughTextAndPkb) {
   save("copy.ini");
   const std::string golden = readFile(dataFile("store/one_disc_two_films.ini"));
   EXPECT_EQ(readFile(dir.path("copy.ini")), golden);
-  EXPECT_EQ(UnpackText(readFile(dir.path("copy.pkb"))).text, golden);
+  EXPECT_EQ(UnpackText(readFile(dir.path("copy.pkb"))).text.str(), golden);
 
   load("copy.pkb");
   EXPECT_EQ(films(catalog).size(), 2u);
@@ -115,7 +115,7 @@ TEST_F(Fixture, FilesASaveLeaves) {
       writeFile(here.path(name), "old");
     store.SaveData(here.path(c.path), catalog, options);
     EXPECT_EQ(here.names(), c.after) << c.path;
-    EXPECT_EQ(UnpackText(readFile(here.path(c.pkb))).text, text) << c.path;
+    EXPECT_EQ(UnpackText(readFile(here.path(c.pkb))).text.str(), text) << c.path;
     if (c.after.contains(c.path) && c.path != c.pkb) {
       EXPECT_EQ(readFile(here.path(c.path)), text) << c.path;
     }
@@ -268,7 +268,7 @@ TEST_F(Fixture, ALeftoverStagingFileIsReadAndGoesOnlyWithTheSaveThatReplacesIt) 
   EXPECT_EQ(dir.names(), (Names{"films.pkb.tmp", "other.ini", "other.pkb"}));
   save("films.pkb");
   EXPECT_EQ(dir.names(), (Names{"films.pkb", "other.ini", "other.pkb"}));
-  EXPECT_EQ(UnpackText(readFile(dir.path("films.pkb"))).text,
+  EXPECT_EQ(UnpackText(readFile(dir.path("films.pkb"))).text.str(),
             readFile(dataFile("store/sample_catalog.ini")));
 }
 

@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingRules, testing::Values(
   Lookup{"SectionsNotMerged",  "[s]\r\nk=1\r\nj=1\r\n[S]\r\nk=2\r\n", "s", "j", "<none>"},
   Lookup{"OtherSectionKept",   "[s]\r\nk=1\r\n[t]\r\nk=3\r\n[s]\r\n", "t", "k", "3"},
   Lookup{"MissingSection",     "[s]\r\nk=1\r\n",                     "t", "k", "<none>"},
+  Lookup{"LongLinesLf",        "[section one]\nfirst key = a long value, long enough\nsecond key=\tx\ty\t\n", "SECTION ONE", "SECOND KEY", "x\ty"},
+  Lookup{"LongLinesCr",        "[section one]\rfirst key = a long value, long enough\rsecond key=0123456789abcdef\r", "section one", "second key", "0123456789abcdef"},
+  Lookup{"LongCyrillicLines",  w("[Раздел с длинным именем]\r\nОчень длинный ключ=Значение ёЁ\r\n"), w("раздел с длинным именем"), w("очень длинный ключ"), w("Значение ёЁ")},
+  Lookup{"HugeSectionNumber",  "[999999999]\nk=v\n[1]\nk=1\n",       "999999999", "k", "v"},
+  Lookup{"LeadingZeroName",    "[007]\nk=v\n[7]\nk=7\n",             "007", "k", "v"},
+  Lookup{"NumberNotZeroName",  "[007]\nk=v\n",                       "7",   "k", "<none>"},
   Lookup{"ValueCaseKept",      "[s]\r\nk=MiXeD\r\n",                 "s", "K", "MiXeD"}
 ), [](const testing::TestParamInfo<Lookup>& info) { return std::string(info.param.name); });
 // clang-format on
@@ -66,6 +72,15 @@ TEST(IniFile, ReportsTextLostAfterAZeroByteButNotZeroPadding) {
   EXPECT_TRUE(IniFile("[s]\r\nk=v\0[1]\r\n"s).hasTextAfterZeroByte());
   EXPECT_FALSE(IniFile("[s]\r\nk=v\r\n\0\0\0\r\n "s).hasTextAfterZeroByte());
   EXPECT_FALSE(IniFile("[s]\r\nk=v\r\n").hasTextAfterZeroByte());
+}
+
+TEST(IniFile, SectionsCanBeReadInAnyOrderAndAgain) {
+  const IniFile ini("[a]\r\nk=1\r\n[b]\r\nk=2\r\nK=3\r\n[c]\r\n");
+  EXPECT_EQ(ini.ReadString("b", "k"), "3");
+  EXPECT_EQ(ini.ReadString("a", "K"), "1");
+  EXPECT_EQ(ini.ReadString("B", "k"), "3");
+  EXPECT_EQ(ini.ReadString("c", "k", "none"), "none");
+  EXPECT_EQ(ini.sectionCount(), 3u);
 }
 
 TEST(IniFile, OpenIniFileGivesNoneForAMissingFile) {

@@ -33,8 +33,17 @@ TEST(PkbCodec, PacksWithBestCompressionAndInflatesBack) {
 
   const UnpackResult back = UnpackText(packed);
   EXPECT_TRUE(back.complete) << back.problem;
-  EXPECT_EQ(back.text, text);
-  EXPECT_EQ(UnpackText(readFile(dataFile("store/sample_catalog.pkb"))).text, text);
+  EXPECT_EQ(back.text.str(), text);
+  EXPECT_EQ(UnpackText(readFile(dataFile("store/sample_catalog.pkb"))).text.str(), text);
+}
+
+TEST(PkbCodec, TextFedInPiecesGivesTheSameStream) {
+  const std::string text = sampleText();
+  Deflater d;
+  for (std::size_t at = 0; at < text.size(); at += 100)
+    d.add(std::string_view(text).substr(at, 100));
+  d.add("");
+  EXPECT_EQ(d.finish(), PackText(text));
 }
 
 TEST(PkbCodec, EmptyAndLargeTextsRoundTrip) {
@@ -60,9 +69,10 @@ TEST_P(DamagedPkb, ReadsUpToTheFaultAndSaysSo) {
   EXPECT_FALSE(r.complete);
   EXPECT_FALSE(r.problem.empty());
   EXPECT_LE(r.text.size(), text.size());
-  EXPECT_EQ(text.substr(0, r.text.size()), r.text) << "what was read must be the text's start";
+  EXPECT_EQ(text.substr(0, r.text.size()), r.text.str())
+      << "what was read must be the text's start";
   if (GetParam().keepsWholeText) {
-    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.text.str(), text);
   }
 }
 

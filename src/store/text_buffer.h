@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// Bytes on the heap that grow without being zeroed first. Inflating a large catalog then
+// touches each page once, as it writes it, and realloc moves a big block by remapping its
+// pages instead of copying them.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  explicit TextBuffer(std::string_view bytes);
+  TextBuffer(TextBuffer&& other) noexcept;
+  TextBuffer& operator=(TextBuffer&& other) noexcept;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_, size_}; }
+  std::string str() const { return std::string(view()); }
+
+  // Bytes added are left as they are: the caller writes them. Throws std::bad_alloc.
+  void resize(std::size_t size);
+
+  friend bool operator==(const TextBuffer& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TextBuffer& t) { return os << t.view(); }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace kestrova
