@@ -62,6 +62,7 @@ TEST_F(ScanEngineTest, ReportsProgressAndStopsWhenCancelledMidScan) {
   std::atomic<bool> cancel{false};
   std::vector<std::pair<std::size_t, std::size_t>> seen;
   ScanOptions options;
+  options.probeThreads = 1;  // one thread: the order of the calls is fixed
   options.cancel = &cancel;
   options.onProgress = [&](const ScanProgress& p) {
     seen.emplace_back(p.found, p.probed);
@@ -78,10 +79,38 @@ TEST_F(ScanEngineTest, ReportsProgressAndStopsWhenCancelledMidScan) {
 TEST_F(ScanEngineTest, AProgressIntervalKeepsTheEndOfEachPhase) {
   std::vector<std::pair<std::size_t, std::size_t>> seen;
   ScanOptions options;
+  options.probeThreads = 1;
   options.progressInterval = std::chrono::hours(1);
   options.onProgress = [&](const ScanProgress& p) { seen.emplace_back(p.found, p.probed); };
   scanFolder(dir.str(), options);
   EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 0}, {4, 0}, {4, 4}}));
+}
+
+TEST(ScanEngine, SeveralProbeThreadsGiveTheSameListInPathOrder) {
+  TempDir dir;
+  for (int i = 0; i < 60; ++i) {
+    writeSmallAvi(dir.path("d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".avi"),
+                  SmallAvi{.frameCount = 1000 + i});
+  }
+  test::writeFileIn(dir.path("d3/broken.avi"), "");
+  ScanOptions one;
+  one.probeThreads = 1;
+  ScanOptions four;
+  four.probeThreads = 4;
+  std::size_t lastProbed = 0;
+  four.onProgress = [&](const ScanProgress& p) { lastProbed = p.probed; };
+
+  const ScanResult a = scanFolder(dir.str(), one);
+  const ScanResult b = scanFolder(dir.str(), four);
+  ASSERT_EQ(a.candidates.size(), 61u);
+  ASSERT_EQ(b.candidates.size(), a.candidates.size());
+  for (std::size_t i = 0; i < a.candidates.size(); ++i) {
+    EXPECT_EQ(b.candidates[i].path, a.candidates[i].path);
+    EXPECT_EQ(b.candidates[i].probe.texts, a.candidates[i].probe.texts);
+    EXPECT_EQ(b.candidates[i].failure, a.candidates[i].failure);
+  }
+  EXPECT_EQ(b.totalBytes, a.totalBytes);
+  EXPECT_EQ(lastProbed, 61u);
 }
 
 }  // namespace
