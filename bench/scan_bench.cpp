@@ -31,7 +31,8 @@ constexpr int kCatalogFilms = 100000;
 std::string aviBytes(std::int32_t frames) {
   std::string b(320, '\0');
   auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   b.replace(0, 4, "RIFF");
   put32(4, 1000000 + static_cast<std::uint32_t>(frames) * 7000);
@@ -58,7 +59,8 @@ class Disc {
  public:
   Disc() {
     std::string templ = (fs::temp_directory_path() / "kestrova-scan-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
+    if (!::mkdtemp(templ.data()))
+      std::abort();
     root_ = templ;
     for (int f = 0; f < kFolders; ++f) {
       const fs::path folder = root_ / ("season " + std::to_string(f));
@@ -135,7 +137,14 @@ void BM_ScanFolder(benchmark::State& state) {
   }
   state.counters["files"] = kFolders * kFilesPerFolder;
 }
-BENCHMARK(BM_ScanFolder)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ScanFolder)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // What the user waits for between choosing the folder and seeing the review table.
 void BM_ScanAndReviewAgainstBigCatalog(benchmark::State& state) {
@@ -154,7 +163,8 @@ BENCHMARK(BM_ScanAndReviewAgainstBigCatalog)
 void BM_TitleEditInReview(benchmark::State& state) {
   ScanReview review(scanFolder(disc().root()), bigCatalog(), "DVD Rip");
   int n = 0;
-  for (auto _ : state) review.setTitle(5000, "Edited " + std::to_string(n++));
+  for (auto _ : state)
+    review.setTitle(5000, "Edited " + std::to_string(n++));
 }
 BENCHMARK(BM_TitleEditInReview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,7 +179,8 @@ void BM_FileDisc(benchmark::State& state) {
     auto commands = std::make_unique<MainCommands>(ui);
     fillCatalog(commands->catalog(), catalogFilms);
     ScanReview review(scan, commands->catalog(), "DVD Rip");
-    for (std::size_t i = films; i < review.size(); ++i) review.setChecked(i, false);
+    for (std::size_t i = films; i < review.size(); ++i)
+      review.setChecked(i, false);
     state.ResumeTiming();
     const FilingReport report = fileReview(*commands, ui, review, {.sameTitleAnswer = true});
     benchmark::DoNotOptimize(report);

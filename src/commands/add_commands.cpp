@@ -27,7 +27,9 @@ AddResult AddBatch::add() {
   return commands_.addFilm(*this);
 }
 
-UserInterface& AddBatch::ui() const { return ui_ ? *ui_ : commands_.ui_; }
+UserInterface& AddBatch::ui() const {
+  return ui_ ? *ui_ : commands_.ui_;
+}
 
 void AddBatch::finish() {
   if (sortDue_ && commands_.options_.SortCB)
