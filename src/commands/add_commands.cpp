@@ -94,9 +94,9 @@ AddResult MainCommands::addFilm(AddBatch& batch) {
   if (auto known = batch.discAnswers_.find(disc); known != batch.discAnswers_.end()) {
     yes = known->second;
   } else if (options_.AddToDiscCB) {
-    yes =
-        batch.ui().askYesNo(quoted(messages::kDiscExistsPrefix, disc->text(), messages::kDiscExistsSuffix),
-                     std::string(messages::kDiscExistsCaption));
+    yes = batch.ui().askYesNo(
+        quoted(messages::kDiscExistsPrefix, disc->text(), messages::kDiscExistsSuffix),
+        std::string(messages::kDiscExistsCaption));
     batch.discAnswers_[disc] = yes;
   }
   if (!yes) {
