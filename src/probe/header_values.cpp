@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <span>
@@ -26,9 +24,6 @@ class ReadOnlyFile {
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
       close();
-    // Every value of a common header lies in the first few hundred bytes: one read serves
-    // them all, which matters when a whole disc of files is probed.
-    headSize_ = readDirect(0, head_);
   }
   ~ReadOnlyFile() { close(); }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -41,15 +36,16 @@ class ReadOnlyFile {
   void readAt(std::int32_t position, std::span<unsigned char> out) const {
     if (fd_ < 0 || position < 0)
       return;
-    const auto at = static_cast<std::size_t>(position);
-    if (at + out.size() <= kHeadBytes) {
-      // Within the first block: what the file has of it was read at the open.
-      if (at < headSize_)
-        std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(at),
-                    std::min(out.size(), headSize_ - at), out.begin());
-      return;
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(position) + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        return;
+      done += static_cast<std::size_t>(n);
     }
-    readDirect(position, out);
   }
 
   std::int32_t int32At(std::int32_t position) const {
@@ -67,33 +63,13 @@ class ReadOnlyFile {
   }
 
  private:
-  // Fills `out` from `position` on as far as the file goes; the number of bytes read.
-  std::size_t readDirect(std::int32_t position, std::span<unsigned char> out) const {
-    if (fd_ < 0 || position < 0)
-      return 0;
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                static_cast<off_t>(position) + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-
   void close() {
     if (fd_ >= 0)
       ::close(fd_);
     fd_ = -1;
   }
 
-  static constexpr std::size_t kHeadBytes = 512;
   int fd_;
-  std::array<unsigned char, kHeadBytes> head_{};
-  std::size_t headSize_ = 0;
 };
 
 std::array<char, 4> charsOf(std::span<const unsigned char> bytes) {
