@@ -1,7 +1,7 @@
 #include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
-#include "scan_terminal_ui.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
 
 // kestrova-cli find CATALOG TEXT: the search dialog's "Искать" and "Далее" run to the end of
@@ -29,7 +29,7 @@ int runFind(const Args& args, CliIo& io) {
     return kFindError;
 
   // The search itself is the dialog's, run over the catalog just read.
-  ScanTerminalUi ui(io, false);
+  TerminalUi ui(io, "find", false);
   const MainCommands search(ui);
   int hits = 0;
   for (Node* n = search.FindNodeByText(pattern, open.catalog.tree().first()); n;

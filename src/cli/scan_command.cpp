@@ -13,7 +13,7 @@
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_review.h"
-#include "scan_terminal_ui.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
 
 namespace kestrova::cli {
@@ -109,12 +109,6 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-char localeDecimalSeparator() {
-  const char* point = std::localeconv()->decimal_point;
-  // A separator of more than one byte has no place in a Windows-1251 text.
-  return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
-}
-
 }  // namespace
 
 int runScan(const Args& args, CliIo& io) {
@@ -129,7 +123,7 @@ int runScan(const Args& args, CliIo& io) {
   if (!quality || !disc || !type)
     return kExitUsage;
 
-  ScanTerminalUi ui(io, a.yes);
+  TerminalUi ui(io, "scan", a.yes);
   MainCommands commands(ui);
   commands.setDecimalSeparator(localeDecimalSeparator());
   commands.IntInit(a.catalog);

@@ -1,6 +1,9 @@
-#include "scan_terminal_ui.h"
+#include "terminal_ui.h"
 
+#include <clocale>
 #include <string>
+
+#include "probe_output.h"
 
 namespace kestrova::cli {
 namespace {
@@ -19,7 +22,7 @@ bool isYes(std::string answer) {
 
 }  // namespace
 
-bool ScanTerminalUi::askYesNo(const std::string& text, const std::string& caption) {
+bool TerminalUi::askYesNo(const std::string& text, const std::string& caption) {
   io_.err << caption << ": " << text;
   if (yesToAll_) {
     io_.err << " — да (--yes)\n";
@@ -38,12 +41,17 @@ bool ScanTerminalUi::askYesNo(const std::string& text, const std::string& captio
   return isYes(answer);
 }
 
-void ScanTerminalUi::showInfo(const std::string& text) {
-  io_.err << text << "\n";
+void TerminalUi::showInfo(const std::string& text) {
+  if (echoInfo_)
+    io_.err << text << "\n";
 }
 
-void ScanTerminalUi::showError(const std::string& text) {
-  io_.err << "kestrova-cli scan: " << text << "\n";
+void TerminalUi::showError(const std::string& text) {
+  io_.err << "kestrova-cli " << command_ << ": " << text << "\n";
+}
+
+char localeDecimalSeparator() {
+  return decimalSeparatorOf(std::localeconv()->decimal_point);
 }
 
 }  // namespace kestrova::cli
