@@ -1,13 +1,16 @@
 # make run  — install what is missing, build, start Kestrova
 # make test — install what is missing, build with sanitizers, run every test
 # make bench — build optimised and run the benchmarks
+# make fuzz  — build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps run test bench format clean
+.PHONY: deps run test bench fuzz format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -31,8 +34,15 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./scripts/bench.sh $(BENCH_DIR)
 
+fuzz:
+	@./scripts/install-fuzz-deps.sh
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKESTROVA_FUZZ=ON -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_GUI=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	./scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -56,6 +56,14 @@ int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
   return kExitOk;
 }
 
+int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliIo& io) {
+  if (!open.partial || open.catalog.tree().count() != 0)
+    return kExitOk;
+  return fail(io,
+              "из файла «" + path +
+                  "» не прочитано ни одного фильма — возможно, это не каталог; файл не изменён");
+}
+
 int finish(const OpenCatalog& open) {
   return open.partial ? kExitFailure : kExitOk;
 }

@@ -35,6 +35,10 @@ struct OpenCatalog {
 int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
 // Saves to `path`, naming the backups it kept. Returns kExitOk or kExitFailure.
 int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
+// Before a save over the catalog just loaded: a file read in part from which not one
+// film came is most likely no catalog at all (a mistyped name), and an empty catalog in
+// its place would help no one. Returns kExitFailure having said so, or kExitOk.
+int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliIo& io);
 // kExitFailure when the catalog was read only in part, kExitOk otherwise.
 int finish(const OpenCatalog& open);
 

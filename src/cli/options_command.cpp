@@ -57,6 +57,8 @@ int runOptions(const Args& args, CliIo& io) {
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
   if (!settings.empty()) {
+    if (const int status = refuseToReplaceUnread(args[0], open, io); status != kExitOk)
+      return status;
     for (const auto& [option, on] : settings)
       open.options.*option = on;
     if (saveCatalog(args[0], open, io) != kExitOk)

@@ -9,6 +9,8 @@ int runSort(const Args& args, CliIo& io) {
   OpenCatalog open;
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
+  if (const int status = refuseToReplaceUnread(args[0], open, io); status != kExitOk)
+    return status;
   tSortTree(open.catalog.tree());
   if (saveCatalog(args[0], open, io) != kExitOk)
     return kExitFailure;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "argument_check.h"
+
 namespace kestrova::cli {
 
 int runList(const Args& args, CliIo& io);
@@ -56,8 +58,14 @@ int runCli(const Args& args, CliIo& io) {
     return args.empty() ? kExitUsage : kExitOk;
   }
   for (const auto& s : kSubcommands) {
-    if (s.name == args[0])
-      return s.run(Args(args.begin() + 1, args.end()), io);
+    if (s.name != args[0])
+      continue;
+    const Args rest(args.begin() + 1, args.end());
+    if (const auto problem = controlCharacterProblem(rest)) {
+      io.err << "kestrova-cli " << s.name << ": " << *problem << "\n";
+      return kExitUsage;
+    }
+    return s.run(rest, io);
   }
   io.err << "kestrova-cli: неизвестная команда «" << args[0] << "»\n";
   printUsage(io.err);

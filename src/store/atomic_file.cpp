@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace kestrova {
@@ -60,14 +62,39 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// The file that a write to `path` replaces. A link is followed to the file it names, so
+// that the link stays and a catalog kept elsewhere through it goes on being the one saved;
+// the rename of the new file would otherwise put a plain file in place of the link.
+std::string replacedFile(const std::string& path, const char* what) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    return path;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) {
+    if (errno == ENOENT)
+      throw StoreError(what + std::string(" «") + path + "»: ссылка ведёт на несуществующий файл");
+    throw StoreError(fileErrorMessage(what, path, errno));
+  }
+  return real.get();
+}
+
+}  // namespace
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const char* const what = "Не удалось записать файл";
+  const std::string file = replacedFile(path, what);
   struct stat target {};
-  const bool targetExists = ::stat(path.c_str(), &target) == 0;
+  const bool targetExists = ::stat(file.c_str(), &target) == 0;
   if (targetExists && S_ISDIR(target.st_mode))
     throw StoreError(fileErrorMessage(what, path, EISDIR));
+  // A FIFO or a device (/dev/null) replaced by a plain file would be lost to every other
+  // program that uses it.
+  if (targetExists && !S_ISREG(target.st_mode))
+    throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
 
-  std::string temp = path + ".XXXXXX";
+  std::string temp = file + ".XXXXXX";
   Fd fd(::mkstemp(temp.data()));
   if (fd.get() < 0)
     throw StoreError(fileErrorMessage(what, path, errno));
@@ -92,11 +119,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     fail(errno);
   if (::close(fd.release()) != 0)
     fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0)
+  if (::rename(temp.c_str(), file.c_str()) != 0)
     fail(errno);
 
   // The rename itself must reach the disk before we call the save done.
-  Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0)
     ::fsync(dir.get());
 }

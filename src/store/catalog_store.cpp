@@ -51,7 +51,8 @@ std::string keepBackup(const std::string& path) {
       name += '.';
       name += std::to_string(i);
     }
-    if (::link(path.c_str(), name.c_str()) == 0) {
+    // Through a link, the backup is of the file it names: the save replaces that file.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       syncFolder(name);
       return name;
     }
@@ -109,8 +110,10 @@ TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& re
   try {
     struct stat st {};
     const bool packed = hasExtension(path, "pkb");
-    if (!packed && ::stat(path.c_str(), &st) == 0 &&
-        static_cast<std::uintmax_t>(st.st_size) > inflateLimit_) {
+    // A packed catalog is never much larger than its text, so a ".pkb" beyond the bound of
+    // its stream is refused as well, before it is read into memory.
+    const std::uintmax_t largest = packed ? packedSizeBound(inflateLimit_) : inflateLimit_;
+    if (::stat(path.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > largest) {
       throw StoreError("Файл «" + path + "» больше " + std::to_string(inflateLimit_ >> 20) +
                        " МиБ: это не каталог, чтение прервано");
     }

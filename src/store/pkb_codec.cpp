@@ -79,6 +79,10 @@ std::string PackText(std::string_view text) {
   return d.finish();
 }
 
+std::size_t packedSizeBound(std::size_t textLimit) {
+  return compressBound(static_cast<uLong>(textLimit));
+}
+
 UnpackResult UnpackText(std::string_view in, std::size_t limit) {
   UnpackResult result;
   z_stream z{};

@@ -23,6 +23,10 @@ struct UnpackResult {
 // strategy, no dictionary (it starts with 0x78 0xDA).
 std::string PackText(std::string_view text);
 
+// The largest zlib stream that zlib writes for a text of `textLimit` bytes (stored blocks
+// at worst): a larger ".pkb" cannot hold a text within that bound.
+std::size_t packedSizeBound(std::size_t textLimit);
+
 // The same stream fed piece by piece, so that a save need not hold the whole text.
 class Deflater {
  public:

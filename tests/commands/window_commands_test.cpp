@@ -180,7 +180,9 @@ TEST_F(WindowTest, SavingOverADamagedCatalogKeepsItAndSaysWhere) {
   EXPECT_TRUE(ui.questions.empty());
 }
 
-TEST_F(WindowTest, ACatalogPathThatIsNoFileIsUnreadUntilSavedOver) {
+// A FIFO (or a device) at the catalog path is neither read nor replaced by a plain file,
+// which would take it from whatever program uses it.
+TEST_F(WindowTest, ACatalogPathThatIsNoFileIsNeitherReadNorSavedOver) {
   const std::string path = dir.path("fifo.pkb");
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
   ui.catalogFiles = {path};
@@ -189,9 +191,9 @@ TEST_F(WindowTest, ACatalogPathThatIsNoFileIsUnreadUntilSavedOver) {
   EXPECT_EQ(ui.errors.size(), 1u);
   EXPECT_EQ(cmds.status(), "Файл ( " + path + " ) - открыт");
   file("Диск", "Фильм");
-  EXPECT_TRUE(cmds.FileSaveBtnClick());
-  EXPECT_FALSE(cmds.catalogUnread());
-  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_FALSE(cmds.FileSaveBtnClick());
+  EXPECT_EQ(ui.errors.size(), 2u);
+  EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(WindowTest, ClosingTheOptionsSortsOnlyWhenSortingIsOn) {

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in corpus/<target>/: a few small inputs per fuzz target that
+reach the interesting paths quickly. Inputs that once failed live beside them under names
+that say what went wrong; this script leaves those alone."""
+
+import struct
+import zlib
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+DATA = HERE.parent / "tests" / "data"
+
+OPTION_KEYS = ["Запрос при выходе", "Сортировать", "Запрос при добавлении",
+               "Запрос при удалении", "Краткая информация"]
+FILM_KEYS = ["Имя", "Тип", "Название", "Качество", "Размер", "Продолжительность",
+             "Разрешение", "Декодер", "Видео кодек", "Битрейт видео", "Аудио кодек",
+             "Битрейт аудио", "Бит/пик" + "c" + "ель"]
+FILM = ["Фантастика 1", "DVD", "Матрица", "DVD Rip", "1,37 GB", "2:16:17", "720x304",
+        "XVID", "XviD MPEG-4", "1244 Kbps", "MPEG Layer-3", "128 Kbps", "0.190"]
+
+
+def catalog(films, eol="\r\n"):
+    lines = ["[Общие]"] + [f"{k}=Да" for k in OPTION_KEYS]
+    for number, film in enumerate(films, start=1):
+        lines.append(f"[{number}]")
+        lines += [f"{k}={v}" for k, v in zip(FILM_KEYS, film)]
+    return "".join(line + eol for line in lines).encode("cp1251")
+
+
+def pack(data, level=9):
+    c = zlib.compressobj(level, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY)
+    return c.compress(data) + c.flush()
+
+
+def write(target, name, data):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def avi_header(s=56, frame_time=40000, frames=250, width=640, height=272, riff=734003200,
+               list_size=4244, second_header=56, tag=85, byte_rate=16000,
+               handler=b"\x73xvid", compression=b"XVID"):
+    """The header values at the positions the probe reads them, zeros elsewhere."""
+    b = bytearray(512)
+
+    def put(pos, data):
+        if 0 <= pos and pos + len(data) <= len(b):
+            b[pos:pos + len(data)] = data
+
+    put(0, b"RIFF")
+    put(4, struct.pack("<i", riff))
+    put(8, b"AVI LIST")
+    put(28, struct.pack("<i", s))
+    put(32, struct.pack("<i", frame_time))
+    put(48, struct.pack("<i", frames))
+    put(64, struct.pack("<ii", width, height))
+    put(s + 36, struct.pack("<i", list_size))
+    put(s + 55, handler)
+    put(188, compression)
+    put(s + list_size + 56, struct.pack("<i", second_header))
+    put(s + list_size + second_header + 68, struct.pack("<H", tag))
+    put(s + list_size + second_header + 76, struct.pack("<i", byte_rate))
+    return bytes(b)
+
+
+def probe():
+    for f in sorted((DATA / "probe").glob("*.avi")):
+        write("probe", f.stem, f.read_bytes()[:6000])
+    write("probe", "standard_header", avi_header(list_size=100))
+    write("probe", "empty", b"")
+    write("probe", "frame_time_only", b"\0" * 32 + struct.pack("<i", 1))
+    write("probe", "zero_frames", avi_header(frames=0, list_size=100))
+    write("probe", "zero_area_by_wrap", avi_header(width=65536, height=65536, list_size=100))
+    write("probe", "negative_sizes", avi_header(s=-2147483600, list_size=-100, riff=-1))
+    write("probe", "huge_sizes", avi_header(s=2147483600, list_size=2147483600,
+                                            second_header=2147483600))
+    write("probe", "short_handler", avi_header(handler=b"\x02div3", list_size=100))
+    write("probe", "tiny_values", avi_header(frame_time=-1, frames=1, width=1, height=1,
+                                             riff=1, byte_rate=-2147483648, list_size=100))
+
+
+def catalog_text():
+    text = catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]])
+    write("catalog_text", "catalog", text)
+    write("catalog_text", "lone_lf", catalog([FILM], "\n"))
+    write("catalog_text", "lone_cr", catalog([FILM], "\r"))
+    write("catalog_text", "tricky_lines", (
+        "key=before any section\r\n[ общие ]\r\n; comment=1\r\n  ЗАПРОС ПРИ ВЫХОДЕ =  Да  \r\n"
+        "no equals sign\r\n[1]\r\nНазвание=a=b\r\n[1]\r\nназвание=second\r\nназвание=third\r\n"
+        "[]\r\n=empty key\r\n[\r\n]\r\n[[x]]\r\n\t[ tab ]\t\r\n").encode("cp1251"))
+    write("catalog_text", "zero_byte_inside", text[:40] + b"\0" + text[40:])
+    write("catalog_text", "upper_and_lower_cyrillic",
+          "[ЯЁЖ]\nКлЮч=1\n[яёж]\nключ=2\n".encode("cp1251"))
+
+
+def pkb_load():
+    text = catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]])
+    packed = pack(text)
+    write("pkb_load", "catalog", packed)
+    write("pkb_load", "cut_short", packed[: len(packed) // 2])
+    write("pkb_load", "trailing_garbage", packed + b"garbage")
+    damaged = bytearray(packed)
+    damaged[len(damaged) // 2] ^= 0x55
+    write("pkb_load", "damaged_stream", bytes(damaged))
+    c = zlib.compressobj(9, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY, zdict=b"[1]\r\n")
+    write("pkb_load", "preset_dictionary", c.compress(text) + c.flush())
+    write("pkb_load", "plain_text", text)
+    write("pkb_load", "empty", b"")
+    write("pkb_load", "stored_block", pack(text, 0))
+    write("pkb_load", "zero_byte_in_text", pack(text[:50] + b"\0" + text[50:]))
+    # 16 MiB of zeros in 16 KB: far beyond the fuzz target's bound.
+    c = zlib.compressobj(9)
+    bomb = b"".join(c.compress(b"\0" * (1 << 20)) for _ in range(16)) + c.flush()
+    write("pkb_load", "bomb_16mib", bomb)
+
+
+def round_trip():
+    write("round_trip", "text_catalog", b"\0" + catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]]))
+    write("round_trip", "text_blank_title", b"\0" + catalog([FILM[:2] + ["   "] + FILM[3:], FILM]))
+
+    def records(options, films):
+        out = bytearray([1, options])
+        for film in films:
+            for value in film:
+                out += bytes([len(value)]) + value
+        return bytes(out)
+
+    plain = [v.encode("cp1251") for v in FILM]
+    odd = [b" lead", b"trail\t", b"a\r\nb", b"\0", b"x=y", b"[1]", b";c", b"\xff\xc0",
+           b"", b"\r", b"\n\n", b" ", b"end"]
+    write("round_trip", "records", records(0b10110, [plain, odd, plain]))
+    write("round_trip", "records_blank_titles", records(0b01001, [odd[:2] + [b" \0 "] + odd[3:],
+                                                                  plain]))
+
+
+def dictionaries():
+    """libFuzzer dictionaries of catalog text tokens for the targets that read texts."""
+    words = ["[", "]", "=", ";", "\r\n", "\r", "\n", "\x00", "[1]", "[2]", "[Общие]", "Да",
+             "Нет"] + OPTION_KEYS + FILM_KEYS + ["НАЗВАНИЕ", "название"]
+
+    def escape(word):
+        return "".join(chr(b) if 0x20 < b < 0x7f and chr(b) not in '"\\' else "\\x%02X" % b
+                       for b in word.encode("cp1251"))
+
+    lines = ["# Catalog text tokens in Windows-1251, for the fuzzers that read catalog texts."]
+    lines += [f'kw{i}="{escape(w)}"' for i, w in enumerate(words)]
+    for target in ("catalog_text", "round_trip"):
+        (HERE / f"{target}.dict").write_text("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    dictionaries()
+    probe()
+    catalog_text()
+    pkb_load()
+    round_trip()

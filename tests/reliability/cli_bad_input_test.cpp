@@ -1,0 +1,210 @@
+// Bad input at every front of kestrova-cli, run as the built program: a catalog path that
+// is a folder, a FIFO or a device, a file that is not a catalog, an AVI path that is a
+// FIFO or a device, output paths of the same kinds, names with line breaks or invalid
+// UTF-8. Each must end within seconds with a message on stderr, a non-zero status, and
+// the folder exactly as it was.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "catalog/catalog.h"
+#include "catalog/options.h"
+#include "cli_process.h"
+#include "store/catalog_store.h"
+#include "temp_dir.h"
+#include "test_support.h"
+
+namespace kestrova::test {
+namespace {
+namespace fs = std::filesystem;
+
+// Every entry below `root` (links not followed): its kind, and a digest of a file's bytes.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> state;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(e.path(), root).string();
+    const fs::file_status st = e.symlink_status();
+    switch (st.type()) {
+      case fs::file_type::regular: {
+        const std::string bytes = readFile(e.path().string());
+        state[name] = "file of " + std::to_string(bytes.size()) + " bytes, digest " +
+                      std::to_string(std::hash<std::string>{}(bytes));
+      } break;
+      case fs::file_type::symlink:
+        state[name] = "link " + fs::read_symlink(e.path()).string();
+        break;
+      default:
+        state[name] = "kind " + std::to_string(static_cast<int>(st.type()));
+    }
+  }
+  return state;
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;
+  bool needsDevices = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// The program runs in work/, an empty folder inside the test folder, so that "..", the
+// test folder itself, is inside what the snapshot watches.
+class CliBadInput : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir.path("work"));
+    fs::create_directory(dir.path("sub"));
+    fs::create_directory(dir.path("reports.txt"));
+    Catalog catalog;
+    catalog.CurrentData.DiscName = w("Диск 1");
+    catalog.CurrentData.Title = w("Фильм");
+    catalog.AddToData(catalog.CurrentData);
+    CatalogStore().SaveData(dir.path("films.pkb"), catalog, Options{});
+    fs::copy_file(std::string(KESTROVA_TEST_DATA) + "/probe/xvid_mp3_25fps.avi",
+                  dir.path("movie.avi"));
+    writeFile(dir.path("notes.ini"), "Это не каталог, а заметки.\n");
+    std::string garbage;
+    for (int i = 0; i < 300; ++i)
+      garbage.push_back(static_cast<char>(i * 37 + 11));
+    writeFile(dir.path("garbage.pkb"), garbage);
+    ASSERT_EQ(::mkfifo(dir.path("fifo.pkb").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.path("fifo.avi").c_str(), 0644), 0);
+    // Device nodes of our own: a save that replaced one would replace only these.
+    devices = ::mknod(dir.path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 &&
+              ::mknod(dir.path("zero").c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0 &&
+              ::mknod(dir.path("null.txt").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  }
+
+  TempDir dir;
+  bool devices = false;
+};
+
+TEST_P(CliBadInput, EndsWithAMessageAFailureAndNothingWritten) {
+  const Case& c = GetParam();
+  if (c.needsDevices && !devices)
+    GTEST_SKIP() << "device nodes cannot be made here";
+  const auto before = snapshot(dir.str());
+  const CliRun run = runCliProcess(c.args, dir.path("work"), 10000);
+  ASSERT_FALSE(run.timedOut) << "hung";
+  EXPECT_TRUE(run.exited) << "crashed: " << run.err;
+  EXPECT_NE(run.status, 0) << run.out;
+  EXPECT_NE(run.err, "");
+  EXPECT_EQ(snapshot(dir.str()), before) << run.err;
+  std::cerr << "  " << run.err;
+}
+
+const std::string kAvi = "../movie.avi";
+const std::string kCatalog = "../films.pkb";
+
+std::vector<std::string> add(const std::string& catalog, const std::string& avi,
+                             std::vector<std::string> more = {}) {
+  std::vector<std::string> args{"add",       catalog,   "--disc", "Диск 2",
+                                "--quality", "DVD Rip", "--type", "CD"};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(avi);
+  return args;
+}
+
+const Case kCases[] = {
+    // The catalog is a folder.
+    {"list of a folder", {"list", ".."}},
+    {"list of the root folder", {"list", "/"}},
+    {"sort of a folder", {"sort", ".."}},
+    {"options set in a folder", {"options", "..", "SortCB=on"}},
+    {"convert from a folder", {"convert", "..", "out.pkb"}},
+    {"add to a folder", add("..", kAvi)},
+    {"report of a folder", {"report", "..", "out.txt"}},
+    {"a file named as a folder", {"sort", kCatalog + "/"}},
+    // The catalog is not a catalog.
+    {"list of notes", {"list", "../notes.ini"}},
+    {"sort of notes", {"sort", "../notes.ini"}},
+    {"options set in notes", {"options", "../notes.ini", "SortCB=on"}},
+    {"add to notes", add("../notes.ini", kAvi)},
+    {"report of notes", {"report", "../notes.ini", "out.txt"}},
+    {"sort of garbage", {"sort", "../garbage.pkb"}},
+    {"options set in garbage", {"options", "../garbage.pkb", "EasyGenCB=on"}},
+    {"add to garbage", add("../garbage.pkb", kAvi)},
+    {"report of garbage", {"report", "../garbage.pkb", "out.htm"}},
+    // The catalog is a FIFO or a device.
+    {"list of a FIFO", {"list", "../fifo.pkb"}},
+    {"sort of a FIFO", {"sort", "../fifo.pkb"}},
+    {"add to a FIFO", add("../fifo.pkb", kAvi)},
+    {"convert from a FIFO", {"convert", "../fifo.pkb", "out.pkb"}},
+    {"report of a FIFO", {"report", "../fifo.pkb", "out.txt"}},
+    {"list of /dev/zero", {"list", "/dev/zero"}},
+    {"list of /dev/null", {"list", "/dev/null"}},
+    {"sort of a null device", {"sort", "../null"}, true},
+    {"options set in a zero device", {"options", "../zero", "SortCB=on"}, true},
+    {"add to a null device", add("../null", kAvi), true},
+    // The AVI file is a FIFO, a device or a folder.
+    {"probe of a FIFO", {"probe", "../fifo.avi"}},
+    {"probe of /dev/zero", {"probe", "/dev/zero"}},
+    {"probe of /dev/null", {"probe", "/dev/null"}},
+    {"probe of a folder", {"probe", ".."}},
+    {"add of a FIFO", add(kCatalog, "../fifo.avi")},
+    {"add of /dev/zero", add(kCatalog, "/dev/zero")},
+    {"add of /dev/null", add(kCatalog, "/dev/null")},
+    {"add of a folder", add(kCatalog, "..")},
+    // The output is a folder, a FIFO or a device.
+    {"convert into a folder", {"convert", kCatalog, "../sub"}},
+    {"convert into a FIFO", {"convert", kCatalog, "../fifo.pkb"}},
+    {"convert into a null device", {"convert", kCatalog, "../null"}, true},
+    {"report into a folder", {"report", kCatalog, "../reports.txt"}},
+    {"report into a FIFO", {"report", kCatalog, "../fifo.avi", "--txt"}},
+    {"report into a null device", {"report", kCatalog, "../null.txt"}, true},
+    // Names with line breaks, other control characters or invalid UTF-8.
+    {"a disc name with a line break",
+     {"add", kCatalog, "--disc", "Диск\n2", "--quality", "DVD", kAvi}},
+    {"a title with a tab", add(kCatalog, kAvi, {"--title", "Фильм\t2"})},
+    {"a quality with a carriage return",
+     {"add", kCatalog, "--disc", "Диск 2", "--quality", "DVD\r", kAvi}},
+    {"a new catalog named with a line break", add("../new\nfilms.pkb", kAvi)},
+    {"a conversion target named with a line break", {"convert", kCatalog, "../out\n.pkb"}},
+    {"a report named with a line break", {"report", kCatalog, "../out\n.txt"}},
+    {"an AVI path with a line break", add(kCatalog, "../movie\n.avi")},
+    {"a disc name in Latin-1",
+     {"add", kCatalog, "--disc", "Disque \xe9t\xe9", "--quality", "DVD", kAvi}},
+    {"a quality cut inside a character",
+     {"add", kCatalog, "--disc", "D", "--quality", "\xd0", kAvi}},
+    {"a missing catalog named in Latin-1", {"list", "../caf\xe9.pkb"}},
+    {"a missing AVI named in Latin-1", {"probe", "../caf\xe9.avi"}},
+    {"a catalog named ..", {"sort", "../sub/.."}},
+    {"a missing catalog", {"sort", "../missing.pkb"}},
+    {"a missing AVI", add(kCatalog, "../missing.avi")},
+};
+
+// The same commands with sound input go through, so the cases above fail for their own
+// fault and not for a mistake in how they are written.
+TEST_F(CliBadInput, TheCommandsWithSoundInputSucceed) {
+  const std::vector<std::vector<std::string>> sound = {
+      add(kCatalog, kAvi),
+      {"sort", kCatalog},
+      {"options", kCatalog, "SortCB=on"},
+      {"convert", kCatalog, "copy.pkb"},
+      {"report", kCatalog, "out.txt"},
+      {"probe", kAvi},
+  };
+  for (const auto& args : sound) {
+    const CliRun run = runCliProcess(args, dir.path("work"), 10000);
+    EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+  }
+  EXPECT_EQ(fs::file_size(dir.path("work/copy.pkb")), fs::file_size(dir.path("films.pkb")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, CliBadInput, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+}  // namespace
+}  // namespace kestrova::test

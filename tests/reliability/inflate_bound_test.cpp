@@ -1,0 +1,151 @@
+// A ".pkb" that inflates beyond the bound, or a file far larger than any catalog, is
+// refused with a message — cheaply, without first building the text in memory.
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "catalog/catalog.h"
+#include "catalog/options.h"
+#include "fault_harness.h"
+#include "store/catalog_store.h"
+#include "store/pkb_codec.h"
+#include "temp_dir.h"
+#include "test_support.h"
+
+namespace kestrova::test {
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+// One zlib stream of `mebibytes` MiB of zero bytes, built in memory a few kilobytes large.
+// Each mebibyte is deflated after a full flush, which makes it a self-contained,
+// byte-aligned run of blocks, so its bytes can simply be repeated; the stream's checksum
+// is then computed for the whole length.
+std::string zeroBomb(std::size_t mebibytes) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  const std::string zeros(kMiB, '\0');
+  const auto deflateChunk = [&](int flush) {
+    std::string out(deflateBound(&z, kMiB) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = flush == Z_FINISH ? 0 : static_cast<uInt>(zeros.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  std::string bomb = deflateChunk(Z_FULL_FLUSH);  // the header and the first mebibyte
+  const std::string repeated = deflateChunk(Z_FULL_FLUSH);
+  std::string tail = deflateChunk(Z_FINISH);
+  deflateEnd(&z);
+  for (std::size_t i = 2; i < mebibytes; ++i)
+    bomb += repeated;
+  if (mebibytes >= 2)
+    bomb += repeated;
+  // Adler-32 of n zero bytes: the low sum stays 1, the high sum is n (modulo 65521).
+  const auto n = static_cast<unsigned long long>(mebibytes) * kMiB;
+  const unsigned long sum = static_cast<unsigned long>(n % 65521);
+  const unsigned long check = (sum << 16) | 1;
+  for (int i = 0; i < 4; ++i) {
+    tail[tail.size() - 4 + static_cast<std::size_t>(i)] =
+        static_cast<char>((check >> (24 - 8 * i)) & 0xFF);
+  }
+  return bomb + tail;
+}
+
+struct Outcome {
+  ChildEnd end;
+  long growthKb;
+};
+
+// Loads `path` in a child: exit 0 when it was refused with a message naming the bound.
+Outcome loadInChild(const std::string& path, std::size_t limit) {
+  const long before = residentKb();
+  const ChildEnd end = runInChild([&] {
+    CatalogStore store;
+    store.setInflateLimit(limit);
+    Catalog catalog;
+    Options options;
+    try {
+      store.LoadData(path, catalog, options);
+    } catch (const StoreError& e) {
+      std::cerr << e.what() << "\n";
+      const std::string bound = std::to_string(limit / kMiB) + " МиБ";
+      return std::string(e.what()).find(bound) != std::string::npos && catalog.tree().count() == 0
+                 ? 0
+                 : 2;
+    }
+    return 1;
+  });
+  return {end, end.maxRssKb - before};
+}
+
+TEST(InflateBound, TheZeroBombIsAValidStream) {
+  const UnpackResult r = UnpackText(zeroBomb(5), 6 * kMiB);
+  EXPECT_TRUE(r.complete) << r.problem;
+  EXPECT_EQ(r.text, std::string(5 * kMiB, '\0'));
+}
+
+TEST(InflateBound, ATextOfExactlyTheBoundLoadsAndOneByteMoreIsRefused) {
+  TempDir dir;
+  const std::size_t limit = 4 * kMiB;
+  std::string text = w("[Общие]\r\nСортировать=Да\r\n[1]\r\nНазвание=Фильм\r\n");
+  text.resize(limit, ' ');
+  writeFile(dir.path("exact.pkb"), PackText(text));
+  writeFile(dir.path("over.pkb"), PackText(text + " "));
+
+  CatalogStore store;
+  store.setInflateLimit(limit);
+  Catalog catalog;
+  Options options;
+  const LoadResult r = store.LoadData(dir.path("exact.pkb"), catalog, options);
+  EXPECT_TRUE(r.found && !r.partial) << r.problem;
+  EXPECT_EQ(catalog.tree().count(), 2u);
+  EXPECT_THROW(store.LoadData(dir.path("over.pkb"), catalog, options), StoreError);
+  EXPECT_EQ(catalog.tree().count(), 0u);
+}
+
+// Every case keeps the load's memory within a small multiple of the bound.
+TEST(InflateBound, OversizedFilesAreRefusedWithinBoundedMemory) {
+  TempDir dir;
+  const std::size_t limit = 16 * kMiB;
+  writeFile(dir.path("bomb.pkb"), zeroBomb(256));
+  // Files of a gigabyte that take no room: holes read as zeros.
+  for (const char* name : {"huge.pkb", "huge.ini"}) {
+    const int fd = ::open(dir.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(1024 * kMiB)), 0);
+    ::close(fd);
+  }
+  for (const char* name : {"bomb.pkb", "huge.pkb", "huge.ini"}) {
+    SCOPED_TRACE(name);
+    const Outcome o = loadInChild(dir.path(name), limit);
+    EXPECT_TRUE(o.end.exited && o.end.code == 0) << o.end.describe();
+    EXPECT_LT(o.growthKb, static_cast<long>(3 * limit / 1024 + 32 * 1024)) << "memory grew";
+  }
+}
+
+// The real thing at the default bound: a stream of a megabyte that inflates to more than
+// 1 GiB. It costs about a gigabyte and a half of memory for a moment and some seconds
+// under the sanitizers, so it runs only when KESTROVA_GIGABYTE_BOMB is set.
+TEST(InflateBound, AGigabyteBombIsRefusedAtTheDefaultBound) {
+  if (!std::getenv("KESTROVA_GIGABYTE_BOMB"))
+    GTEST_SKIP() << "set KESTROVA_GIGABYTE_BOMB=1 to run it";
+  TempDir dir;
+  writeFile(dir.path("bomb.pkb"), zeroBomb(1025));
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome o = loadInChild(dir.path("bomb.pkb"), kDefaultInflateLimit);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+  EXPECT_TRUE(o.end.exited && o.end.code == 0) << o.end.describe();
+  std::cout << "refused in " << seconds.count() << " s (" << o.end.cpuSeconds
+            << " s of processor time); memory grew by " << o.growthKb / 1024 << " MiB\n";
+}
+
+}  // namespace
+}  // namespace kestrova::test
