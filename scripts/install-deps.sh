@@ -4,8 +4,8 @@
 set -eu
 
 packages="cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
-  fonts-dejavu-core xvfb xauth"
+  clang-format qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
+  fonts-dejavu-core xdg-utils xvfb xauth"
 
 missing=""
 for p in $packages; do

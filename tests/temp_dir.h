@@ -34,8 +34,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  const std::filesystem::path& path() const { return path_; }
   std::string path(std::string_view name) const { return (path_ / name).string(); }
   std::string str() const { return path_.string(); }
+
+  // Writes `bytes` into the file `name` in this folder; returns its path.
+  std::string write(std::string_view name, std::string_view bytes) const {
+    const std::string file = path(name);
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }
 
   // Names of the entries of the folder (not deeper).
   std::set<std::string> names() const {

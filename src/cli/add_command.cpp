@@ -10,6 +10,7 @@
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/avi_probe.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
 
 namespace kestrova::cli {
@@ -93,69 +94,6 @@ std::optional<std::string> catalogText(const std::string& utf8, std::string_view
   return text;
 }
 
-char localeDecimalSeparator() {
-  const char* point = std::localeconv()->decimal_point;
-  // A separator of more than one byte has no place in a Windows-1251 text.
-  return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
-}
-
-// Questions and boxes on the terminal.
-class TerminalUi : public UserInterface {
- public:
-  TerminalUi(CliIo& io, bool assumeYes) : io_(io), assumeYes_(assumeYes) {}
-
-  bool askYesNo(const std::string& text, const std::string& caption) override {
-    io_.err << caption << ": " << text;
-    if (assumeYes_) {
-      io_.err << " — да (--yes)\n";
-      return true;
-    }
-    if (!io_.interactive) {
-      io_.err << " — нет (нет терминала; --yes отвечает «да»)\n";
-      return false;
-    }
-    io_.err << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(io_.in, answer)) {
-      io_.err << "\n";
-      return false;
-    }
-    return isYes(answer);
-  }
-  // The add's own information box (the duplicate) is told in the file's line instead.
-  void showInfo(const std::string& text) override {
-    if (echoInfo_)
-      io_.err << text << "\n";
-  }
-  void setEchoInfo(bool on) { echoInfo_ = on; }
-  void showError(const std::string& text) override {
-    io_.err << "kestrova-cli add: " << text << "\n";
-  }
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
-
- private:
-  static bool isYes(std::string answer) {
-    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r'))
-      answer.pop_back();
-    while (!answer.empty() && answer.front() == ' ')
-      answer.erase(0, 1);
-    for (const char* yes : {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"}) {
-      if (answer == yes)
-        return true;
-    }
-    return false;
-  }
-
-  CliIo& io_;
-  bool assumeYes_;
-  bool echoInfo_ = true;
-};
-
 }  // namespace
 
 int runAdd(const Args& args, CliIo& io) {
@@ -176,7 +114,7 @@ int runAdd(const Args& args, CliIo& io) {
   if (!disc || !quality || !type || !title)
     return kExitUsage;
 
-  TerminalUi ui(io, a.yes);
+  TerminalUi ui(io, "add", a.yes);
   MainCommands commands(ui);
   commands.setDecimalSeparator(localeDecimalSeparator());
   commands.IntInit(a.catalog);

@@ -1,86 +1,39 @@
-#include <cstdio>
+#include <sstream>
 
+#include "json.h"
 #include "probe_output.h"
 #include "text/cp1251.h"
-#include "text/utf8_repair.h"
 
 namespace kestrova::cli {
-namespace {
-
-// A JSON string literal of valid UTF-8 text.
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-void addText(std::string& out, const char* key, const std::string& cp1251) {
-  out += ",\"";
-  out += key;
-  out += "\":";
-  out += jsonString(cp1251ToUtf8(cp1251));
-}
-
-void addNumber(std::string& out, const char* key, long long value) {
-  out += ",\"";
-  out += key;
-  out += "\":";
-  out += std::to_string(value);
-}
-
-}  // namespace
 
 std::string probeJson(const std::string& path, const ProbeResult& result) {
-  std::string out = "{\"file\":" + jsonString(replaceInvalidUtf8(path));
+  std::ostringstream out;
+  JsonWriter j(out);
+  j.beginObject().member("file", path);
   if (!result.ok()) {
-    out += ",\"ok\":false,\"error\":";
-    out += jsonString(probeFailureMessage(result, path));
-    return out + "}";
+    j.member("ok", false).member("error", probeFailureMessage(result, path)).endObject();
+    return out.str();
   }
-  out += ",\"ok\":true";
+  j.member("ok", true);
   const FileTexts& t = result.texts;
-  addText(out, "Title", t.Title);
-  addText(out, "FileSize", t.FileSize);
-  addText(out, "Duration", t.Duration);
-  addText(out, "FrameSize", t.FrameSize);
-  addText(out, "FourCC", t.FourCC);
-  addText(out, "VideoCodec", t.VideoCodec);
-  addText(out, "VideoBitrate", t.VideoBitrate);
-  addText(out, "AudioCodec", t.AudioCodec);
-  addText(out, "AudioBitrate", t.AudioBitrate);
-  addText(out, "Bpp", t.Bpp);
-  addNumber(out, "Width", result.Width);
-  addNumber(out, "Height", result.Height);
-  addNumber(out, "FrameCount", result.FrameCount);
-  out += ",\"SelectsDVD\":";
-  out += result.selectsDvd ? "true" : "false";
-  return out + "}";
+  const std::pair<const char*, const std::string*> texts[] = {{"Title", &t.Title},
+                                                              {"FileSize", &t.FileSize},
+                                                              {"Duration", &t.Duration},
+                                                              {"FrameSize", &t.FrameSize},
+                                                              {"FourCC", &t.FourCC},
+                                                              {"VideoCodec", &t.VideoCodec},
+                                                              {"VideoBitrate", &t.VideoBitrate},
+                                                              {"AudioCodec", &t.AudioCodec},
+                                                              {"AudioBitrate", &t.AudioBitrate},
+                                                              {"Bpp", &t.Bpp}};
+  for (const auto& [key, text] : texts)
+    j.member(key, cp1251ToUtf8(*text));
+  j.member("Width", result.Width)
+      .member("Height", result.Height)
+      .member("FrameCount", result.FrameCount)
+      .member("SelectsDVD", result.selectsDvd)
+      .endObject();
+  return out.str();
 }
 
 }  // namespace kestrova::cli

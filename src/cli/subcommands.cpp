@@ -13,6 +13,8 @@ int runOptions(const Args& args, CliIo& io);
 int runProbe(const Args& args, CliIo& io);
 int runAdd(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
+int runScan(const Args& args, CliIo& io);
+int runFind(const Args& args, CliIo& io);
 
 namespace {
 
@@ -30,6 +32,11 @@ constexpr std::array kSubcommands{
                "ФАЙЛ…",
                runAdd},
     Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
+    Subcommand{"scan",
+               "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "
+               "[--dry-run]",
+               runScan},
+    Subcommand{"find", "find КАТАЛОГ ТЕКСТ", runFind},
 };
 
 void printUsage(std::ostream& os) {

@@ -27,6 +27,10 @@ AddResult AddBatch::add() {
   return commands_.addFilm(*this);
 }
 
+UserInterface& AddBatch::ui() const {
+  return ui_ ? *ui_ : commands_.ui_;
+}
+
 void AddBatch::finish() {
   if (sortDue_ && commands_.options_.SortCB)
     tSortTree(commands_.catalog_.tree());
@@ -56,7 +60,7 @@ AddResult MainCommands::addFilm(AddBatch& batch) {
                        std::string(messages::kDuplicateMiddle) +
                        cp1251ToUtf8(same->parent() ? same->parent()->text() : std::string()) +
                        std::string(messages::kDuplicateSuffix);
-    ui_.showInfo(text);
+    batch.ui().showInfo(text);
     return {Outcome::Duplicate, nullptr, std::move(text)};
   }
 
@@ -65,7 +69,7 @@ AddResult MainCommands::addFilm(AddBatch& batch) {
       namesake && namesake->text() == current.Title) {
     std::string text =
         quoted(messages::kSameTitlePrefix, namesake->text(), messages::kSameTitleSuffix);
-    if (!ui_.askYesNo(text, std::string(messages::kSameTitleCaption))) {
+    if (!batch.ui().askYesNo(text, std::string(messages::kSameTitleCaption))) {
       return {Outcome::SameTitleDeclined, nullptr, std::move(text)};
     }
   }
@@ -90,9 +94,9 @@ AddResult MainCommands::addFilm(AddBatch& batch) {
   if (auto known = batch.discAnswers_.find(disc); known != batch.discAnswers_.end()) {
     yes = known->second;
   } else if (options_.AddToDiscCB) {
-    yes =
-        ui_.askYesNo(quoted(messages::kDiscExistsPrefix, disc->text(), messages::kDiscExistsSuffix),
-                     std::string(messages::kDiscExistsCaption));
+    yes = batch.ui().askYesNo(
+        quoted(messages::kDiscExistsPrefix, disc->text(), messages::kDiscExistsSuffix),
+        std::string(messages::kDiscExistsCaption));
     batch.discAnswers_[disc] = yes;
   }
   if (!yes) {

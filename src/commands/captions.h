@@ -23,6 +23,7 @@ inline constexpr Control kMainWindowControls[] = {
     // Toolbar: icon buttons without caption.
     {"FileOpenBtn", "", "Открыть файл данных"},
     {"FileSaveBtn", "", "Сохранить"},
+    {"ScanBtn", "", "Добавить диск целиком"},
     {"OptionsBtn", "", "Настройки"},
     {"ScreenBtn", "", "Сделать скриншоты"},
     {"WebBtn", "", "Посетить сайт программы"},

@@ -44,7 +44,10 @@ class MainCommands;
 // the name order runs once, in finish() (or when the batch goes), instead of after each film.
 class AddBatch {
  public:
-  explicit AddBatch(MainCommands& commands) : commands_(commands) {}
+  // `ui`, when given, takes this batch's questions and boxes in place of the window's (a
+  // whole-disc scan collects the duplicate messages into one summary).
+  explicit AddBatch(MainCommands& commands, UserInterface* ui = nullptr)
+      : commands_(commands), ui_(ui) {}
   ~AddBatch() { finish(); }
   AddBatch(const AddBatch&) = delete;
   AddBatch& operator=(const AddBatch&) = delete;
@@ -55,7 +58,10 @@ class AddBatch {
 
  private:
   friend class MainCommands;
+  UserInterface& ui() const;
+
   MainCommands& commands_;
+  UserInterface* ui_;
   std::map<const Node*, bool> discAnswers_;  // add-to-disc answers given in this batch
   bool sortDue_ = false;
 };
@@ -84,6 +90,7 @@ class MainCommands {
 
   // The decimal separator of the probe's numbers (the user's locale's).
   void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+  char decimalSeparator() const { return decimalSeparator_; }
   // The brief text report's order (locale-aware, case-insensitive; the front end's).
   void setReportCollation(TextCollation collation) { reportCollation_ = std::move(collation); }
   // The same order given as a key per line (e.g. QCollator::sortKey); when set, it is used

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace kestrova {
+
+// The label of the Apply control: reports the mouse to the control.
+class ApplyLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void entered();
+  void left();
+  void pressed();
+  void released();
+  void clicked();
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// "Применить": the picture ApplyBtnImg with the label ApplyBtnLbl over it. The mouse over
+// the label shows the hover picture held by the hidden ApplyHoverImg; pressing any button
+// moves label and picture down one pixel, releasing it moves them back up; a click of the
+// left button is the command.
+class ApplyControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ApplyControl(QWidget* parent = nullptr);
+
+  // The field reset: takes a new copy of the picture that ApplyBtnImg shows now.
+  void takeNormalPicture();
+
+  void ApplyBtnLblMouseEnter();
+  void ApplyBtnLblMouseLeave();
+  void ApplyBtnLblMouseDown();
+  void ApplyBtnLblMouseUp();
+
+ signals:
+  void clicked();
+
+ private:
+  QLabel* image_;
+  QLabel* hoverImage_;
+  ApplyLabel* label_;
+  QPixmap normalPicture_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,446 @@
+#include "main_form.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "apply_control.h"
+#include "catalog_model.h"
+#include "catalog_view.h"
+#include "control_texts.h"
+#include "dialogs/options_form.h"
+#include "dialogs/scan_dialog.h"
+#include "dialogs/search_form.h"
+#include "form_binding.h"
+#include "pictures.h"
+#include "qt_text.h"
+#include "qt_user_interface.h"
+
+namespace kestrova {
+namespace {
+
+const char* const kStyleSheet = R"(
+#DiskInfoPaneImg, #FileInfoPaneImg {
+  border: 1px solid #b4c4d9;
+  border-radius: 6px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e4edf8);
+}
+#Image2 {
+  border: 1px solid #b4c4d9;
+  border-radius: 4px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6f9fd, stop:1 #d3e1f2);
+}
+#DownPaneImg {
+  border-top: 1px solid #b4c4d9;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef3fa, stop:1 #d9e4f2);
+}
+#DiskNameLbl, #DiskTypeLbl, #QualityLbl { color: #1c4fa6; }
+#DiskInfoPaneLbl, #FileInfoPaneLbl { color: #1b2f4d; }
+#ListLbl { color: #1b2f4d; background: transparent; }
+)";
+
+constexpr int kTreeWidth = 290;
+constexpr int kFieldWidth = 250;
+
+QLabel* plainLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(captionOf(name), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLabel* boldLabel(const char* name, QWidget* parent) {
+  auto* label = plainLabel(name, parent);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+QComboBox* editableList(const QString& name, const auto& items, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* item : items)
+    combo->addItem(QString::fromLatin1(item));
+  combo->setCurrentIndex(-1);
+  combo->setFixedWidth(kFieldWidth);
+  return combo;
+}
+
+}  // namespace
+
+MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
+    : QMainWindow(parent), commands_(commands), ui_(ui) {
+  setObjectName(QStringLiteral("MainForm"));
+  // A fixed window: no maximise button either.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(qtext(captions::kMainWindow));
+  setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
+  setStyleSheet(QString::fromUtf8(kStyleSheet));
+  ui_.setOwner(this);
+
+  model_ = new CatalogModel(commands_.tree(), this);
+
+  addToolBar(createToolBar());
+
+  auto* central = new QWidget(this);
+  auto* root = new QVBoxLayout(central);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(8, 8, 8, 8);
+  body->setSpacing(8);
+  body->addWidget(createTreePane());
+  auto* right = new QVBoxLayout;
+  right->setSpacing(8);
+  right->addWidget(createDiscPane());
+  right->addWidget(createFilePane());
+  right->addStretch(1);
+  body->addLayout(right);
+  root->addLayout(body, 1);
+  root->addWidget(createCommandRow());
+  setCentralWidget(central);
+
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setObjectName(QStringLiteral("StatBar"));
+  statusBar->setSizeGripEnabled(false);
+  statusLabel_ = new QLabel(statusBar);
+  statusLabel_->setObjectName(QStringLiteral("StatBarText"));
+  statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path must not widen the fixed window; it is cut, and its tooltip shows it whole.
+  statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusLabel_->setContentsMargins(6, 0, 6, 0);
+  statusBar->addWidget(statusLabel_, 1);
+  setStatusBar(statusBar);
+
+  binding_ =
+      new FormBinding(commands_.form(), cdNameEdit_, typeCombo_, qualityCombo_, fileEdits_, this);
+  connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
+  connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
+  connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
+
+  attachTreeView();
+  connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
+
+  // The user does not resize the window.
+  setFixedSize(sizeHint());
+}
+
+MainForm::~MainForm() {
+  // The view and the model are deleted with the Qt children after this body; nothing they
+  // signal then may reach this half-destroyed window.
+  treeView_->selectionModel()->disconnect(this);
+  model_->disconnect(this);
+}
+
+void MainForm::setDialogs(SearchForm* searchForm, OptionsForm* optionsForm) {
+  searchForm_ = searchForm;
+  optionsForm_ = optionsForm;
+}
+
+QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setIcon(pictureIcon(picture));
+  button->setIconSize(QSize(24, 24));
+  button->setToolTip(hintOf(name));
+  button->setAutoRaise(true);
+  return button;
+}
+
+QPushButton* MainForm::commandButton(const char* name) {
+  auto* button = new QPushButton(captionOf(name), this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hintOf(name));
+  button->setAutoDefault(false);
+  button->setMinimumWidth(104);
+  return button;
+}
+
+QToolBar* MainForm::createToolBar() {
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("ToolBar"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->toggleViewAction()->setEnabled(false);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+  auto* open = toolButton("FileOpenBtn", QStringLiteral("open"));
+  auto* save = toolButton("FileSaveBtn", QStringLiteral("save"));
+  auto* scan = toolButton("ScanBtn", QStringLiteral("scan"));
+  auto* options = toolButton("OptionsBtn", QStringLiteral("options"));
+  auto* screen = toolButton("ScreenBtn", QStringLiteral("screen"));
+  auto* web = toolButton("WebBtn", QStringLiteral("web"));
+  auto* about = toolButton("AboutBtn", QStringLiteral("help"));
+  auto* exit = toolButton("ExitBtn", QStringLiteral("exit"));
+  bar->addWidget(open);
+  bar->addWidget(save);
+  bar->addWidget(scan);
+  bar->addSeparator();
+  bar->addWidget(options);
+  bar->addWidget(screen);
+  bar->addSeparator();
+  bar->addWidget(web);
+  bar->addWidget(about);
+  bar->addSeparator();
+  bar->addWidget(exit);
+
+  connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
+  connect(save, &QToolButton::clicked, this,
+          [this] { run([this] { commands_.FileSaveBtnClick(); }); });
+  connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
+  connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
+  // ScreenBtn shows its hint and does nothing.
+  connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
+  connect(about, &QToolButton::clicked, this,
+          [this] { run([this] { commands_.AboutBtnClick(); }); });
+  connect(exit, &QToolButton::clicked, this, &QWidget::close);
+  return bar;
+}
+
+QWidget* MainForm::createTreePane() {
+  auto* pane = new QWidget(this);
+  pane->setFixedWidth(kTreeWidth);
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+
+  auto* strip = new QFrame(pane);
+  strip->setObjectName(QStringLiteral("Image2"));
+  auto* stripLayout = new QHBoxLayout(strip);
+  stripLayout->setContentsMargins(8, 3, 8, 3);
+  stripLayout->addWidget(boldLabel("ListLbl", strip));
+  layout->addWidget(strip);
+
+  treeView_ = new CatalogView(pane);
+  treeView_->setMinimumHeight(200);
+  layout->addWidget(treeView_, 1);
+  return pane;
+}
+
+QWidget* MainForm::createDiscPane() {
+  auto* pane = new QFrame(this);
+  pane->setObjectName(QStringLiteral("DiskInfoPaneImg"));
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(12, 8, 12, 10);
+  auto* heading = boldLabel("DiskInfoPaneLbl", pane);
+  layout->addWidget(heading);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(6);
+  cdNameEdit_ = new QLineEdit(pane);
+  cdNameEdit_->setObjectName(QStringLiteral("cdNameEdit"));
+  cdNameEdit_->setFixedWidth(kFieldWidth);
+  typeCombo_ = editableList(QStringLiteral("TypeCombo"), kDiscTypes, pane);
+  qualityCombo_ = editableList(QStringLiteral("QualityCombo"), kQualities, pane);
+  grid->addWidget(plainLabel("DiskNameLbl", pane), 0, 0);
+  grid->addWidget(cdNameEdit_, 0, 1, Qt::AlignRight);
+  grid->addWidget(plainLabel("DiskTypeLbl", pane), 1, 0);
+  grid->addWidget(typeCombo_, 1, 1, Qt::AlignRight);
+  grid->addWidget(plainLabel("QualityLbl", pane), 2, 0);
+  grid->addWidget(qualityCombo_, 2, 1, Qt::AlignRight);
+  layout->addLayout(grid);
+  return pane;
+}
+
+QWidget* MainForm::createFilePane() {
+  // The labels and their text boxes, top to bottom, in the order of FileTexts.
+  static const char* const rows[][2] = {
+      {"TitleLbl", "TitleEdit"},     {"fSizeLbl", "FileSizeEdit"}, {"LenLbl", "LenEdit"},
+      {"vResLbl", "FrameSizeEdit"},  {"FccLbl", "FourCCEdit"},     {"vCodecLbl", "vCodecEdit"},
+      {"bVideoLbl", "vBitrateEdit"}, {"aCodecLbl", "aCodecEdit"},  {"bAudioLbl", "aBitrateEdit"},
+      {"bppLbl", "bppEdit"},
+  };
+  static_assert(std::size(rows) == FormBinding::kFileFields);
+
+  auto* pane = new QFrame(this);
+  pane->setObjectName(QStringLiteral("FileInfoPaneImg"));
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(12, 8, 12, 10);
+  auto* heading = boldLabel("FileInfoPaneLbl", pane);
+  heading->setAlignment(Qt::AlignCenter);
+  layout->addWidget(heading);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(5);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const int row = static_cast<int>(i);
+    grid->addWidget(plainLabel(rows[i][0], pane), row, 0);
+    auto* edit = new QLineEdit(pane);
+    edit->setObjectName(QString::fromLatin1(rows[i][1]));
+    edit->setFixedWidth(kFieldWidth);
+    grid->addWidget(edit, row, 1, Qt::AlignRight);
+    fileEdits_[i] = edit;
+  }
+  layout->addLayout(grid);
+
+  applyControl_ = new ApplyControl(pane);
+  layout->addSpacing(4);
+  layout->addWidget(applyControl_, 0, Qt::AlignRight);
+  connect(applyControl_, &ApplyControl::clicked, this,
+          [this] { run([this] { commands_.ApplyBtnLblClick(); }); });
+  return pane;
+}
+
+QWidget* MainForm::createCommandRow() {
+  auto* strip = new QFrame(this);
+  strip->setObjectName(QStringLiteral("DownPaneImg"));
+  auto* layout = new QHBoxLayout(strip);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(6);
+
+  auto* openAvi = commandButton("OpenAVIBtn");
+  auto* add = commandButton("AddBtn");
+  auto* del = commandButton("DelBtn");
+  auto* find = commandButton("FindBtn");
+  auto* txt = commandButton("CreateTxtBtn");
+  auto* htm = commandButton("CreateHtmBtn");
+  for (QPushButton* button : {openAvi, add, del, find, txt, htm})
+    layout->addWidget(button, 1);
+
+  connect(openAvi, &QPushButton::clicked, this,
+          [this] { run([this] { commands_.Button5Click(); }); });
+  connect(add, &QPushButton::clicked, this, [this] { run([this] { commands_.SD(); }); });
+  connect(del, &QPushButton::clicked, this, [this] { run([this] { commands_.DelBtnClick(); }); });
+  connect(find, &QPushButton::clicked, this, &MainForm::FindBtnClick);
+  connect(txt, &QPushButton::clicked, this,
+          [this] { run([this] { commands_.CreateTxtBtnClick(); }); });
+  connect(htm, &QPushButton::clicked, this,
+          [this] { run([this] { commands_.CreateHtmBtnClick(); }); });
+  return strip;
+}
+
+void MainForm::run(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ui_.showError(error.what());
+  }
+  refresh();
+}
+
+void MainForm::refresh() {
+  binding_->refresh();
+  binding_->refreshTooltips();
+  refreshStatus();
+}
+
+void MainForm::refreshStatus() {
+  statusLabel_->setText(fromUtf8(commands_.status()));
+  statusLabel_->setToolTip(statusLabel_->text());
+}
+
+QString MainForm::statusText() const {
+  return statusLabel_->text();
+}
+
+void MainForm::attachTreeView() {
+  treeView_->setModel(model_);
+  connect(treeView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainForm::viewSelectionChanged);
+}
+
+void MainForm::IntInit(const std::string& path) {
+  // Before the window is first shown nobody looks at the tree: the view lays the loaded
+  // catalog out once instead of following every film filed.
+  const bool viewWaits = !isVisible();
+  if (viewWaits)
+    treeView_->setModel(nullptr);
+  run([&] { commands_.IntInit(path); });
+  if (viewWaits)
+    attachTreeView();
+  applyControl_->takeNormalPicture();
+  emit catalogLoaded();
+}
+
+void MainForm::FileOpenBtnClick() {
+  run([this] { commands_.FileOpenBtnClick(); });
+  applyControl_->takeNormalPicture();
+  emit catalogLoaded();
+}
+
+void MainForm::ScanBtnClick() {
+  QFileDialog chooser(this, QStringLiteral("Выберите папку или диск с фильмами"),
+                      lastScanFolder_.isEmpty() ? QDir::homePath() : lastScanFolder_);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+    return;
+  lastScanFolder_ = chooser.selectedFiles().constFirst();
+  ScanDialog dialog(commands_, ui_, this);
+  dialog.startScan(lastScanFolder_);
+  dialog.exec();
+  refresh();
+  update();
+}
+
+void MainForm::OptionsBtnClick() {
+  if (optionsForm_)
+    optionsForm_->exec();
+  refresh();
+  update();
+}
+
+void MainForm::FindBtnClick() {
+  if (searchForm_)
+    searchForm_->exec();
+  refresh();
+  update();
+}
+
+void MainForm::viewSelectionChanged() {
+  // Selection changes that the view makes while the tree changes (a removed row) or while
+  // it follows the tree are not the user's.
+  if (syncingSelection_ || model_->isChanging())
+    return;
+  const QModelIndexList rows = treeView_->selectionModel()->selectedRows();
+  Node* node = rows.isEmpty() ? nullptr : CatalogModel::nodeAt(rows.constFirst());
+  if (node == commands_.tree().selected())
+    return;
+  run([this, node] { commands_.tree().select(node); });
+}
+
+void MainForm::treeSelectionChanged(const QModelIndex& index) {
+  syncingSelection_ = true;
+  treeView_->showSelected(index);
+  syncingSelection_ = false;
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  run([this, &mayClose] { mayClose = commands_.FormClose(); });
+  if (mayClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (centred_)
+    return;
+  centred_ = true;
+  if (const QScreen* shown = screen()) {
+    const QRect desktop = shown->availableGeometry();
+    move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  }
+}
+
+}  // namespace kestrova
+
+#include "moc_main_form.cpp"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QToolButton>
+#include <functional>
+#include <string>
+
+#include "commands/main_commands.h"
+
+class QPushButton;
+class QToolBar;
+
+namespace kestrova {
+
+class ApplyControl;
+class CatalogModel;
+class CatalogView;
+class FormBinding;
+class OptionsForm;
+class QtUserInterface;
+class SearchForm;
+
+// The main window: shows the commands' state (the tree, the form, the status text) and
+// forwards every click to them. It decides nothing itself.
+class MainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  // The two dialogs that the toolbar and the command row show.
+  void setDialogs(SearchForm* searchForm, OptionsForm* optionsForm);
+
+  // The catalog initialisation at start-up.
+  void IntInit(const std::string& path);
+
+  CatalogModel& model() { return *model_; }
+  CatalogView& treeView() { return *treeView_; }
+  QString statusText() const;
+
+ signals:
+  // A catalog was loaded: its options may differ from those shown.
+  void catalogLoaded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QToolBar* createToolBar();
+  QWidget* createTreePane();
+  QWidget* createDiscPane();
+  QWidget* createFilePane();
+  QWidget* createCommandRow();
+  QToolButton* toolButton(const char* name, const QString& picture);
+  QPushButton* commandButton(const char* name);
+
+  // Runs a command; an unexpected error ends it with the error box, and the widgets are
+  // brought up to date afterwards.
+  void run(const std::function<void()>& command);
+  void attachTreeView();
+  void refresh();
+  void refreshStatus();
+  void viewSelectionChanged();
+  void treeSelectionChanged(const QModelIndex& index);
+
+  void FileOpenBtnClick();
+  void ScanBtnClick();
+  void OptionsBtnClick();
+  void FindBtnClick();
+
+  MainCommands& commands_;
+  QtUserInterface& ui_;
+  SearchForm* searchForm_ = nullptr;
+  OptionsForm* optionsForm_ = nullptr;
+  CatalogModel* model_ = nullptr;
+  CatalogView* treeView_ = nullptr;
+  FormBinding* binding_ = nullptr;
+  ApplyControl* applyControl_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+
+  QLineEdit* cdNameEdit_ = nullptr;
+  QComboBox* typeCombo_ = nullptr;
+  QComboBox* qualityCombo_ = nullptr;
+  std::array<QLineEdit*, 10> fileEdits_{};
+
+  QString lastScanFolder_;
+  bool syncingSelection_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace kestrova

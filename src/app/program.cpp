@@ -1,0 +1,72 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QUrl>
+
+#include "app_paths.h"
+#include "collation.h"
+#include "dialogs/options_form.h"
+#include "dialogs/search_form.h"
+#include "main_form.h"
+#include "pictures.h"
+#include "qt_text.h"
+#include "store/catalog_store.h"
+
+namespace kestrova {
+
+void setUpApplication(QApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("Kestrova"));
+  QApplication::setApplicationVersion(QStringLiteral("0.4.9"));
+  QApplication::setDesktopFileName(QStringLiteral("kestrova"));
+  QApplication::setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(fusion);
+
+  // The program speaks Russian whatever the user's locale; Qt's own texts follow.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ru"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+QString defaultCatalogPath() {
+  return startupCatalogPath(fromUtf8(DefaultDataFileName()));
+}
+
+Program::Program(const QString& catalogPath) : commands_(ui_) {
+  commands_.tree().setCollation(makeTreeCollation());
+  commands_.setReportCollation(makeReportCollation());
+  const QString separator = QLocale::system().decimalPoint();
+  commands_.setDecimalSeparator(separator.size() == 1 && separator.at(0).unicode() < 0x80
+                                    ? static_cast<char>(separator.at(0).unicode())
+                                    : '.');
+
+  // "Помощь" opens the manual that ships with the program, where this copy finds it.
+  if (const QString manual = shippedDocumentPath(QStringLiteral("manual.html"));
+      !manual.isEmpty()) {
+    WebSettings::setHelpForumAddress(toUtf8(QUrl::fromLocalFile(manual).toString()));
+  }
+
+  mainForm_ = std::make_unique<MainForm>(commands_, ui_);
+  searchForm_ = std::make_unique<SearchForm>(commands_, mainForm_.get());
+  optionsForm_ = std::make_unique<OptionsForm>(commands_, mainForm_.get());
+  mainForm_->setDialogs(searchForm_.get(), optionsForm_.get());
+  QObject::connect(mainForm_.get(), &MainForm::catalogLoaded, optionsForm_.get(),
+                   &OptionsForm::refresh);
+
+  // The three windows and the options' defaults exist: now the catalog can be read.
+  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? defaultCatalogPath() : catalogPath));
+}
+
+// The dialogs are the main window's Qt children too; members go in reverse order, so they
+// are deleted (and leave their parent) before the main window.
+Program::~Program() = default;
+
+}  // namespace kestrova

@@ -1,0 +1,106 @@
+#include "qt_user_interface.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app_paths.h"
+#include "control_texts.h"
+#include "qt_text.h"
+
+namespace kestrova {
+
+namespace {
+
+// "description|*.a;*.b|…" as Qt writes it: "description (*.a *.b)", one entry per pair.
+QStringList qtFilters(std::string_view filter) {
+  const QStringList parts = qtext(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << QStringLiteral("%1 (%2)").arg(
+        parts[i], parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' ')));
+  }
+  return filters;
+}
+
+// Boxes have no owner window, as the catalog's questions always had; the application
+// modality still keeps the main window from taking input meanwhile.
+int showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+            QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, caption, fromUtf8(text), buttons);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec();
+}
+
+}  // namespace
+
+bool QtUserInterface::askYesNo(const std::string& text, const std::string& caption) {
+  return showBox(QMessageBox::NoIcon, fromUtf8(caption), text,
+                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtUserInterface::showInfo(const std::string& text) {
+  showBox(QMessageBox::NoIcon, QStringLiteral("Kestrova"), text, QMessageBox::Ok);
+}
+
+void QtUserInterface::showError(const std::string& text) {
+  showBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter,
+                                                           QString& lastPath) {
+  QFileDialog dialog(owner_, QString(), lastPath, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!lastPath.isEmpty())
+    dialog.selectFile(lastPath);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  lastPath = dialog.selectedFiles().constFirst();
+  return toUtf8(lastPath);
+}
+
+std::optional<std::string> QtUserInterface::chooseAviFile() {
+  return chooseOpenFile(qtFilters(captions::kAviFilter).value(0), lastAviPath_);
+}
+
+std::optional<std::string> QtUserInterface::chooseCatalogFile() {
+  return chooseOpenFile(qtFilters(captions::kCatalogFilter).value(0), lastCatalogPath_);
+}
+
+std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
+                                                             const std::string& initialPath) {
+  const QStringList filters = qtFilters(captions::kReportFilter);
+  QFileDialog dialog(owner_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(filterIndex, filters.value(0)));
+  // The report commands add the extension themselves, and replace a file without asking.
+  dialog.setDefaultSuffix(QString());
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!initialPath.empty())
+    dialog.selectFile(fromUtf8(initialPath));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return toUtf8(dialog.selectedFiles().constFirst());
+}
+
+void QtUserInterface::openUrl(const std::string& url) {
+  const QString address = fromUtf8(url);
+  QUrl target(address, QUrl::StrictMode);
+  // A bare file name is a document that ships with the program (the user manual).
+  if (target.scheme().isEmpty()) {
+    const QString shipped =
+        QFileInfo(address).isAbsolute() ? QString() : shippedDocumentPath(address);
+    target = QUrl::fromLocalFile(shipped.isEmpty() ? address : shipped);
+  }
+  // Nothing is reported when no program takes the page.
+  QDesktopServices::openUrl(target);
+}
+
+}  // namespace kestrova
+
+#include "moc_qt_user_interface.cpp"

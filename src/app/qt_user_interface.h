@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "commands/user_interface.h"
+
+namespace kestrova {
+
+// The commands' questions, boxes and file dialogs as Qt widgets. The state notifications
+// become signals that the main window turns into a refresh of its widgets.
+class QtUserInterface : public QObject, public UserInterface {
+  Q_OBJECT
+
+ public:
+  // The window that file dialogs and web pages belong to (the main window).
+  void setOwner(QWidget* owner) { owner_ = owner; }
+
+  bool askYesNo(const std::string& text, const std::string& caption) override;
+  void showInfo(const std::string& text) override;
+  void showError(const std::string& text) override;
+  std::optional<std::string> chooseAviFile() override;
+  std::optional<std::string> chooseCatalogFile() override;
+  std::optional<std::string> chooseReportFile(int filterIndex,
+                                              const std::string& initialPath) override;
+  void openUrl(const std::string& url) override;
+
+  void formChanged() override { emit formRefreshNeeded(); }
+  void statusChanged() override { emit statusRefreshNeeded(); }
+  void tooltipsChanged() override { emit tooltipsRefreshNeeded(); }
+
+ signals:
+  void formRefreshNeeded();
+  void statusRefreshNeeded();
+  void tooltipsRefreshNeeded();
+
+ private:
+  std::optional<std::string> chooseOpenFile(const QString& filter, QString& lastPath);
+
+  QPointer<QWidget> owner_;
+  QString lastAviPath_;
+  QString lastCatalogPath_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "cli_io.h"
+#include "commands/user_interface.h"
+
+namespace kestrova::cli {
+
+// The window's questions and boxes on the terminal, for the commands that add films. A
+// question is answered Yes by --yes; otherwise it is asked on a terminal, and without one
+// the answer is No: a script adds nothing unasked. `command` prefixes the error lines.
+class TerminalUi : public UserInterface {
+ public:
+  TerminalUi(CliIo& io, std::string command, bool yesToAll)
+      : io_(io), command_(std::move(command)), yesToAll_(yesToAll) {}
+
+  bool askYesNo(const std::string& text, const std::string& caption) override;
+  void showInfo(const std::string& text) override;
+  void showError(const std::string& text) override;
+  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
+  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
+  std::optional<std::string> chooseReportFile(int, const std::string&) override {
+    return std::nullopt;
+  }
+  void openUrl(const std::string&) override {}
+  // Whether information boxes are echoed (a command may tell them in its own lines).
+  void setEchoInfo(bool on) { echoInfo_ = on; }
+
+ private:
+  CliIo& io_;
+  std::string command_;
+  bool yesToAll_;
+  bool echoInfo_ = true;
+};
+
+// The decimal separator of the probe's numbers for the user's locale: its Windows-1251
+// byte, or "." when it has none or more than one.
+char localeDecimalSeparator();
+
+}  // namespace kestrova::cli

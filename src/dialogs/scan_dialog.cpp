@@ -1,0 +1,282 @@
+#include "scan_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/control_texts.h"
+#include "app/qt_text.h"
+#include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "review_model.h"
+#include "scan/batch_filing.h"
+
+namespace kestrova {
+namespace {
+
+// The summary names this many skipped films at most; the rest are counted.
+constexpr std::size_t kSummaryLines = 20;
+
+QComboBox* editableList(const char* name, const auto& items, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* item : items)
+    combo->addItem(QString::fromLatin1(item));
+  combo->setCurrentIndex(-1);
+  combo->setMinimumWidth(320);
+  return combo;
+}
+
+std::string summaryOf(const FilingReport& report) {
+  std::vector<std::string> lines = describeFiling(report);
+  std::string text;
+  const std::size_t shown = std::min(lines.size(), kSummaryLines + 2);
+  for (std::size_t i = 0; i < shown; ++i)
+    text += lines[i] + "\n";
+  if (lines.size() > shown)
+    text += "… и ещё " + std::to_string(lines.size() - shown) + "\n";
+  text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+ScanDialog::ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), commands_(commands), ui_(ui) {
+  qRegisterMetaType<ScanResultPtr>();
+  setObjectName(QStringLiteral("ScanForm"));
+  setWindowTitle(QStringLiteral("Добавить диск целиком"));
+  setModal(true);
+
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(createProgressPage());
+  pages_->addWidget(createReviewPage());
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages_);
+  resize(960, 560);
+}
+
+ScanDialog::~ScanDialog() {
+  stopWorker();
+  // The model reads the review: both go before the review does.
+  table_->setModel(nullptr);
+  delete proxy_;
+  delete model_;
+}
+
+QWidget* ScanDialog::createProgressPage() {
+  auto* page = new QWidget(this);
+  folderLabel_ = new QLabel(page);
+  folderLabel_->setObjectName(QStringLiteral("ScanFolderLbl"));
+  folderLabel_->setTextFormat(Qt::PlainText);
+  progressLabel_ = new QLabel(QStringLiteral("Поиск файлов AVI…"), page);
+  progressLabel_->setObjectName(QStringLiteral("ScanProgressLbl"));
+  progressBar_ = new QProgressBar(page);
+  progressBar_->setObjectName(QStringLiteral("ScanProgress"));
+  progressBar_->setRange(0, 0);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), page);
+  cancel->setObjectName(QStringLiteral("ScanCancelBtn"));
+  connect(cancel, &QPushButton::clicked, this, &ScanDialog::reject);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addStretch(1);
+  layout->addWidget(folderLabel_);
+  layout->addWidget(progressLabel_);
+  layout->addWidget(progressBar_);
+  layout->addWidget(cancel, 0, Qt::AlignRight);
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* ScanDialog::createReviewPage() {
+  auto* page = new QWidget(this);
+  discNameEdit_ = new QLineEdit(page);
+  discNameEdit_->setObjectName(QStringLiteral("ScanDiscNameEdit"));
+  typeCombo_ = editableList("ScanTypeCombo", kDiscTypes, page);
+  qualityCombo_ = editableList("ScanQualityCombo", kQualities, page);
+  discNameEdit_->setMinimumWidth(320);
+  auto* fields = new QFormLayout;
+  fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  fields->addRow(captionOf("DiskNameLbl"), discNameEdit_);
+  fields->addRow(captionOf("DiskTypeLbl"), typeCombo_);
+  fields->addRow(captionOf("QualityLbl"), qualityCombo_);
+
+  table_ = new QTableView(page);
+  table_->setObjectName(QStringLiteral("ScanTable"));
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::SelectedClicked);
+  table_->setWordWrap(false);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  // Column widths from the first rows: measuring ten thousand would hold the review up.
+  table_->horizontalHeader()->setResizeContentsPrecision(200);
+
+  summaryLabel_ = new QLabel(page);
+  summaryLabel_->setObjectName(QStringLiteral("ScanSummaryLbl"));
+  statusLabel_ = new QLabel(page);
+  statusLabel_->setObjectName(QStringLiteral("ScanStatusLbl"));
+  statusLabel_->setStyleSheet(QStringLiteral("color: #a01818;"));
+
+  addButton_ = new QPushButton(captionOf("AddBtn"), page);
+  addButton_->setObjectName(QStringLiteral("ScanAddBtn"));
+  addButton_->setDefault(true);
+  auto* close = new QPushButton(QStringLiteral("Отмена"), page);
+  close->setObjectName(QStringLiteral("ScanCloseBtn"));
+  close->setAutoDefault(false);
+  connect(addButton_, &QPushButton::clicked, this, &ScanDialog::addChecked);
+  connect(close, &QPushButton::clicked, this, &ScanDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(statusLabel_, 1);
+  buttons->addWidget(addButton_);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addWidget(table_, 1);
+  layout->addWidget(summaryLabel_);
+  layout->addLayout(buttons);
+
+  connect(discNameEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (review_)
+      review_->discName = toCp1251(text);
+  });
+  connect(typeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    if (review_)
+      review_->discType = toCp1251(text);
+  });
+  connect(qualityCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    if (model_)
+      model_->setQuality(text);
+  });
+  return page;
+}
+
+void ScanDialog::startScan(const QString& folder) {
+  folderLabel_->setText(folder);
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  thread_ = new QThread(this);
+  auto* worker = new ScanWorker(toUtf8(folder), commands_.decimalSeparator(), cancel_);
+  worker->moveToThread(thread_);
+  connect(thread_, &QThread::started, worker, &ScanWorker::run);
+  connect(worker, &ScanWorker::progress, this, &ScanDialog::showProgress, Qt::QueuedConnection);
+  connect(worker, &ScanWorker::finished, this, &ScanDialog::scanFinished, Qt::QueuedConnection);
+  connect(worker, &ScanWorker::failed, this, &ScanDialog::scanFailed, Qt::QueuedConnection);
+  connect(worker, &ScanWorker::finished, thread_, &QThread::quit);
+  connect(worker, &ScanWorker::failed, thread_, &QThread::quit);
+  connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+  thread_->start();
+}
+
+void ScanDialog::stopWorker() {
+  if (!thread_)
+    return;
+  cancel_->store(true);
+  thread_->quit();
+  thread_->wait();
+}
+
+void ScanDialog::reject() {
+  // Cancelling waits only for the file being read: the engine looks at the flag between
+  // files.
+  stopWorker();
+  QDialog::reject();
+}
+
+void ScanDialog::showProgress(qulonglong found, qulonglong probed) {
+  if (probed == 0) {
+    progressLabel_->setText(QStringLiteral("Поиск файлов AVI… найдено: %1").arg(found));
+    return;
+  }
+  progressLabel_->setText(QStringLiteral("Чтение заголовков: %1 из %2").arg(probed).arg(found));
+  progressBar_->setRange(0, static_cast<int>(found));
+  progressBar_->setValue(static_cast<int>(probed));
+}
+
+void ScanDialog::scanFailed(const QString& message) {
+  stopWorker();
+  ui_.showError(toUtf8(message));
+  QDialog::reject();
+}
+
+void ScanDialog::scanFinished(const ScanResultPtr& result) {
+  stopWorker();
+  if (result->cancelled) {
+    QDialog::reject();
+    return;
+  }
+  showReview(*result);
+}
+
+void ScanDialog::showReview(const ScanResult& result) {
+  review_ = std::make_unique<ScanReview>(result, commands_.catalog(), commands_.form().quality);
+  model_ = new ReviewModel(*review_, this);
+  proxy_ = new QSortFilterProxyModel(this);
+  proxy_->setSortRole(ReviewModel::SortRole);
+  proxy_->setSourceModel(model_);
+  // The rows come in path order already: no sort until the user clicks a header.
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->setModel(proxy_);
+  table_->setSortingEnabled(true);
+  table_->resizeColumnsToContents();
+  connect(model_, &ReviewModel::checkedCountChanged, this, &ScanDialog::updateSummary);
+
+  discNameEdit_->setText(fromCp1251(review_->discName));
+  typeCombo_->setCurrentText(fromCp1251(review_->discType));
+  qualityCombo_->setCurrentText(fromCp1251(review_->quality()));
+
+  QStringList problems;
+  for (const ScanProblem& p : review_->problems())
+    problems << fromUtf8(p.message);
+  summaryLabel_->setToolTip(problems.join(QLatin1Char('\n')));
+  updateSummary();
+  pages_->setCurrentIndex(1);
+}
+
+void ScanDialog::updateSummary() {
+  QString text = review_->size() == 0 ? QStringLiteral("В папке нет файлов AVI")
+                                      : QStringLiteral("Файлов: %1, отмечено: %2")
+                                            .arg(review_->size())
+                                            .arg(model_->checkedCount());
+  if (!review_->problems().empty())
+    text += QStringLiteral("; не удалось прочитать: %1").arg(review_->problems().size());
+  summaryLabel_->setText(text);
+  addButton_->setEnabled(model_->checkedCount() > 0);
+}
+
+void ScanDialog::addChecked() {
+  if (review_->discName.empty() || review_->discType.empty() || review_->quality().empty()) {
+    statusLabel_->setText(qtext(messages::kMissingFields));
+    return;
+  }
+  FilingReport report;
+  try {
+    // The review showed "такое название уже есть" beside each check box: a film left
+    // checked is one the user chose to add, so that question is not asked again.
+    report = fileReview(commands_, ui_, *review_, {.sameTitleAnswer = true});
+  } catch (const std::exception& e) {
+    ui_.showError(e.what());
+  }
+  ui_.showInfo(summaryOf(report));
+  accept();
+}
+
+}  // namespace kestrova
+
+#include "moc_scan_dialog.cpp"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <memory>
+
+#include "scan/scan_review.h"
+#include "scan_worker.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStackedWidget;
+class QTableView;
+class QThread;
+
+namespace kestrova {
+
+class MainCommands;
+class ReviewModel;
+class UserInterface;
+
+// "Добавить диск целиком": scans a folder off the user-interface thread with a progress bar
+// and a cancel button, then shows the review (one row per AVI file, the disc fields
+// proposed) and files the checked films by the rules of "Добавить". The catalog is only
+// read and changed here, on the user-interface thread.
+class ScanDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* parent = nullptr);
+  ~ScanDialog() override;
+
+  // Starts scanning; the progress page shows until the review is ready.
+  void startScan(const QString& folder);
+
+  // The review's table model once the scan is done, or nullptr.
+  ReviewModel* reviewModel() const { return model_; }
+
+ public slots:
+  void reject() override;
+
+ private:
+  QWidget* createProgressPage();
+  QWidget* createReviewPage();
+  void showProgress(qulonglong found, qulonglong probed);
+  void scanFinished(const kestrova::ScanResultPtr& result);
+  void scanFailed(const QString& message);
+  void showReview(const ScanResult& result);
+  void updateSummary();
+  void addChecked();
+  void stopWorker();
+
+  MainCommands& commands_;
+  UserInterface& ui_;
+  QStackedWidget* pages_ = nullptr;
+
+  QLabel* folderLabel_ = nullptr;
+  QLabel* progressLabel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+
+  QLineEdit* discNameEdit_ = nullptr;
+  QComboBox* typeCombo_ = nullptr;
+  QComboBox* qualityCombo_ = nullptr;
+  QTableView* table_ = nullptr;
+  QLabel* summaryLabel_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QPushButton* addButton_ = nullptr;
+
+  QThread* thread_ = nullptr;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  std::unique_ptr<ScanReview> review_;
+  ReviewModel* model_ = nullptr;
+  QSortFilterProxyModel* proxy_ = nullptr;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "scan/scan_engine.h"
+
+namespace kestrova {
+
+using ScanResultPtr = std::shared_ptr<const ScanResult>;
+
+// Runs the scan engine on its own thread and reports by signals, which reach the dialog
+// queued on the user-interface thread. It never sees the catalog.
+class ScanWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  ScanWorker(std::string folder, char decimalSeparator,
+             std::shared_ptr<const std::atomic<bool>> cancel);
+
+ public slots:
+  void run();
+
+ signals:
+  void progress(qulonglong found, qulonglong probed);
+  void finished(kestrova::ScanResultPtr result);
+  void failed(const QString& message);
+
+ private:
+  std::string folder_;
+  char decimalSeparator_;
+  std::shared_ptr<const std::atomic<bool>> cancel_;
+};
+
+}  // namespace kestrova
+
+Q_DECLARE_METATYPE(kestrova::ScanResultPtr)

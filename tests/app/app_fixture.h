@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app_test_support.h"
+#include "main_form.h"
+#include "program.h"
+
+namespace kestrova::test {
+
+// The whole program on a catalog in a fresh folder, its main window shown.
+class ProgramFixture {
+ public:
+  static void setUpOnce() {
+    QStandardPaths::setTestModeEnabled(true);
+    setUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  }
+
+  // Starts on `catalogPath`, by default films.pkb in the test's folder.
+  void start(const QString& catalogPath = {}) {
+    program_ = std::make_unique<Program>(catalogPath.isEmpty() ? path(QStringLiteral("films.pkb"))
+                                                               : catalogPath);
+    program_->mainForm().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->mainForm()));
+  }
+
+  void stop() {
+    program_.reset();
+    dir_.reset();
+  }
+
+  Program& program() { return *program_; }
+  MainForm& window() { return program_->mainForm(); }
+  MainCommands& commands() { return program_->commands(); }
+  QString path(const QString& name) {
+    if (!dir_)
+      dir_ = std::make_unique<QTemporaryDir>();
+    return dir_->filePath(name);
+  }
+
+  template <typename T>
+  T* find(const char* name) {
+    return window().findChild<T*>(QString::fromLatin1(name));
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Program> program_;
+};
+
+}  // namespace kestrova::test

@@ -1,0 +1,180 @@
+// "Добавить диск целиком" end to end on the offscreen platform: the toolbar button, the
+// folder dialog, the scan off the user-interface thread, the review table and its disc
+// fields, the add with its one summary box, and cancelling a scan midway.
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "app_fixture.h"
+#include "catalog/catalog.h"
+#include "catalog_model.h"
+#include "dialogs/review_model.h"
+#include "dialogs/scan_dialog.h"
+#include "probe/avi_probe.h"
+#include "qt_text.h"
+#include "scan/scan_fixtures.h"
+#include "store/catalog_store.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+QStringList topLevelTexts(const CatalogModel& model) {
+  QStringList out;
+  for (int row = 0; row < model.rowCount(); ++row)
+    out << model.index(row, 0).data().toString();
+  return out;
+}
+
+// Chooses `folder` in the next folder dialog.
+void chooseFolderNext(const QString& folder) {
+  whenModal<QFileDialog>([folder](QFileDialog* dialog) {
+    dialog->setDirectory(folder);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, protected there
+  });
+}
+
+// A failed check returns from the handler early; the dialog must not stay open then.
+struct RejectOnExit {
+  QDialog* dialog;
+  ~RejectOnExit() {
+    if (dialog->isVisible())
+      dialog->reject();
+  }
+};
+
+QString cell(const ReviewModel& model, int row, int column, int role = Qt::DisplayRole) {
+  return model.index(row, column).data(role).toString();
+}
+
+}  // namespace
+
+class ScanDialogTest : public QObject {
+  Q_OBJECT
+
+  ProgramFixture f_;
+
+ private slots:
+  void initTestCase() { ProgramFixture::setUpOnce(); }
+  void cleanup() { f_.stop(); }
+
+  void reviewsAFolderAndAddsTheCheckedFilms() {
+    const std::string folder = toUtf8(f_.path(QStringLiteral("FILMS")));
+    writeSmallAvi(folder + "/Matrix.avi");
+    writeSmallAvi(folder + "/sub/Alien.AVI", SmallAvi{.frameCount = 9000});
+    writeFileIn(folder + "/broken.avi", "RIFF");
+
+    // The catalog holds Matrix as this very file gives it, and another Alien.
+    Catalog catalog;
+    catalog.FillAviData("Old", probeAviFile(folder + "/Matrix.avi").texts, "CD", "DVD Rip");
+    catalog.AddToData(catalog.CurrentData);
+    catalog.FillAviData("Old", probeAviFile(folder + "/Matrix.avi").texts, "CD", "TS");
+    catalog.CurrentData.Title = "Alien";
+    catalog.AddToData(catalog.CurrentData);
+    CatalogStore().SaveData(toUtf8(f_.path(QStringLiteral("films.pkb"))), catalog, Options{});
+    f_.start();
+    QCOMPARE(f_.find<QToolButton>("ScanBtn")->toolTip(), QStringLiteral("Добавить диск целиком"));
+    // The review starts with the quality the window's form holds.
+    f_.find<QComboBox>("QualityCombo")->setCurrentText(QStringLiteral("DVD Rip"));
+
+    BoxSeen summary;
+    bool reviewed = false;
+    chooseFolderNext(fromUtf8(folder));
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      ReviewModel& model = *dialog->reviewModel();
+      QAbstractItemModelTester tester(&model);
+      QCOMPARE(model.rowCount(), 3);
+      // Path order; the film already filed and the unreadable file start unchecked.
+      const QStringList files = {"Matrix.avi", "broken.avi", "sub/Alien.AVI"};
+      const QStringList states = {"уже в каталоге", "не удалось прочитать",
+                                  "такое название уже есть"};
+      const QList<int> checks = {Qt::Unchecked, Qt::Unchecked, Qt::Checked};
+      for (int row = 0; row < 3; ++row) {
+        QCOMPARE(cell(model, row, ReviewModel::File), files[row]);
+        QCOMPARE(cell(model, row, ReviewModel::State), states[row]);
+        QCOMPARE(model.index(row, ReviewModel::Title).data(Qt::CheckStateRole).toInt(),
+                 checks[row]);
+      }
+      QCOMPARE(cell(model, 0, ReviewModel::Title), QStringLiteral("Matrix"));
+      QCOMPARE(cell(model, 0, ReviewModel::Size), QStringLiteral("700 МБ"));
+      QCOMPARE(cell(model, 2, ReviewModel::Duration), QStringLiteral("0:6:0"));
+      QCOMPARE(cell(model, 0, ReviewModel::FrameSize), QStringLiteral("640x272"));
+      QVERIFY(!(model.flags(model.index(1, ReviewModel::Title)) & Qt::ItemIsUserCheckable));
+
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("ScanDiscNameEdit"));
+      auto* type = dialog->findChild<QComboBox*>(QStringLiteral("ScanTypeCombo"));
+      auto* quality = dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"));
+      QCOMPARE(name->text(), QStringLiteral("FILMS"));
+      QCOMPARE(type->currentText(), QStringLiteral("CD"));
+      QVERIFY(type->isEditable() && quality->isEditable());
+      QCOMPARE(type->count(), 4);
+      QCOMPARE(quality->count(), 6);
+
+      // Quality is part of the film: in another quality Matrix is another film.
+      quality->setCurrentText(QStringLiteral("TS"));
+      QCOMPARE(cell(model, 0, ReviewModel::State), QStringLiteral("такое название уже есть"));
+      quality->setCurrentText(QStringLiteral("DVD Rip"));
+      QCOMPARE(cell(model, 0, ReviewModel::State), QStringLiteral("уже в каталоге"));
+
+      QVERIFY(model.setData(model.index(2, ReviewModel::Title),
+                            QStringLiteral("Чужой (режиссёрская версия)")));
+      QCOMPARE(cell(model, 2, ReviewModel::State), QString());
+      name->clear();
+      typeText(name, QStringLiteral("Новый диск"));
+      type->setCurrentText(QStringLiteral("DVD"));
+
+      answerNextBox(QMessageBox::Ok, &summary);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      reviewed = true;
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+
+    QVERIFY(reviewed);
+    QVERIFY(summary.shown);
+    QCOMPARE(summary.text, QStringLiteral("Добавлено фильмов: 1"));
+    QCOMPARE(topLevelTexts(f_.window().model()), (QStringList{"Old", "Новый диск"}));
+    const Node* disc = f_.commands().tree().topLevel(1);
+    QCOMPARE(disc->childCount(), 1);
+    const AviInfoData& filed = *disc->firstChild()->record();
+    QCOMPARE(fromCp1251(filed.Title), QStringLiteral("Чужой (режиссёрская версия)"));
+    QCOMPARE(filed.DiscType, std::string("DVD"));
+    QCOMPARE(filed.Quality, std::string("DVD Rip"));
+    QCOMPARE(filed.FrameCount, 9000);
+  }
+
+  void cancelStopsTheScanMidway() {
+    const std::string folder = toUtf8(f_.path(QStringLiteral("BIG")));
+    for (int i = 0; i < 4000; ++i)
+      writeSmallAvi(folder + "/" + std::to_string(i / 100) + "/film " + std::to_string(i) + ".avi");
+    f_.start();
+
+    bool cancelledMidway = false;
+    int result = -1;
+    chooseFolderNext(fromUtf8(folder));
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      auto* pages = dialog->findChild<QStackedWidget*>();
+      cancelledMidway = pages->currentIndex() == 0 && !dialog->reviewModel();
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanCancelBtn")),
+                        Qt::LeftButton);
+      result = dialog->result();
+      QVERIFY(!dialog->isVisible());
+      QVERIFY(!dialog->reviewModel());
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+    QVERIFY(cancelledMidway);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(f_.commands().tree().count(), std::size_t{0});
+  }
+};
+
+QTEST_MAIN(ScanDialogTest)
+#include "scan_dialog_test.moc"

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "probe/avi_bytes.h"
+#include "subcommands.h"
+
+namespace kestrova::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AviHeader;
+using test::TempDir;
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun runArgs(Args args, bool interactive = false, const std::string& input = {}) {
+  std::ostringstream out, err;
+  std::istringstream in(input);
+  CliIo io{out, err, in, interactive};
+  const int status = runCli(args, io);
+  return {status, out.str(), err.str()};
+}
+
+class ScanCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path() / "FILMS/extras");
+    dir.write("FILMS/Matrix.avi", AviHeader{}.bytes());
+    AviHeader other;
+    other.frameCount = 3000;
+    dir.write("FILMS/extras/Making of.AVI", other.bytes());
+    dir.write("FILMS/broken.avi", "RIFF");
+    fs::create_directories(dir.path() / "MORE");
+    dir.write("MORE/Alien.avi", other.bytes());
+  }
+  std::string films() const { return (dir.path() / "FILMS").string(); }
+  std::string more() const { return (dir.path() / "MORE").string(); }
+
+  TempDir dir;
+  const std::string catalog = (dir.path() / "films.ini").string();
+};
+
+TEST_F(ScanCommandTest, DryRunPrintsTheReviewAndWritesNothing) {
+  const CliRun r = runArgs({"scan", catalog, films(), "--quality", "DVD Rip", "--dry-run"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("Диск: FILMS; тип: CD; качество: DVD Rip\n"), std::string::npos) << r.out;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<std::string> table;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("["))
+      table.push_back(line);
+  }
+  ASSERT_EQ(table.size(), 3u) << r.out;
+  // Path order (capitals first); the unreadable file starts unchecked.
+  EXPECT_EQ(table[0],
+            "[x]  Matrix     700 МБ  1:45:0        640x272  XVID   MPEG-1 Layer 3       "
+            "                 Matrix.avi");
+  EXPECT_TRUE(table[1].starts_with("[ ]  ")) << table[1];
+  EXPECT_TRUE(table[1].ends_with("не удалось прочитать  broken.avi")) << table[1];
+  EXPECT_TRUE(table[2].starts_with("[x]  Making of  700 МБ  0:2:0")) << table[2];
+  EXPECT_TRUE(table[2].ends_with("extras/Making of.AVI")) << table[2];
+  EXPECT_FALSE(fs::exists(catalog));
+}
+
+TEST_F(ScanCommandTest, AddsADiscOnceAndFindsItsFilms) {
+  const CliRun first = runArgs({"scan", catalog, films(), "--quality", "DVD Rip"});
+  EXPECT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_EQ(first.out, "Добавлено фильмов: 2\n");
+  EXPECT_TRUE(fs::exists(catalog));
+  EXPECT_TRUE(fs::exists(dir.path() / "films.pkb"));
+
+  // Nothing is added twice: every film is in the catalog now.
+  const CliRun again = runArgs({"scan", catalog, films(), "--quality", "DVD Rip", "--dry-run"});
+  EXPECT_NE(again.out.find("[ ]  Matrix"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("уже в каталоге"), std::string::npos);
+  const CliRun second = runArgs({"scan", catalog, films(), "--quality", "DVD Rip"});
+  EXPECT_EQ(second.status, kExitOk);
+  EXPECT_EQ(second.out, "Добавлено фильмов: 0\n");
+
+  const CliRun found = runArgs({"find", catalog, "MAKING"});
+  EXPECT_EQ(found.status, kExitOk);
+  EXPECT_EQ(found.out, "FILMS / Making of\n");
+  const CliRun discAndFilms = runArgs({"find", catalog, "i"});
+  EXPECT_EQ(discAndFilms.out, "FILMS\nFILMS / Matrix\nFILMS / Making of\n");
+}
+
+TEST_F(ScanCommandTest, AnExistingDiscNeedsAYes) {
+  ASSERT_EQ(runArgs({"scan", catalog, films(), "--quality", "TS"}).status, kExitOk);
+  const Args intoFilms = {"scan", catalog, more(), "--disc", "films", "--quality", "TS"};
+
+  const CliRun script = runArgs(intoFilms);  // no terminal, no --yes: the answer is No
+  EXPECT_EQ(script.status, kExitOk);         // a No is not an error
+  EXPECT_EQ(script.out, "Добавлено фильмов: 0\nНе добавлено в диск \"FILMS\" (ответ «нет»): 1\n");
+  EXPECT_NE(
+      script.err.find("Диск с именем \"FILMS\" уже существует, хотите добавить в него? — нет"),
+      std::string::npos)
+      << script.err;
+  EXPECT_EQ(runArgs({"find", catalog, "alien"}).status, 1);
+
+  const CliRun typedNo = runArgs(intoFilms, true, "н\n");
+  EXPECT_EQ(typedNo.status, kExitOk);
+  EXPECT_NE(typedNo.err.find("\rНайдено файлов: 1, прочитано: 1\n"), std::string::npos)
+      << typedNo.err;
+
+  const CliRun typedYes = runArgs(intoFilms, true, "да\n");
+  EXPECT_EQ(typedYes.status, kExitOk) << typedYes.err;
+  EXPECT_EQ(runArgs({"find", catalog, "alien"}).out, "FILMS / Alien\n");
+}
+
+TEST_F(ScanCommandTest, FindFoldsCyrillicLikeTheSearchDialog) {
+  fs::create_directories(dir.path() / "Мультфильмы");
+  dir.write("Мультфильмы/Ёжик в тумане.avi", AviHeader{}.bytes());
+  ASSERT_EQ(
+      runArgs({"scan", catalog, (dir.path() / "Мультфильмы").string(), "--quality", "TS"}).status,
+      kExitOk);
+  EXPECT_EQ(runArgs({"find", catalog, "В ТУМАН"}).out, "Мультфильмы / Ёжик в тумане\n");
+  EXPECT_EQ(runArgs({"find", catalog, "мульт"}).out, "Мультфильмы\n");
+  EXPECT_EQ(runArgs({"find", catalog, "ёжик"}).status, 1);  // ё and Ё are not folded
+
+  // A name cannot drive the terminal.
+  dir.write("Мультфильмы/\x1b[2Jclear.avi", AviHeader{}.bytes());
+  ASSERT_EQ(
+      runArgs({"scan", catalog, (dir.path() / "Мультфильмы").string(), "--quality", "TS", "--yes"})
+          .status,
+      kExitOk);
+  EXPECT_EQ(runArgs({"find", catalog, "clear"}).out, "Мультфильмы / ?[2Jclear\n");
+}
+
+TEST_F(ScanCommandTest, ErrorsAndUsage) {
+  const struct {
+    Args args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"scan", catalog, films()}, kExitUsage, "нужен --quality"},
+      {{"scan", catalog, "--quality", "TS"}, kExitUsage, "нужны КАТАЛОГ и ПАПКА"},
+      {{"scan", catalog, films(), "--quality"}, kExitUsage, "после --quality нужно значение"},
+      {{"scan", catalog, films(), "--quality", "TS", "--force"}, kExitUsage, "неизвестный ключ"},
+      {{"scan", catalog, catalog + ".none", "--quality", "TS"},
+       kExitFailure,
+       "Не удалось открыть папку"},
+      {{"scan", catalog, films(), "--quality", "TS", "--type", ""},
+       kExitFailure,
+       "Пожалуйста заполните все поля, помеченные звездочкой"},
+      {{"find", catalog}, 2, "kestrova-cli find КАТАЛОГ ТЕКСТ"},
+      {{"find", catalog, ""}, 2, "пустой текст поиска"},
+      {{"find", catalog, "x"}, 2, "не найден"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = runArgs(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(catalog));
+}
+
+}  // namespace
+}  // namespace kestrova::cli

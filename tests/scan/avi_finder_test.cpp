@@ -1,0 +1,171 @@
+#include "scan/avi_finder.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <vector>
+
+#include "scan_fixtures.h"
+#include "temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  test::writeFileIn(path, bytes);
+}
+
+std::vector<std::string> relativePaths(const FoundFiles& found) {
+  std::vector<std::string> rel;
+  for (const FoundFile& f : found.files)
+    rel.push_back(f.path.substr(found.root.size() + 1));
+  return rel;
+}
+
+TEST(AviFinder, ExtensionMatchesInAnyLetterCase) {
+  const struct {
+    const char* name;
+    bool avi;
+  } cases[] = {
+      {"film.avi", true}, {"FILM.AVI", true},      {"Film.Avi", true},   {"x.aVI", true},
+      {".avi", true},     {"film.avi.bak", false}, {"filmavi", false},   {"film.av", false},
+      {"avi", false},     {"film.divx", false},    {"film.avi ", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hasAviExtension(c.name), c.avi) << c.name;
+}
+
+TEST(AviFinder, PathOrderKeepsAFoldersFilesTogether) {
+  EXPECT_TRUE(pathLess("/d/sub/z.avi", "/d/sub-x/a.avi"));  // as bytes "-" < "/"
+  EXPECT_TRUE(pathLess("/d/B.avi", "/d/a.avi"));            // bytes, capitals first
+  EXPECT_TRUE(pathLess("/d/a.avi", "/d/\xd0\x90.avi"));     // unsigned: Cyrillic after Latin
+  EXPECT_FALSE(pathLess("/d/a.avi", "/d/a.avi"));
+}
+
+TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
+  TempDir dir;
+  writeFile(dir.path("a.avi"), "12345");
+  writeFile(dir.path("B.AVI"), "");
+  writeFile(dir.path(".avi"), "");
+  writeFile(dir.path("sub/c.Avi"), "");
+  writeFile(dir.path("sub/deeper/d.aVi"), "");
+  writeFile(dir.path("sub/notes.txt"), "");
+  writeFile(dir.path("sub/e.avi.bak"), "");
+  writeFile(dir.path("sub-x/g.avi"), "");
+  writeFile(dir.path("folder.avi/f.avi"), "");  // a folder with the extension is walked, not taken
+  ASSERT_EQ(::mkfifo(dir.path("pipe.avi").c_str(), 0600), 0);  // opening it would hang the scan
+
+  std::size_t lastCount = 0;
+  const FoundFiles found =
+      findAviFiles(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
+
+  EXPECT_EQ(found.root, fs::canonical(dir.str()).string());
+  EXPECT_EQ(relativePaths(found),
+            (std::vector<std::string>{".avi", "B.AVI", "a.avi", "folder.avi/f.avi", "sub/c.Avi",
+                                      "sub/deeper/d.aVi", "sub-x/g.avi"}));
+  EXPECT_EQ(found.files[2].size, 5u);
+  EXPECT_EQ(lastCount, 7u);
+  EXPECT_TRUE(found.problems.empty());
+  EXPECT_FALSE(found.cancelled);
+}
+
+TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
+  TempDir outside;
+  writeFile(outside.path("elsewhere.avi"), "");
+  TempDir dir;
+  writeFile(dir.path("sub/a.avi"), "");
+  fs::create_directory_symlink("..", dir.path("sub/loop"));
+  fs::create_directory_symlink(dir.str(), dir.path("sub/absolute-loop"));
+  fs::create_directory_symlink(outside.str(), dir.path("outside"));
+  fs::create_symlink(outside.path("elsewhere.avi"), dir.path("linked.avi"));
+  fs::create_symlink("sub/a.avi", dir.path("alias.avi"));
+  fs::create_symlink("missing.avi", dir.path("dangling.avi"));
+
+  const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+  EXPECT_EQ(relativePaths(found), std::vector<std::string>{"sub/a.avi"});
+  EXPECT_TRUE(found.problems.empty());
+}
+
+TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
+  TempDir dir;
+  writeFile(dir.path("real/a.avi"), "");
+  fs::create_directory_symlink(dir.path("real"), dir.path("link"));
+  const FoundFiles found = findAviFiles(dir.path("link"), nullptr, {});
+  EXPECT_EQ(found.root, fs::canonical(dir.path("real")).string());
+  EXPECT_EQ(relativePaths(found), std::vector<std::string>{"a.avi"});
+}
+
+TEST(AviFinder, ARootThatCannotBeWalkedThrows) {
+  TempDir dir;
+  writeFile(dir.path("file.avi"), "");
+  EXPECT_THROW(findAviFiles(dir.path("missing"), nullptr, {}), ScanError);
+  EXPECT_THROW(findAviFiles(dir.path("file.avi"), nullptr, {}), ScanError);
+  try {
+    findAviFiles(dir.path("missing"), nullptr, {});
+  } catch (const ScanError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
+  }
+}
+
+// Root reads every folder whatever its mode, so the walk runs as an unprivileged user
+// in a child process then; otherwise in this process.
+template <typename F>
+bool runUnprivileged(F&& body) {
+  if (::geteuid() != 0)
+    return body();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody)
+    return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool ok = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(AviFinder, AnUnreadableSubfolderIsReportedAndTheRestIsFound) {
+  TempDir dir;
+  writeFile(dir.path("a.avi"), "");
+  writeFile(dir.path("locked/hidden.avi"), "");
+  writeFile(dir.path("open/b.avi"), "");
+  ::chmod(dir.str().c_str(), 0755);
+  ::chmod(dir.path("open").c_str(), 0755);
+  ::chmod(dir.path("locked").c_str(), 0);
+  const std::string locked = fs::canonical(dir.path("locked")).string();
+
+  const bool ok = runUnprivileged([&] {
+    const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+    return relativePaths(found) == std::vector<std::string>{"a.avi", "open/b.avi"} &&
+           found.problems.size() == 1 && found.problems[0].path == locked &&
+           found.problems[0].message.find("Не удалось прочитать папку") == 0;
+  });
+  ::chmod(dir.path("locked").c_str(), 0755);
+  EXPECT_TRUE(ok);
+}
+
+TEST(AviFinder, CancelStopsTheWalk) {
+  TempDir dir;
+  for (int i = 0; i < 20; ++i)
+    writeFile(dir.path("f" + std::to_string(i) + ".avi"), "");
+  std::atomic<bool> cancel{false};
+  const FoundFiles found = findAviFiles(dir.str(), &cancel, [&](std::size_t n) {
+    if (n == 3)
+      cancel = true;
+  });
+  EXPECT_TRUE(found.cancelled);
+  EXPECT_EQ(found.files.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kestrova
