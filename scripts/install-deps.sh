@@ -3,9 +3,10 @@
 # but only those that are missing, so that a second run costs nothing.
 set -eu
 
-packages="cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+# KESTROVA_PACKAGES replaces the list (the fuzzing set-up uses this).
+packages="${KESTROVA_PACKAGES:-cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-format qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
-  fonts-dejavu-core xdg-utils xvfb xauth"
+  fonts-dejavu-core xdg-utils xvfb xauth}"
 
 missing=""
 for p in $packages; do
