@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli_io.h"
-#include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 #include "probe_output.h"
 #include "text/cp1251.h"
 #include "text/utf8_repair.h"
@@ -99,14 +99,15 @@ int runProbe(const Args& args, CliIo& io) {
   bool allProbed = true;
   bool first = true;
   for (const auto& file : files) {
-    const ProbeResult result = probeAviFile(file, separator);
+    const ProbeResult result = probeFilm(file, separator);
     allProbed = allProbed && result.ok();
     if (json) {
       io.out << probeJson(file, result) << "\n";
     } else if (result.ok()) {
       io.out << (first ? "" : "\n") << probeText(file, result.texts);
       first = false;
-    } else if (result.status == ProbeResult::Status::Unreadable) {
+    } else if (result.status == ProbeResult::Status::Unreadable ||
+               result.status == ProbeResult::Status::NotAFilm) {
       io.err << "kestrova-cli probe: " << probeFailureMessage(result, printablePath(file)) << "\n";
     } else {
       io.err << "kestrova-cli probe: " << printablePath(file) << ": "

@@ -77,6 +77,8 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
   result.Height = v.height;
   result.FrameCount = v.frameCount;
   result.selectsDvd = roundHalfEven(megabytes) > kLargestCdMegabytes;
+  result.container = "AVI";
+  result.durationSeconds = seconds;
   result.status = ProbeResult::Status::Ok;
   return result;
 }
@@ -90,6 +92,8 @@ std::string probeFailureMessage(const ProbeResult& result, const std::string& pa
       return "Floating point division by zero";
     case ProbeResult::Status::InvalidOperation:
       return "Invalid floating point operation";
+    case ProbeResult::Status::NotAFilm:
+      return "Невозможно открыть " + replaceInvalidUtf8(path) + ": " + result.reason;
     case ProbeResult::Status::Ok:
       break;
   }
