@@ -18,6 +18,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/dict.h>
 }
@@ -265,16 +266,23 @@ MediaRead readMediaFacts(const std::string& path) {
   raw->probesize = kProbeBytes;
   raw->format_probesize = 1 << 20;
   raw->max_analyze_duration = kAnalyzeMicroseconds;
+  // Recognising the format first keeps "not a film container" apart from "a damaged one".
+  const AVInputFormat* recognised = nullptr;
+  const int score = av_probe_input_buffer2(io.get(), &recognised, "", nullptr, 0, 1 << 20);
+  if (score < 0 || !recognised || av_match_list(recognised->name, kFilmDemuxers, ',') <= 0) {
+    avformat_free_context(raw);
+    out.problem = score == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
+                                        : "это не видеофайл известного формата";
+    return out;
+  }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "format_whitelist", kFilmDemuxers, 0);
-  const int opened = avformat_open_input(&raw, nullptr, nullptr, &options);
+  const int opened = avformat_open_input(&raw, nullptr, recognised, &options);
   av_dict_free(&options);
   if (opened < 0) {
     // avformat_open_input frees the context on failure.
     out.problem = opened == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
-                  : opened == AVERROR(EINVAL) || opened == AVERROR_INVALIDDATA
-                      ? "это не видеофайл известного формата"
-                      : "файл не прочитан";
+                                         : "заголовок повреждён или файл обрезан";
     return out;
   }
   const std::unique_ptr<AVFormatContext, FormatClose> format(raw);

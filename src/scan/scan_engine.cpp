@@ -50,7 +50,7 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   ProgressGate gate(options);
-  FoundFiles found = findAviFiles(root, options.cancel, [&](std::size_t n) {
+  FoundFiles found = findFilms(root, options.cancel, [&](std::size_t n) {
     gate.report({n, 0});
   });
   ScanResult result;

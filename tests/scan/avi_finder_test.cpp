@@ -65,7 +65,7 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
 
   std::size_t lastCount = 0;
   const FoundFiles found =
-      findAviFiles(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
+      findFilms(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
 
   EXPECT_EQ(found.root, fs::canonical(dir.str()).string());
   EXPECT_EQ(relativePaths(found),
@@ -89,7 +89,7 @@ TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
   fs::create_symlink("sub/a.avi", dir.path("alias.avi"));
   fs::create_symlink("missing.avi", dir.path("dangling.avi"));
 
-  const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+  const FoundFiles found = findFilms(dir.str(), nullptr, {});
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"sub/a.avi"});
   EXPECT_TRUE(found.problems.empty());
 }
@@ -98,7 +98,7 @@ TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
   TempDir dir;
   writeFile(dir.path("real/a.avi"), "");
   fs::create_directory_symlink(dir.path("real"), dir.path("link"));
-  const FoundFiles found = findAviFiles(dir.path("link"), nullptr, {});
+  const FoundFiles found = findFilms(dir.path("link"), nullptr, {});
   EXPECT_EQ(found.root, fs::canonical(dir.path("real")).string());
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"a.avi"});
 }
@@ -106,10 +106,10 @@ TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
 TEST(AviFinder, ARootThatCannotBeWalkedThrows) {
   TempDir dir;
   writeFile(dir.path("file.avi"), "");
-  EXPECT_THROW(findAviFiles(dir.path("missing"), nullptr, {}), ScanError);
-  EXPECT_THROW(findAviFiles(dir.path("file.avi"), nullptr, {}), ScanError);
+  EXPECT_THROW(findFilms(dir.path("missing"), nullptr, {}), ScanError);
+  EXPECT_THROW(findFilms(dir.path("file.avi"), nullptr, {}), ScanError);
   try {
-    findAviFiles(dir.path("missing"), nullptr, {});
+    findFilms(dir.path("missing"), nullptr, {});
   } catch (const ScanError& e) {
     EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
   }
@@ -145,7 +145,7 @@ TEST(AviFinder, AnUnreadableSubfolderIsReportedAndTheRestIsFound) {
   const std::string locked = fs::canonical(dir.path("locked")).string();
 
   const bool ok = runUnprivileged([&] {
-    const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+    const FoundFiles found = findFilms(dir.str(), nullptr, {});
     return relativePaths(found) == std::vector<std::string>{"a.avi", "open/b.avi"} &&
            found.problems.size() == 1 && found.problems[0].path == locked &&
            found.problems[0].message.find("Не удалось прочитать папку") == 0;
@@ -159,7 +159,7 @@ TEST(AviFinder, CancelStopsTheWalk) {
   for (int i = 0; i < 20; ++i)
     writeFile(dir.path("f" + std::to_string(i) + ".avi"), "");
   std::atomic<bool> cancel{false};
-  const FoundFiles found = findAviFiles(dir.str(), &cancel, [&](std::size_t n) {
+  const FoundFiles found = findFilms(dir.str(), &cancel, [&](std::size_t n) {
     if (n == 3)
       cancel = true;
   });
