@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <vector>
@@ -75,6 +76,39 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
   EXPECT_EQ(lastCount, 7u);
   EXPECT_TRUE(found.problems.empty());
   EXPECT_FALSE(found.cancelled);
+}
+
+TEST(AviFinder, FindsFilmsOfEveryContainerAndEachDvdVideoFolderAsOneFilm) {
+  TempDir dir;
+  for (const char* name : {"a.mkv", "b.WEBM", "c.Mp4", "d.m4v", "e.MOV", "f.3gp", "g.mpg",
+                           "h.mpeg", "i.m2v", "j.vob", "k.ts", "l.M2TS", "m.mts", "n.wmv",
+                           "o.asf", "p.ogm", "q.ogv", "r.flv", "s.rm", "t.rmvb", "u.divx"})
+    writeFile(dir.path(std::string("films/") + name), "");
+  writeFile(dir.path("films/song.mp3"), "");
+  writeFile(dir.path("films/subs.srt"), "");
+  writeFile(dir.path("vcd/MPEGAV/AVSEQ01.DAT"), "");
+  writeFile(dir.path("vcd/EXT/SCANDATA.DAT"), "");  // .dat outside MPEGAV is not video
+  writeFile(dir.path("dvd/VIDEO_TS/VIDEO_TS.IFO"), "");
+  writeFile(dir.path("dvd/VIDEO_TS/VTS_01_1.VOB"), "");
+  writeFile(dir.path("dvd/AUDIO_TS/x.vob"), "");
+  writeFile(dir.path("other/video_ts/vts_01_1.vob"), "");
+
+  const FoundFiles found = findFilms(dir.str(), nullptr, {});
+  const std::vector<std::string> paths = relativePaths(found);
+  EXPECT_EQ(paths.size(), 21u + 1 + 1 + 2) << ::testing::PrintToString(paths);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "dvd/VIDEO_TS"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "other/video_ts"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "dvd/AUDIO_TS/x.vob"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "vcd/MPEGAV/AVSEQ01.DAT"), 1);
+  for (const auto& p : paths) {
+    EXPECT_EQ(p.find("VTS_"), std::string::npos) << p;
+    EXPECT_FALSE(p.ends_with(".mp3") || p.ends_with(".srt") || p.ends_with("SCANDATA.DAT")) << p;
+  }
+
+  // A VIDEO_TS folder given as the root is the one film.
+  const FoundFiles dvd = findFilms(dir.path("dvd/VIDEO_TS"), nullptr, {});
+  ASSERT_EQ(dvd.files.size(), 1u);
+  EXPECT_EQ(dvd.files[0].path, dvd.root);
 }
 
 TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
