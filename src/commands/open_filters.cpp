@@ -13,6 +13,8 @@ std::string filmOpenFilter() {
     patterns += "*.";
     patterns += extension;
   }
+  // A DVD-Video disc is a folder; its VIDEO_TS.IFO stands for it in a dialog of files.
+  patterns += ";VIDEO_TS.IFO";
   return "Видеофайлы|" + patterns + "|" + std::string(captions::kAviFilter) + "|Все файлы|*";
 }
 

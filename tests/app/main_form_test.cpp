@@ -399,7 +399,7 @@ class MainFormTest : public QObject {
     QCOMPARE(filterOf("OpenAVIBtn"),
              (QStringList{QStringLiteral("Видеофайлы (*.avi *.divx *.mkv *.webm *.mp4 *.m4v *.mov "
                                          "*.3gp *.mpg *.mpeg *.m2v *.vob *.dat *.ts *.m2ts *.mts "
-                                         "*.wmv *.asf *.ogm *.ogv *.flv *.rm *.rmvb)"),
+                                         "*.wmv *.asf *.ogm *.ogv *.flv *.rm *.rmvb VIDEO_TS.IFO)"),
                           QStringLiteral("Файлы в формате AVI (*.avi)"),
                           QStringLiteral("Все файлы (*)")}));
     QCOMPARE(filterOf("FileOpenBtn"),

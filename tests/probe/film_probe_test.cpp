@@ -78,7 +78,7 @@ TEST(ProbeFilm, DvdVideoFolderIsItsMainTitle) {
                            "191 kbps", "AC3",       "192 kbps", "0.018"};
   for (const std::string& path :
        {data("media/dvd_disc"), data("media/dvd_disc/"), data("media/dvd_disc/VIDEO_TS"),
-        data("media/dvd_disc/VIDEO_TS/")}) {
+        data("media/dvd_disc/VIDEO_TS/"), data("media/dvd_disc/VIDEO_TS/VIDEO_TS.IFO")}) {
     const ProbeResult r = probeFilm(path);
     ASSERT_TRUE(r.ok()) << path << ": " << r.reason;
     EXPECT_EQ(r.texts, expected) << path;
