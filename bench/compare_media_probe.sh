@@ -57,6 +57,13 @@ t_mediainfo=$(best_of_3 mediainfo --Output=JSON "$dir"/*)
 echo "$count films of 15 kinds ($probed probed), wall time in ms, best of 3:"
 printf '  kestrova-cli probe --json (one call)   %10s\n' "$t_cli"
 printf '  mediainfo --Output=JSON (one call)     %10s\n' "$t_mediainfo"
+# CPU time too: kestrova-cli probes on a few threads, mediainfo on one, and a loaded
+# machine moves wall times more than CPU times.
+if [ -x /usr/bin/time ]; then
+  cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ printf "%.0f", ($1 + $2) * 1000 }'; }
+  printf '  CPU ms (user + system): kestrova-cli %s, mediainfo %s\n' \
+    "$(cpu "$cli" probe --json "$dir"/*)" "$(cpu mediainfo --Output=JSON "$dir"/*)"
+fi
 r=$(awk -v a="$t_mediainfo" -v b="$t_cli" 'BEGIN { printf "%.1f", a / b }')
 ok=$(awk -v r="$r" 'BEGIN { print (r >= 3) ? "met" : "MISSED" }')
 printf 'kestrova-cli probe is %sx faster than mediainfo (target 3x: %s)\n' "$r" "$ok"

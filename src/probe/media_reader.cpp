@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "probe/media_containers.h"
 
@@ -171,10 +172,14 @@ double rateOf(AVRational r) {
   return r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
 }
 
-double frameRateOf(const AVStream& st) {
+double frameRateOf(const AVStream& st, std::string_view demuxer) {
   double rate = rateOf(st.avg_frame_rate);
   if (rate <= 0)
     rate = rateOf(st.r_frame_rate);
+  // Ogg's video streams (Theora) count time in frames: the time base is the frame
+  // duration their header states.
+  if (rate <= 0 && demuxer == "ogg" && st.time_base.num > 0)
+    rate = rateOf(av_inv_q(st.time_base));
   return rate > 0 && rate <= kHighestFrameRate ? rate : 0;
 }
 
@@ -198,7 +203,7 @@ bool needsPackets(const AVFormatContext& f) {
     return true;
   const AVStream* video = firstStream(f, AVMEDIA_TYPE_VIDEO);
   if (!video || video->codecpar->width <= 0 || video->codecpar->height <= 0 ||
-      frameRateOf(*video) <= 0 || durationOf(f) <= 0)
+      frameRateOf(*video, f.iformat->name) <= 0 || durationOf(f) <= 0)
     return true;
   const AVStream* audio = firstStream(f, AVMEDIA_TYPE_AUDIO);
   return audio && audio->codecpar->codec_id == AV_CODEC_ID_NONE;
@@ -332,7 +337,7 @@ MediaRead readMediaFacts(const std::string& path) {
     facts.video.bitRate = headerVideoRate > 0 ? headerVideoRate : 0;
   facts.width = vp.width;
   facts.height = vp.height;
-  facts.frameRate = frameRateOf(*video);
+  facts.frameRate = frameRateOf(*video, format->iformat->name);
   if (const AVStream* audio = firstStream(*format, AVMEDIA_TYPE_AUDIO)) {
     facts.hasAudio = true;
     facts.audio = streamFacts(*audio->codecpar);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -187,6 +188,23 @@ TEST(MediaFixtures, FilesCutAnywhereAreRefusedOrRead) {
         EXPECT_NE(r.reason.find("обрезан"), std::string::npos) << cut << ": " << r.reason;
       }
     }
+  }
+}
+
+// A real header followed by gigabytes of nothing (a sparse file): the library would search
+// the empty tail for the last time stamps; the probe gives up on its own and answers.
+TEST(MediaFixtures, AHugeFileOfNothingIsGivenUpInTime) {
+  const TempDir dir;
+  for (const char* name : {"mpeg2_ac3.vob", "h264_mp2.ts"}) {
+    const std::string path = dir.path(std::string("huge_") + name);
+    std::filesystem::copy_file(media(name), path);
+    std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    const ProbeResult r = probeFilm(path);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, ProbeResult::Status::NotAFilm) << name;
+    // Not a speed target: a bound far above the 2 s limit, to catch a probe without one.
+    EXPECT_LT(took, std::chrono::seconds(20)) << name;
   }
 }
 
