@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,37 @@ TEST(MediaFixtures, FilesCutAnywhereAreRefusedOrRead) {
         EXPECT_NE(r.reason.find("обрезан"), std::string::npos) << cut << ": " << r.reason;
       }
     }
+  }
+}
+
+// Another program cuts the file and writes it back while it is probed, again and again:
+// each probe gives the film or a reason, never a crash or a film of a size it never had.
+TEST(MediaFixtures, AFileThatShrinksAndGrowsWhileReadGivesAnAnswer) {
+  const TempDir dir;
+  for (const char* name : {"h264_mp2.ts", "h264_aac.mp4", "mpeg2_ac3.vob"}) {
+    std::ifstream in(media(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string path = dir.write(name, bytes);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      for (std::size_t i = 0; !stop; ++i) {
+        std::filesystem::resize_file(path, (i % 7) * bytes.size() / 7);
+        std::ofstream(path, std::ios::binary | std::ios::in)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      }
+    });
+    for (int i = 0; i < 20; ++i) {
+      const ProbeResult r = probeFilm(path);
+      if (r.ok()) {
+        EXPECT_LE(r.sizeBytes, bytes.size()) << name;
+        EXPECT_GT(r.Width, 0) << name;
+      } else {
+        EXPECT_EQ(r.status, ProbeResult::Status::NotAFilm) << name;
+        EXPECT_FALSE(r.reason.empty()) << name;
+      }
+    }
+    stop = true;
+    writer.join();
   }
 }
 
