@@ -62,8 +62,8 @@ std::string makeExtendedFilm(const std::filesystem::path& dir) {
 
   const std::string path = (dir / "extended.avi").string();
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  bool written = fd >= 0 && ::pwrite(fd, first.data(), first.size(), 0) ==
-                                static_cast<ssize_t>(first.size());
+  bool written =
+      fd >= 0 && ::pwrite(fd, first.data(), first.size(), 0) == static_cast<ssize_t>(first.size());
   for (std::int64_t k = 1; k < 4; ++k)
     written = written && ::pwrite(fd, avix.data(), avix.size(), k * kChunk) ==
                              static_cast<ssize_t>(avix.size());

@@ -54,24 +54,22 @@ enum class Next { Go, Stop };
 enum class Walked { Whole, Damaged };
 
 // Visits the chunks laid end to end from `from` up to `to` (clamped to the file's end),
-// while `visit` answers Go. The walk is damaged when a chunk that was visited runs past
-// `to`, when it cannot read a chunk, or when there are more than `most` chunks.
+// while `visit` answers Go. The walk is damaged when it cannot read a chunk, when a chunk
+// it goes past runs beyond `to`, or when it would go past more than `most` chunks.
 template <typename Visit>
 Walked walkChunks(const ReadOnlyFile& file, std::int64_t from, std::int64_t to, std::size_t most,
                   Visit visit) {
   to = std::min(to, file.length());
-  std::size_t count = 0;
+  std::size_t passed = 0;
   // Each chunk moves the walk on by at least its 8-byte header, so a chunk of size 0 (or
   // any run of them) cannot hold it in place; the count bounds it all the same.
   for (std::int64_t position = from; position + kChunkRead <= to;) {
-    if (++count > most)
-      return Walked::Damaged;
     const std::optional<Chunk> chunk = chunkAt(file, position);
     if (!chunk)
       return Walked::Damaged;
     if (visit(*chunk) == Next::Stop)
       return Walked::Whole;
-    if (chunk->dataEnd() > to)
+    if (chunk->dataEnd() > to || ++passed > most)
       return Walked::Damaged;
     position = chunk->nextPosition();
   }
@@ -107,13 +105,12 @@ std::optional<std::uint32_t> dmlhFrameCount(const ReadOnlyFile& file, std::int64
     return std::nullopt;
 
   std::optional<std::uint32_t> frames;
-  const Walked walked =
-      walkChunks(file, 24, headerListEnd, kMostHeaderChunks, [&](const Chunk& c) {
-        if (!c.is("LIST", "odml"))
-          return Next::Go;
-        frames = dmlhIn(file, c, headerListEnd);
-        return Next::Stop;
-      });
+  const Walked walked = walkChunks(file, 24, headerListEnd, kMostHeaderChunks, [&](const Chunk& c) {
+    if (!c.is("LIST", "odml"))
+      return Next::Go;
+    frames = dmlhIn(file, c, headerListEnd);
+    return Next::Stop;
+  });
   return walked == Walked::Whole ? frames : std::nullopt;
 }
 
@@ -135,7 +132,7 @@ std::optional<ExtendedAviFigures> readExtendedAviFigures(const ReadOnlyFile& fil
       walkChunks(file, end, file.length(), kMostRiffChunks, [&](const Chunk& c) {
         if (!c.is("RIFF", "AVIX"))
           return Next::Stop;  // whatever follows the film is not the film's
-        if (c.size < 4) {  // too short even for its form type
+        if (c.size < 4) {     // too short even for its form type
           damaged = true;
           return Next::Stop;
         }

@@ -12,8 +12,8 @@ class ReadOnlyFile;
 // only the frames of the first chunk, and the first chunk's size is only its own. The
 // "dmlh" header of the "odml" list in the header list holds the total frame count.
 struct ExtendedAviFigures {
-  std::int64_t size = 0;         // the RIFF chunks with their headers: the file's length
-  std::int32_t frameCount = 0;   // the total from "dmlh"
+  std::int64_t size = 0;        // the RIFF chunks with their headers: the file's length
+  std::int32_t frameCount = 0;  // the total from "dmlh"
 
   bool operator==(const ExtendedAviFigures&) const = default;
 };

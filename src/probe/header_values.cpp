@@ -46,8 +46,7 @@ AviHeaderValues readAviHeaderValues(const std::string& path) {
 
   // The RIFF size is unsigned in the file; the texts of a file of one RIFF chunk take it
   // signed, as they always have.
-  v.extended =
-      readExtendedAviFigures(file, static_cast<std::uint32_t>(v.riffSize), v.frameCount);
+  v.extended = readExtendedAviFigures(file, static_cast<std::uint32_t>(v.riffSize), v.frameCount);
   return v;
 }
 

@@ -19,7 +19,7 @@ namespace kestrova::test {
 // chunk and the 12-byte head of every later chunk hold bytes, so a file of gigabytes costs
 // a few kilobytes of disk.
 struct ExtendedAviFile {
-  AviHeader header;                    // its RIFF size is the first of `riffSizes`
+  AviHeader header;  // its RIFF size is the first of `riffSizes`
   std::uint32_t dmlhFrames = 0;
   std::vector<std::uint32_t> riffSizes;  // the first chunk's, then each AVIX chunk's
   bool withOdml = true;
@@ -60,8 +60,7 @@ struct ExtendedAviFile {
     if (fd < 0)
       throw std::runtime_error("cannot create " + path);
     auto at = [&](std::int64_t position, const std::string& bytes) {
-      if (::pwrite(fd, bytes.data(), bytes.size(), position) !=
-          static_cast<ssize_t>(bytes.size()))
+      if (::pwrite(fd, bytes.data(), bytes.size(), position) != static_cast<ssize_t>(bytes.size()))
         throw std::runtime_error("cannot write " + path);
     };
     at(0, headerBytes());
@@ -86,8 +85,8 @@ struct ExtendedAviFile {
 // Overwrites bytes of an existing file.
 inline void patchFile(const std::string& path, std::int64_t position, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), position) !=
-                    static_cast<ssize_t>(bytes.size()))
+  if (fd < 0 ||
+      ::pwrite(fd, bytes.data(), bytes.size(), position) != static_cast<ssize_t>(bytes.size()))
     throw std::runtime_error("cannot patch " + path);
   ::close(fd);
 }

@@ -74,21 +74,24 @@ TEST(ExtendedAvi, FilmIsMeasuredByAllItsChunksAndTheTotalFrameCount) {
       // M = 2079001230 / 2^20 = 1982.690; T = 1500 / 25 = 60 s;
       // V = (2079001230 / 60 − 192000) / 1000 × 8 − 5 = 275659.16;
       // B = 275659164 / (1280 × 720 × 25) = 11.9644.
-      {"raw video minute", rawVideoMinute(),
+      {"raw video minute",
+       rawVideoMinute(),
        {"film", w("1982.69 МБ"), "0:1:0", "1280x720", "XVID", "XVID", "275659 kbps", "PCM",
         "1536 kbps", "11.96"},
        1500},
       // M = 1400; T = 7200 s; V = (1468006400 / 7200 − 16000) × 0.008 − 5 = 1498.12;
       // B = 1498118 / (640 × 272 × 25) = 0.34424.
-      {"two-hour rip", twoHourRip(),
+      {"two-hour rip",
+       twoHourRip(),
        {"film", w("1400 МБ"), "2:0:0", "640x272", "XVID", "XVID", "1498 kbps", "MPEG-1 Layer 3",
         "128 kbps", "0.344"},
        180000},
       // M = 4400000000 / 2^20 = 4196.167; V = (4400000000 / 7200 − 48000) × 0.008 − 5
       // = 4499.89; B = 4499889 / (720 × 576 × 25) = 0.43402.
-      {"4 GB film", fourGigabyteFilm(),
-       {"film", w("4196.17 МБ"), "2:0:0", "720x576", "XVID", "XVID", "4500 kbps", "AC3",
-        "384 kbps", "0.434"},
+      {"4 GB film",
+       fourGigabyteFilm(),
+       {"film", w("4196.17 МБ"), "2:0:0", "720x576", "XVID", "XVID", "4500 kbps", "AC3", "384 kbps",
+        "0.434"},
        180000},
   };
   for (const auto& c : cases) {
@@ -129,7 +132,7 @@ TEST(ExtendedAvi, DamagedOrPartialFilesFallBackToTheFirstChunk) {
   struct Case {
     const char* what;
     ExtendedAviFile file;
-    std::int64_t cutTo = -1;                        // a length to cut the file to
+    std::int64_t cutTo = -1;                                      // a length to cut the file to
     std::vector<std::pair<std::int64_t, std::string>> patches{};  // bytes to overwrite
   };
   auto with = [](auto change) {
@@ -158,7 +161,9 @@ TEST(ExtendedAvi, DamagedOrPartialFilesFallBackToTheFirstChunk) {
       {"the header list runs past the first chunk", minute, -1, {{16, noWhere}}},
       // The stream lists, with 4 KB of index reservation, turned into zero-size chunks:
       // the walk moves 8 bytes a chunk and gives up long before the odml list.
-      {"zero-size chunks in the header list", junky, -1,
+      {"zero-size chunks in the header list",
+       junky,
+       -1,
        {{88, std::string(static_cast<std::size_t>(junkyOdml - 88), '\0')}}},
       // 2,000 AVIX chunks of nothing but their form type: more than any film has.
       {"too many chunks", with([](auto& f) {
@@ -191,6 +196,22 @@ TEST(ExtendedAvi, DamagedOrPartialFilesFallBackToTheFirstChunk) {
     EXPECT_EQ(r.texts, alone.texts) << c.what;
     EXPECT_EQ(r.FrameCount, alone.FrameCount) << c.what;
     EXPECT_EQ(r.selectsDvd, alone.selectsDvd) << c.what;
+  }
+}
+
+TEST(ExtendedAvi, WalksAsManyChunksAsAFilmOfATerabyte) {
+  // 1,024 AVIX chunks after the first (1 GB each in a real film) are walked; one more is
+  // taken for damage.
+  for (const std::size_t chunks : {std::size_t{1024}, std::size_t{1025}}) {
+    ExtendedAviFile f = rawVideoMinute();
+    f.riffSizes.resize(1);
+    f.riffSizes.resize(1 + chunks, 4);
+    const TempDir dir;
+    const AviHeaderValues v = readAviHeaderValues(f.write(dir.path("film.avi")));
+    EXPECT_EQ(v.extended.has_value(), chunks == 1024) << chunks;
+    if (v.extended) {
+      EXPECT_EQ(v.extended->size, f.length());
+    }
   }
 }
 
