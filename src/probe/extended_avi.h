@@ -24,8 +24,9 @@ struct ExtendedAviFigures {
 // that runs past the end of the file, more chunks than any film has, a "dmlh" that is
 // missing or says 0 frames - gives nothing, and the first chunk's figures stand.
 //
-// When the first chunk ends where the file does, which is so for every file of one RIFF
-// chunk, nothing is read. Otherwise it reads 12 bytes per chunk it walks.
+// When no chunk head fits after the first chunk, which is so for every file of one RIFF
+// chunk, nothing is read. Otherwise it reads 12 bytes per chunk it walks, and the first 24
+// bytes of the file once it has found "RIFF AVIX" chunks.
 std::optional<ExtendedAviFigures> readExtendedAviFigures(const ReadOnlyFile& file,
                                                          std::uint32_t firstRiffSize,
                                                          std::int32_t headerFrameCount);
