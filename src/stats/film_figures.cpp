@@ -140,9 +140,11 @@ std::optional<std::int64_t> parseDurationSeconds(std::string_view text) {
 std::optional<FramePixels> parseFrameSize(std::string_view text) {
   trimBlanks(text);
   const auto width = takeWhole(text);
+  skipBlanks(text);
   if (!width || text.empty() || (text.front() != 'x' && text.front() != 'X'))
     return std::nullopt;
   text.remove_prefix(1);
+  skipBlanks(text);
   const auto height = takeWhole(text);
   if (!height || !text.empty() || *width == 0 || *height == 0 || *width > INT32_MAX ||
       *height > INT32_MAX)
@@ -159,7 +161,7 @@ std::optional<double> parseLeadingNumber(std::string_view text) {
   // " kbps": the probe's zero rate is the unit alone.
   if (isDigit(text.front()) || text.front() == '-' || text.front() == '.' || text.front() == ',')
     return std::nullopt;
-  return text == "kbps" ? std::optional<double>(0.0) : std::nullopt;
+  return equalsLatinNoCase(text, "KBPS") ? std::optional<double>(0.0) : std::nullopt;
 }
 
 FilmFigures figuresOf(const AviInfoData& film) {

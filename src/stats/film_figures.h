@@ -24,7 +24,7 @@ struct FramePixels {
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
-// "640x272" (x or X); both sides positive.
+// "640x272" (x or X, blanks allowed around it); both sides positive.
 std::optional<FramePixels> parseFrameSize(std::string_view text);
 // "799 kbps", " kbps" (the probe's zero), "0.183": the leading non-negative number.
 std::optional<double> parseLeadingNumber(std::string_view text);

@@ -32,6 +32,12 @@ CHROMIUM_ARGS = [
 ]
 
 
+# WebDriver's codes of keys that are not characters: Control held for the next key ("a"),
+# released by the null key, then Backspace.
+SELECT_ALL = "\ue009a\ue000"
+BACKSPACE = "\ue003"
+
+
 class Unavailable(Exception):
     """Chromium or chromedriver is not installed."""
 
@@ -111,9 +117,6 @@ class Browser:
     def type(self, css, text):
         """Types into the element as a user would: focus, then one key event per character."""
         self._session("POST", "/element/%s/value" % self.element(css), {"text": text})
-
-    def clear(self, css):
-        self._session("POST", "/element/%s/clear" % self.element(css), {})
 
     def click(self, css):
         self._session("POST", "/element/%s/click" % self.element(css), {})
