@@ -1,6 +1,7 @@
 // kestrova-cli stats [--json] CATALOG: the catalog's figures, as the statistics dialog shows
 // them.
 
+#include <cmath>
 #include <ostream>
 
 #include "catalog_cli.h"
@@ -14,6 +15,12 @@
 namespace kestrova::cli {
 namespace {
 
+// Sums of sizes carry binary noise (5736.370000000001); the texts they came from had two
+// decimals at most.
+double mb(double value) {
+  return std::round(value * 100) / 100;
+}
+
 std::string nameOf(const Tally& t) {
   return t.name.empty() ? std::string("(не указано)") : printable(t.name);
 }
@@ -25,7 +32,7 @@ void writeTallies(JsonWriter& j, std::string_view key, const auto& tallies) {
         .member("name", cp1251ToUtf8(t.name))
         .member("discs", t.discs)
         .member("films", t.films)
-        .member("sizeMb", t.sizeMb)
+        .member("sizeMb", mb(t.sizeMb))
         .endObject();
   }
   j.endArray();
@@ -37,7 +44,7 @@ void writeFill(JsonWriter& j, std::string_view key, const std::vector<DiscFill>&
     j.beginObject()
         .member("disc", cp1251ToUtf8(f.disc->text()))
         .member("type", cp1251ToUtf8(f.type))
-        .member("usedMb", f.usedMb)
+        .member("usedMb", mb(f.usedMb))
         .member("capacityMb", f.capacityMb)
         .member("fraction", f.fraction())
         .endObject();
@@ -50,8 +57,8 @@ void writeJson(const CatalogStats& s, std::ostream& out) {
   j.beginObject()
       .member("discs", s.discs)
       .member("films", s.films)
-      .member("sizeMb", s.sizeMb)
-      .member("sizeGb", s.sizeGb())
+      .member("sizeMb", mb(s.sizeMb))
+      .member("sizeGb", std::round(s.sizeGb() * 1000) / 1000)
       .member("seconds", s.seconds)
       .member("filmsWithoutSize", s.filmsWithoutSize)
       .member("filmsWithoutDuration", s.filmsWithoutDuration);
