@@ -1,5 +1,6 @@
 #include "reports/browse_page.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -8,78 +9,124 @@
 #include "stats/film_figures.h"
 #include "text/cp1251.h"
 
+// The page carries the films as data (JSON in a script element that is never run) and
+// shows them in a table of the rows in view, built as the user scrolls: a browser lays out
+// a table of 100,000 real rows in many seconds, and a few dozen in no time. Catalog texts
+// reach the page only as JSON strings and reach the table only through textContent, so no
+// text can become markup.
+
 namespace kestrova {
 namespace {
 
 constexpr char kPageSeparator = ',';  // the page is Russian: 2,73 ГБ
 
-// UTF-8 of a catalog text with the characters of markup as entities. Control characters
-// (which no catalog text should hold) become "?", as in every other place that shows them.
-void appendText(std::string& out, std::string_view cp1251) {
-  std::string clean(cp1251);
-  for (char& c : clean) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || b == 0x98)
-      c = '?';
-  }
-  for (const char c : cp1251ToUtf8(clean)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
+bool isControl(unsigned char b) {
+  return b < 0x20 || b == 0x7F || b == 0x98;
+}
+
+// What each Windows-1251 byte becomes: its UTF-8, with the characters of markup as
+// entities (for the counts in the page's HTML) or as \u escapes (inside the JSON, where
+// "<" must not be able to end the script element), and control characters (which no
+// catalog text should hold) as "?", as everywhere else the program shows them.
+using ByteTable = std::array<std::string, 256>;
+
+ByteTable makeTable(bool json) {
+  static const char* const hex = "0123456789abcdef";
+  ByteTable t;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    std::string mapped;
+    if (isControl(static_cast<unsigned char>(b))) {
+      mapped = '?';
+    } else if (json && (c == '<' || c == '>' || c == '&' || c == '\'')) {
+      mapped = {'\\', 'u', '0', '0', hex[b >> 4], hex[b & 15]};
+    } else if (json && (c == '"' || c == '\\')) {
+      mapped = {'\\', c};
+    } else if (!json && c == '&') {
+      mapped = "&amp;";
+    } else if (!json && c == '<') {
+      mapped = "&lt;";
+    } else if (!json && c == '>') {
+      mapped = "&gt;";
+    } else if (!json && c == '"') {
+      mapped = "&quot;";
+    } else if (!json && c == '\'') {
+      mapped = "&#39;";
+    } else {
+      mapped = cp1251ToUtf8(std::string_view(&c, 1));
     }
+    t[b] = std::move(mapped);
   }
+  return t;
 }
 
-void appendNumber(std::string& out, double value) {
-  // Whole numbers stay whole; sizes keep two places, enough to order them.
-  if (value == static_cast<double>(static_cast<std::int64_t>(value))) {
-    out += std::to_string(static_cast<std::int64_t>(value));
-  } else {
-    out += formatFixed(value, 2, '.');
-  }
+void appendMapped(std::string& out, std::string_view cp1251, const ByteTable& table) {
+  for (const char c : cp1251)
+    out += table[static_cast<unsigned char>(c)];
 }
 
-// A cell whose column sorts by number: the number in data-v, the text as filed.
+void appendHtml(std::string& out, std::string_view cp1251) {
+  static const ByteTable table = makeTable(false);
+  appendMapped(out, cp1251, table);
+}
+
+void appendJsonString(std::string& out, std::string_view cp1251) {
+  static const ByteTable table = makeTable(true);
+  out += '"';
+  appendMapped(out, cp1251, table);
+  out += '"';
+}
+
 template <typename Number>
-void appendCell(std::string& out, std::string_view cp1251, const std::optional<Number>& value) {
-  if (value) {
-    out += "<td data-v=\"";
-    appendNumber(out, static_cast<double>(*value));
-    out += "\">";
+void appendJsonNumber(std::string& out, const std::optional<Number>& value) {
+  if (!value) {
+    out += "null";
+  } else if (static_cast<double>(*value) == static_cast<double>(static_cast<std::int64_t>(*value))) {
+    out += std::to_string(static_cast<std::int64_t>(*value));
   } else {
-    out += "<td>";
+    out += formatFixed(static_cast<double>(*value), 3, '.');
   }
-  appendText(out, cp1251);
-  out += "</td>";
 }
 
-void appendCell(std::string& out, std::string_view cp1251) {
-  out += "<td>";
-  appendText(out, cp1251);
-  out += "</td>";
+// One film: [disc, title, quality, size, size value, duration, seconds, frame size,
+// pixels, video codec, video bitrate, kbps, audio codec, audio bitrate, kbps].
+void appendFilm(std::string& out, int disc, const AviInfoData& film) {
+  const FilmFigures f = figuresOf(film);
+  std::optional<std::int64_t> pixels;
+  if (f.frame)
+    pixels = std::int64_t{f.frame->width} * f.frame->height;
+  out += '[';
+  out += std::to_string(disc);
+  out += ',';
+  appendJsonString(out, film.Title);
+  out += ',';
+  appendJsonString(out, film.Quality);
+  out += ',';
+  appendJsonString(out, film.FileSize);
+  out += ',';
+  appendJsonNumber(out, f.sizeMb);
+  out += ',';
+  appendJsonString(out, film.Duration);
+  out += ',';
+  appendJsonNumber(out, f.seconds);
+  out += ',';
+  appendJsonString(out, film.FrameSize);
+  out += ',';
+  appendJsonNumber(out, pixels);
+  out += ',';
+  appendJsonString(out, film.VideoCodec);
+  out += ',';
+  appendJsonString(out, film.VideoBitrate);
+  out += ',';
+  appendJsonNumber(out, f.videoKbps);
+  out += ',';
+  appendJsonString(out, film.AudioCodec);
+  out += ',';
+  appendJsonString(out, film.AudioBitrate);
+  out += ',';
+  appendJsonNumber(out, f.audioKbps);
+  out += ']';
 }
-
-// Column headings; "n" marks the columns that sort by number.
-constexpr std::string_view kHeadings =
-    "<th>Диск</th><th>Название</th><th>Качество</th><th class=\"n\">Размер</th>"
-    "<th class=\"n\">Продолжительность</th><th class=\"n\">Разрешение</th>"
-    "<th>Видео кодек</th><th class=\"n\">Битрейт видео</th><th>Аудио кодек</th>"
-    "<th class=\"n\">Битрейт аудио</th>";
 
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <html lang="ru">
@@ -93,125 +140,150 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 body { font: 14px/1.4 "DejaVu Sans", Arial, sans-serif; margin: 16px; color: #1b2f4d; }
 h1 { font-size: 20px; margin: 0 0 8px; }
 #counts, #types { margin: 4px 0; }
-#tools { position: sticky; top: 0; background: #fff; padding: 8px 0; display: flex; gap: 16px; align-items: center; }
+#tools { position: sticky; top: 0; z-index: 1; background: #fff; padding: 8px 0; display: flex; gap: 16px; align-items: center; }
 #filter { font: inherit; padding: 4px 8px; width: 24em; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
-th, td { border-bottom: 1px solid #dde5f0; padding: 3px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 thead th { background: #e4edf8; cursor: pointer; user-select: none; }
 thead th.asc::after { content: " \25B2"; }
 thead th.desc::after { content: " \25BC"; }
-td[data-v], th.n { text-align: right; }
-tr.disc th { background: #f3f7fc; text-align: left; cursor: default; }
-tr[hidden] { display: none; }
+td.n, th.n { text-align: right; }
+tr.disc th { background: #f3f7fc; cursor: default; }
+tr.pad td { padding: 0; border: 0; }
 </style>
 </head>
 <body>
 <h1>Каталог фильмов</h1>
 )";
 
-// Sorting, filtering and grouping. Film rows keep their place in `rows` (tree order);
-// every view is built from that list, so the tree order can always come back.
+constexpr std::string_view kTable = R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
+<noscript><p>Таблица фильмов строится сценарием страницы; включите JavaScript.</p></noscript>
+<table id="films"><thead><tr><th>Диск</th><th>Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
+<tbody></tbody></table>
+)";
+
+// Columns of the table: where each takes its text in a film's data, and its sort value
+// (-1: the text itself).
 constexpr std::string_view kScript = R"(<script>
 (function () {
   "use strict";
-  var table = document.getElementById("films");
-  var body = table.tBodies[0];
+  var data = JSON.parse(document.getElementById("catalog").textContent);
+  var discs = data.discs, films = data.films, n = films.length;
+  var TEXT = [-1, 1, 2, 3, 5, 7, 9, 10, 12, 13], VALUE = [-1, -1, -1, 4, 6, 8, -1, 11, -1, 14];
+  var table = document.getElementById("films"), body = table.tBodies[0];
   var heads = table.tHead.rows[0].cells;
-  var filter = document.getElementById("filter");
-  var group = document.getElementById("group");
+  var filter = document.getElementById("filter"), group = document.getElementById("group");
   var shown = document.getElementById("shown");
-  var rows = Array.prototype.slice.call(body.rows);
-  var n = rows.length;
-  var disc = new Int32Array(n);
-  for (var i = 0; i < n; i++) disc[i] = +rows[i].getAttribute("data-d");
   var collator = new Intl.Collator("ru", { sensitivity: "base", numeric: true });
-  var column = -1, direction = 1, order = null, texts = null, headers = [];
+  var column = -1, direction = 1, texts = null, view = [], rowHeight = 24, first = -1, last = -1;
+  var padTop = pad(), padBottom = pad();
 
+  function pad() {
+    var tr = document.createElement("tr"), td = document.createElement("td");
+    tr.className = "pad";
+    td.colSpan = heads.length;
+    tr.appendChild(td);
+    return tr;
+  }
+  function textOf(i, c) { return c === 0 ? discs[films[i][0]] : films[i][TEXT[c]]; }
   function fold(s) { return s.toLowerCase().replace(/ё/g, "е"); }
 
   function searchTexts() {
     if (!texts) {
       texts = new Array(n);
       for (var i = 0; i < n; i++) {
-        var cells = rows[i].cells, parts = [];
-        for (var c = 0; c < cells.length; c++) parts.push(cells[c].textContent);
+        var parts = [];
+        for (var c = 0; c < heads.length; c++) parts.push(textOf(i, c));
         texts[i] = fold(parts.join("\n"));
       }
     }
     return texts;
   }
 
-  function sortKeys(c) {
-    var numeric = heads[c].classList.contains("n"), keys = new Array(n);
-    for (var i = 0; i < n; i++) {
-      var cell = rows[i].cells[c];
-      if (numeric) {
-        var v = cell.getAttribute("data-v");
-        keys[i] = v === null ? -Infinity : +v;
-      } else {
-        keys[i] = cell.textContent;
-      }
-    }
-    return { numeric: numeric, keys: keys };
-  }
-
-  function discHeader(d, first) {
-    if (!headers[d]) {
-      var tr = document.createElement("tr"), th = document.createElement("th");
-      tr.className = "disc";
-      th.colSpan = heads.length;
-      tr.appendChild(th);
-      tr.discName = rows[first].cells[0].textContent;
-      headers[d] = tr;
-    }
-    return headers[d];
-  }
-
+  // The films to show, in order, with a disc heading (-1 - disc) before each disc's films
+  // when grouped.
   function arrange() {
-    order = new Array(n);
-    for (var i = 0; i < n; i++) order[i] = i;
-    if (column >= 0) {
-      var s = sortKeys(column), k = s.keys;
-      order.sort(function (a, b) {
-        var r = s.numeric ? (k[a] < k[b] ? -1 : k[a] > k[b] ? 1 : 0) : collator.compare(k[a], k[b]);
-        return r * direction || a - b;
-      });
-    }
-    if (group.checked) order.sort(function (a, b) { return disc[a] - disc[b]; });
-    var list = document.createDocumentFragment(), last = -1;
-    for (var j = 0; j < n; j++) {
-      var r = order[j];
-      if (group.checked && disc[r] !== last) {
-        last = disc[r];
-        list.appendChild(discHeader(last, r));
-      }
-      list.appendChild(rows[r]);
-    }
-    body.textContent = "";
-    body.appendChild(list);
-    refilter();
-  }
-
-  function refilter() {
     var words = fold(filter.value).split(/\s+/).filter(Boolean);
-    var t = words.length ? searchTexts() : null, count = 0, perDisc = {};
+    var t = words.length ? searchTexts() : null, order = [];
     for (var i = 0; i < n; i++) {
       var visible = true;
       for (var w = 0; w < words.length && visible; w++) visible = t[i].indexOf(words[w]) >= 0;
-      if (rows[i].hidden === visible) rows[i].hidden = !visible;
-      if (visible) {
-        count++;
-        perDisc[disc[i]] = (perDisc[disc[i]] || 0) + 1;
-      }
+      if (visible) order.push(i);
     }
-    if (group.checked) {
-      headers.forEach(function (tr, d) {
-        var c = perDisc[d] || 0;
-        tr.hidden = c === 0;
-        tr.cells[0].textContent = tr.discName + " — " + c;
+    if (column >= 0) {
+      var v = VALUE[column];
+      order.sort(function (a, b) {
+        var r;
+        if (v >= 0) {
+          var x = films[a][v], y = films[b][v];
+          r = x === y ? 0 : x === null ? -1 : y === null ? 1 : x < y ? -1 : 1;
+        } else {
+          r = collator.compare(textOf(a, column), textOf(b, column));
+        }
+        return r * direction || a - b;
       });
     }
-    shown.textContent = "Показано фильмов: " + count + " из " + n;
+    if (group.checked) order.sort(function (a, b) { return films[a][0] - films[b][0]; });
+    view = [];
+    var count = {}, lastDisc = -1;
+    for (var k = 0; k < order.length; k++) {
+      var d = films[order[k]][0];
+      count[d] = (count[d] || 0) + 1;
+      if (group.checked && d !== lastDisc) {
+        view.push(-1 - d);
+        lastDisc = d;
+      }
+      view.push(order[k]);
+    }
+    view.count = count;
+    shown.textContent = "Показано фильмов: " + order.length + " из " + n;
+    first = last = -1;
+    render();
+  }
+
+  function row(item) {
+    var tr = document.createElement("tr");
+    if (item < 0) {
+      var th = document.createElement("th"), d = -1 - item;
+      th.colSpan = heads.length;
+      th.textContent = discs[d] + " — " + view.count[d];
+      tr.className = "disc";
+      tr.appendChild(th);
+      return tr;
+    }
+    for (var c = 0; c < heads.length; c++) {
+      var td = document.createElement("td");
+      td.textContent = textOf(item, c);
+      if (VALUE[c] >= 0) td.className = "n";
+      tr.appendChild(td);
+    }
+    return tr;
+  }
+
+  // Builds the rows in view and a little around them; two empty rows stand for the rest.
+  function render() {
+    var top = table.tHead.getBoundingClientRect().bottom;
+    var from = Math.max(0, Math.floor(-top / rowHeight) - 20);
+    var to = Math.min(view.length, from + Math.ceil(window.innerHeight / rowHeight) + 40);
+    if (from === first && to === last) return;
+    first = from;
+    last = to;
+    var list = document.createDocumentFragment();
+    list.appendChild(padTop);
+    for (var k = from; k < to; k++) list.appendChild(row(view[k]));
+    list.appendChild(padBottom);
+    body.textContent = "";
+    body.appendChild(list);
+    padTop.hidden = from === 0;
+    padTop.cells[0].style.height = from * rowHeight + "px";
+    padBottom.hidden = to === view.length;
+    padBottom.cells[0].style.height = (view.length - to) * rowHeight + "px";
+    var measured = to > from ? body.rows[1].getBoundingClientRect().height : rowHeight;
+    if (measured > 0 && Math.abs(measured - rowHeight) > 0.5) {
+      rowHeight = measured;
+      first = last = -1;
+      render();
+    }
   }
 
   Array.prototype.forEach.call(heads, function (th, c) {
@@ -223,9 +295,11 @@ constexpr std::string_view kScript = R"(<script>
       arrange();
     });
   });
-  filter.addEventListener("input", refilter);
+  filter.addEventListener("input", arrange);
   group.addEventListener("change", arrange);
-  refilter();
+  window.addEventListener("scroll", render, { passive: true });
+  window.addEventListener("resize", function () { first = last = -1; render(); });
+  arrange();
   document.body.setAttribute("data-ready", "1");
 })();
 </script>
@@ -233,8 +307,9 @@ constexpr std::string_view kScript = R"(<script>
 
 void appendCounts(std::string& out, const CatalogStats& s) {
   out += "<p id=\"counts\">Дисков: <b>" + std::to_string(s.discs) + "</b> · фильмов: <b>" +
-         std::to_string(s.films) + "</b> · объём: <b>" + formatFixed(s.sizeGb(), 2, kPageSeparator) +
-         " ГБ</b> · время: <b>" + formatPlayingTime(s.seconds) + "</b></p>\n";
+         std::to_string(s.films) + "</b> · объём: <b>" +
+         formatFixed(s.sizeGb(), 2, kPageSeparator) + " ГБ</b> · время: <b>" +
+         formatPlayingTime(s.seconds) + "</b></p>\n";
   if (s.byDiscType.empty())
     return;
   out += "<p id=\"types\">";
@@ -246,7 +321,7 @@ void appendCounts(std::string& out, const CatalogStats& s) {
     if (t.name.empty()) {
       out += "тип не указан";
     } else {
-      appendText(out, t.name);
+      appendHtml(out, t.name);
     }
     out += ": дисков " + std::to_string(t.discs) + ", фильмов " + std::to_string(t.films) + ", " +
            formatFixed(t.sizeMb / 1024, 2, kPageSeparator) + " ГБ";
@@ -254,51 +329,34 @@ void appendCounts(std::string& out, const CatalogStats& s) {
   out += "</p>\n";
 }
 
-void appendFilmRow(std::string& out, int discIndex, const std::string& discName,
-                   const AviInfoData& film) {
-  const FilmFigures f = figuresOf(film);
-  out += "<tr data-d=\"" + std::to_string(discIndex) + "\">";
-  out += discName;
-  appendCell(out, film.Title);
-  appendCell(out, film.Quality);
-  appendCell(out, film.FileSize, f.sizeMb);
-  appendCell(out, film.Duration, f.seconds);
-  std::optional<std::int64_t> pixels;
-  if (f.frame)
-    pixels = std::int64_t{f.frame->width} * f.frame->height;
-  appendCell(out, film.FrameSize, pixels);
-  appendCell(out, film.VideoCodec);
-  appendCell(out, film.VideoBitrate, f.videoKbps);
-  appendCell(out, film.AudioCodec);
-  appendCell(out, film.AudioBitrate, f.audioKbps);
-  out += "</tr>\n";
-}
-
 }  // namespace
 
 std::string browsePage(const CatalogTree& tree) {
   std::string out;
-  out.reserve(4096 + tree.count() * 320);
+  out.reserve(8192 + tree.count() * 200);
   out += kHead;
   appendCounts(out, computeStats(tree));
-  out += "<div id=\"tools\"><input id=\"filter\" type=\"search\" autocomplete=\"off\" "
-         "placeholder=\"Фильтр: название, диск, кодек…\" aria-label=\"Фильтр\">"
-         "<label><input id=\"group\" type=\"checkbox\"> По дискам</label>"
-         "<span id=\"shown\"></span></div>\n";
-  out += "<table id=\"films\"><thead><tr>";
-  out += kHeadings;
-  out += "</tr></thead>\n<tbody>\n";
+  out += kTable;
+  out += "<script type=\"application/json\" id=\"catalog\">{\"discs\":[";
+  for (int d = 0; d < tree.topLevelCount(); ++d) {
+    if (d > 0)
+      out += ',';
+    appendJsonString(out, tree.topLevel(d)->text());
+  }
+  out += "],\n\"films\":[";
+  bool firstFilm = true;
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     const Node* disc = tree.topLevel(d);
-    std::string discCell = "<td>";
-    appendText(discCell, disc->text());
-    discCell += "</td>";
     for (int i = 0; i < disc->childCount(); ++i) {
-      if (const AviInfoData* film = disc->child(i)->record())
-        appendFilmRow(out, d, discCell, *film);
+      if (const AviInfoData* film = disc->child(i)->record()) {
+        if (!firstFilm)
+          out += ",\n";
+        firstFilm = false;
+        appendFilm(out, d, *film);
+      }
     }
   }
-  out += "</tbody></table>\n";
+  out += "]}</script>\n";
   out += kScript;
   out += "</body>\n</html>\n";
   return out;

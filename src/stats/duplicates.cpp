@@ -132,11 +132,9 @@ QualityScore qualityScoreOf(const AviInfoData& film) {
 
 std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
   std::vector<Film> films;
+  std::vector<std::string> titleKeys;
   films.reserve(tree.count());
-  std::unordered_map<std::string, std::vector<std::size_t>> byTitle;
-  std::unordered_map<std::string, std::size_t> firstSame;
-  byTitle.reserve(tree.count());
-  firstSame.reserve(tree.count());
+  titleKeys.reserve(tree.count());
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     const Node* disc = tree.topLevel(d);
     for (int i = 0; i < disc->childCount(); ++i) {
@@ -145,19 +143,40 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
       if (!record)
         continue;
       films.push_back({node, parseDurationSeconds(record->Duration)});
-      byTitle[duplicateTitleKey(record->Title)].push_back(films.size() - 1);
+      titleKeys.push_back(duplicateTitleKey(record->Title));
     }
   }
 
+  // Films of one title key, chained through `nextOfKey` from the first of them: a vector
+  // per key would cost an allocation per film.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> nextOfKey(films.size(), kNone);
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> firstAndLast;
+  firstAndLast.reserve(films.size());
   Groups groups(films.size());
+  std::unordered_map<std::string, std::size_t> firstSame;
   for (std::size_t i = 0; i < films.size(); ++i) {
-    const auto [it, added] = firstSame.try_emplace(sameFilmKey(*films[i].node->record()), i);
-    if (!added)
-      groups.join(it->second, i);
-  }
-  for (auto& [key, members] : byTitle) {
-    if (members.size() < 2 || key.empty())
+    if (titleKeys[i].empty()) {
+      // Films the same for CompareData share their title, and so their key, and their
+      // duration: the title search below finds them, except when the key is empty.
+      const auto [it, added] = firstSame.try_emplace(sameFilmKey(*films[i].node->record()), i);
+      if (!added)
+        groups.join(it->second, i);
       continue;
+    }
+    const auto [it, added] = firstAndLast.try_emplace(titleKeys[i], i, i);
+    if (!added) {
+      nextOfKey[it->second.second] = i;
+      it->second.second = i;
+    }
+  }
+  std::vector<std::size_t> members;
+  for (const auto& [key, ends] : firstAndLast) {
+    if (ends.first == ends.second)
+      continue;
+    members.clear();
+    for (std::size_t i = ends.first; i != kNone; i = nextOfKey[i])
+      members.push_back(i);
     // Unknown durations first, then by duration: neighbours within the limit are one film.
     std::sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
       return films[a].seconds < films[b].seconds;
@@ -173,20 +192,25 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
   }
 
   // Members by root; roots are the earliest film of each group, so tree order follows.
-  std::unordered_map<std::size_t, std::size_t> groupOfRoot;
-  std::vector<std::vector<std::size_t>> members;
+  // Films alone in their group (nearly all) are passed over without a list of their own.
+  std::vector<std::size_t> size(films.size(), 0);
+  for (std::size_t i = 0; i < films.size(); ++i)
+    ++size[groups.root(i)];
+  std::vector<std::size_t> listOfRoot(films.size(), kNone);
+  std::vector<std::vector<std::size_t>> lists;
   for (std::size_t i = 0; i < films.size(); ++i) {
     const std::size_t r = groups.root(i);
-    const auto [it, added] = groupOfRoot.try_emplace(r, members.size());
-    if (added)
-      members.emplace_back();
-    members[it->second].push_back(i);
+    if (size[r] < 2)
+      continue;
+    if (listOfRoot[r] == kNone) {
+      listOfRoot[r] = lists.size();
+      lists.emplace_back();
+    }
+    lists[listOfRoot[r]].push_back(i);
   }
 
   std::vector<DuplicateGroup> result;
-  for (auto& group : members) {
-    if (group.size() < 2)
-      continue;
+  for (auto& group : lists) {
     DuplicateGroup g;
     const Node* lastDisc = nullptr;
     for (std::size_t i : group) {

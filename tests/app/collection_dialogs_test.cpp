@@ -170,7 +170,7 @@ class CollectionDialogsTest : public QObject {
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QByteArray bytes = page.readAll();
     QVERIFY(bytes.startsWith("<!DOCTYPE html>"));
-    QVERIFY(bytes.contains(QStringLiteral("<td>Матрица</td>").toUtf8()));
+    QVERIFY(bytes.contains(QStringLiteral("[0,\"Матрица\",").toUtf8()));
 
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
       filters = dialog->nameFilters();

@@ -7,6 +7,9 @@
 #include "catalog/catalog.h"
 #include "test_support.h"
 
+// The page's bytes; what the browser makes of them is tested in Chromium
+// (tests/reports/browser).
+
 namespace kestrova {
 namespace {
 
@@ -22,7 +25,7 @@ AviInfoData film(const std::string& disc, const std::string& title, const std::s
   f.Duration = "1:45:0";
   f.FrameSize = "640x272";
   f.VideoBitrate = "799 kbps";
-  f.AudioBitrate = "128 kbps";
+  f.AudioBitrate = " kbps";
   return f;
 }
 
@@ -35,18 +38,23 @@ std::string pageOf(std::initializer_list<AviInfoData> films) {
   return browsePage(catalog.tree());
 }
 
-TEST(BrowsePage, EveryTextEscaped) {
-  const std::string page = pageOf({film(w("<b>Диск</b> & \"1\""),
-                                        "<script>alert('x')</script><img src=x onerror=alert(1)>",
-                                        w("700 МБ"))});
-  EXPECT_NE(page.find("<td>&lt;b&gt;Диск&lt;/b&gt; &amp; &quot;1&quot;</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&lt;img src=x "
-                      "onerror=alert(1)&gt;</td>"),
+TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
+  const std::string page =
+      pageOf({film(w("<b>Диск</b> & \"1\""),
+                   "</script><script>alert('x')</script>\\\x01", w("700 МБ"))});
+  // In the data: markup characters as \u escapes, quotes and backslashes escaped, control
+  // characters as "?".
+  EXPECT_NE(page.find(R"({"discs":["\u003cb\u003eДиск\u003c/b\u003e \u0026 \"1\""],)"),
             std::string::npos);
-  EXPECT_EQ(page.find("<img"), std::string::npos);
-  EXPECT_EQ(page.find("<b>Диск"), std::string::npos);
-  // The page's own script is the only one.
-  EXPECT_EQ(page.find("<script>"), page.rfind("<script>"));
+  EXPECT_NE(page.find(R"("films":[[0,"\u003c/script\u003e\u003cscript\u003ealert(\u0027x\u0027))"
+                      R"(\u003c/script\u003e\\?","DVD Rip",)"),
+            std::string::npos);
+  EXPECT_EQ(page.find("alert('x')"), std::string::npos);
+  // Exactly the page's own two script elements.
+  std::size_t scripts = 0;
+  for (auto at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1))
+    ++scripts;
+  EXPECT_EQ(scripts, 2u);
 }
 
 TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
@@ -62,12 +70,26 @@ TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
   EXPECT_NE(page.find("Дисков: <b>2</b> · фильмов: <b>2</b> · объём: <b>2,05 ГБ</b> · время: "
                       "<b>3:30:00</b>"),
             std::string::npos);
-  EXPECT_NE(page.find("<tr data-d=\"1\"><td>Диск 2</td><td>Ёлки</td><td>DVD Rip</td>"
-                      "<td data-v=\"700\">700 МБ</td><td data-v=\"6300\">1:45:0</td>"
-                      "<td data-v=\"174080\">640x272</td><td></td><td data-v=\"799\">799 kbps</td>"
-                      "<td></td><td data-v=\"128\">128 kbps</td></tr>"),
+  EXPECT_NE(page.find("<p id=\"types\">DVD: дисков 2, фильмов 2, 2,05 ГБ</p>"), std::string::npos);
+  // Each film: disc, texts and the numbers its columns sort by (null where none).
+  EXPECT_NE(page.find(R"({"discs":["Диск 1","Диск 2"],)"
+                      "\n"
+                      R"("films":[[0,"Матрица","DVD Rip","1398,5 МБ",1398.500,"1:45:0",6300,)"
+                      R"("640x272",174080,"","799 kbps",799,""," kbps",0],)"
+                      "\n"
+                      R"([1,"Ёлки","DVD Rip","700 МБ",700,"1:45:0",6300,"640x272",174080,"",)"
+                      R"("799 kbps",799,""," kbps",0]]})"),
             std::string::npos);
-  EXPECT_NE(page.find("<td data-v=\"1398.50\">1398,5 МБ</td>"), std::string::npos);
+}
+
+TEST(BrowsePage, EmptyCatalog) {
+  const std::string page = pageOf({});
+  EXPECT_NE(page.find("Дисков: <b>0</b> · фильмов: <b>0</b>"), std::string::npos);
+  EXPECT_NE(page.find(R"({"discs":[],)"
+                      "\n"
+                      R"("films":[]})"),
+            std::string::npos);
+  EXPECT_EQ(page.find("id=\"types\""), std::string::npos);
 }
 
 }  // namespace

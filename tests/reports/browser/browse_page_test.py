@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -47,10 +48,10 @@ return Array.prototype.filter.call(document.querySelectorAll('#films tbody tr'),
 """
 
 
-def write_catalog(path):
+def write_catalog(path, films=FILMS):
     lines = ["[Общие]", "Запрос при выходе=Да", "Сортировать=Нет", "Запрос при добавлении=Да",
              "Запрос при удалении=Да", "Краткая информация=Нет"]
-    for number, film in enumerate(FILMS, 1):
+    for number, film in enumerate(films, 1):
         lines.append("[%d]" % number)
         lines.extend("%s=%s" % kv for kv in zip(KEYS, film))
     with open(path, "wb") as f:
@@ -141,7 +142,70 @@ class BrowsePageInChromium(unittest.TestCase):
         # The disc named like a script ran nothing (an alert would fail every call) and the
         # title's tags made no elements.
         self.assertEqual(self.browser.run("return document.querySelectorAll('#films b').length"), 0)
-        self.assertEqual(self.browser.run("return document.scripts.length"), 1)
+        # The page's two scripts: its films as data, and the code that shows them.
+        self.assertEqual(self.browser.run(
+            "return Array.prototype.map.call(document.scripts, function (s) { return s.type; })"),
+            ["application/json", ""])
+
+
+class LongCatalogInChromium(unittest.TestCase):
+    """5,000 films: the table holds the rows in view, and scrolling brings the others."""
+
+    FILMS = [("Диск %d" % (i // 50 + 1), "DVD", "Фильм %04d" % i, "DVD Rip", "%d,5 МБ" % i,
+              "1:30:0", "640x272", "XVID", "XviD", "900 kbps", "AC3", "192 kbps", "0.2")
+             for i in range(5000)]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="kestrova-page-")
+        catalog = os.path.join(cls.folder.name, "films.ini")
+        cls.page = os.path.join(cls.folder.name, "films.html")
+        write_catalog(catalog, cls.FILMS)
+        subprocess.run([CLI, "report", catalog, cls.page, "--browse"], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.browser = webdriver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def in_view(self):
+        """Titles of the film rows that lie inside the window."""
+        return self.browser.run("""
+            return Array.prototype.filter.call(document.querySelectorAll('#films tbody tr'),
+                function (r) {
+                  var box = r.getBoundingClientRect();
+                  return !r.classList.contains('pad') && box.height > 0 && box.bottom > 0 &&
+                         box.top < window.innerHeight; })
+              .map(function (r) { return r.cells[1].innerText; });""")
+
+    def scroll_to(self, fraction):
+        """Scrolls as the user would and waits for the rows the scroll event builds."""
+        self.browser.run("window.scrollTo(0, (document.body.scrollHeight - window.innerHeight)"
+                         " * arguments[0])", fraction)
+        deadline = time.monotonic() + 10
+        while not self.in_view() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return self.in_view()
+
+    def test_scrolling_shows_every_film(self):
+        self.browser.open(self.page)
+        self.assertEqual(self.in_view()[0], "Фильм 0000")
+        built = self.browser.run("return document.querySelectorAll('#films tbody tr').length")
+        self.assertLess(built, 200)
+        self.assertEqual(self.scroll_to(1)[-1], "Фильм 4999")
+        middle = self.scroll_to(0.5)
+        self.assertTrue(middle and all(t.startswith("Фильм 2") for t in middle), middle)
+
+    def test_the_filter_finds_films_out_of_view(self):
+        self.browser.open(self.page)
+        self.browser.type("#filter", "4321")
+        self.assertEqual(self.in_view(), ["Фильм 4321"])
+        self.browser.type("#filter", webdriver.SELECT_ALL + webdriver.BACKSPACE)
+        self.browser.click("#films thead th:nth-child(4)")  # size, then the other way
+        self.browser.click("#films thead th:nth-child(4)")
+        self.assertEqual(self.in_view()[0], "Фильм 4999")
 
 
 def main():
