@@ -48,7 +48,7 @@ QChart* addChart(QGridLayout* grid, int row, int column, const char* name, const
   auto* view = new QChartView(chart);
   view->setObjectName(QString::fromLatin1(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(380, 250);
+  view->setMinimumSize(470, 280);
   grid->addWidget(view, row, column);
   return chart;
 }
@@ -74,8 +74,12 @@ void showBars(QChart* chart, const QStringList& categories, const QList<qreal>& 
   names->append(categories);
   auto* counts = new QValueAxis;
   const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-  counts->setRange(0, std::max<qreal>(1, top * 1.15));
+  counts->setRange(0, std::max<qreal>(4, top * 1.1));
+  counts->applyNiceNumbers();
   counts->setLabelFormat(QStringLiteral("%d"));
+  QFont small = names->labelsFont();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  names->setLabelsFont(small);
   chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
   chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
   series->attachAxis(names);
@@ -111,6 +115,8 @@ StatsDialog::StatsDialog(CatalogTree& tree, QWidget* parent) : QDialog(parent), 
   codecs_ = addChart(grid, 0, 1, "CodecChart", QStringLiteral("Фильмы по видео кодекам"));
   resolutions_ = addChart(grid, 1, 0, "ResolutionChart", QStringLiteral("Фильмы по разрешению"));
   fill_ = addChart(grid, 1, 1, "FillChart", QStringLiteral("Заполнение дисков, %"));
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
   discTypes_->legend()->setVisible(true);
   discTypes_->legend()->setAlignment(Qt::AlignRight);
   root->addLayout(grid, 1);
@@ -212,13 +218,17 @@ void StatsDialog::showCodecs() {
 }
 
 void StatsDialog::showResolutions() {
+  // Short names under the bars; the figures' texts have the long ones.
+  // Axis labels are rich text: no "<".
+  static const char* const kShortNames[kResolutionClassCount] = {"до 576", "576",   "720",
+                                                                 "1080",   ">1080", "?"};
   QStringList names;
   QList<qreal> films;
   for (std::size_t c = 0; c < kResolutionClassCount; ++c) {
     const Tally& t = stats_.byResolution[c];
     if (static_cast<ResolutionClass>(c) == ResolutionClass::Unknown && t.films == 0)
       continue;
-    names << qtextOf(t.name);
+    names << QString::fromUtf8(kShortNames[c]);
     films << t.films;
   }
   showBars(resolutions_, names, films, false);
@@ -228,12 +238,13 @@ void StatsDialog::showFill() {
   QStringList names;
   QList<qreal> discs;
   for (std::size_t bin = 0; bin < kFillBins; ++bin) {
-    names << (bin + 1 < kFillBins ? QStringLiteral("%1–%2").arg(bin * 10).arg(bin * 10 + 10)
-                                  : QStringLiteral(">100"));
+    // Each bar up to its figure: "10" is 0–10 %.
+    names << (bin + 1 < kFillBins ? QString::number(bin * 10 + 10) : QStringLiteral(">100"));
     discs << stats_.fillHistogram[bin];
   }
   showBars(fill_, names, discs, false);
-  fill_->setTitle(QStringLiteral("Заполнение дисков, % (дисков: %1)").arg(stats_.fill.size()));
+  fill_->setTitle(
+      QStringLiteral("Заполнение дисков, до %: %1 дисков, >100 — переполнены").arg(stats_.fill.size()));
 }
 
 }  // namespace kestrova
