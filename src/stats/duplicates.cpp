@@ -93,11 +93,9 @@ struct Film {
   std::optional<std::int64_t> seconds;
 };
 
-}  // namespace
-
-std::string duplicateTitleKey(std::string_view title) {
-  std::string key;
-  key.reserve(title.size());
+// Appends the title's key to `key` (which may hold other keys before it).
+void appendTitleKey(std::string& key, std::string_view title) {
+  const std::size_t start = key.size();
   bool blankDue = false;
   for (const char c : title) {
     const auto b = static_cast<unsigned char>(c);
@@ -105,7 +103,7 @@ std::string duplicateTitleKey(std::string_view title) {
       case TitleByte::Drop:
         break;
       case TitleByte::Blank:
-        blankDue = !key.empty();
+        blankDue = key.size() > start;
         break;
       case TitleByte::Keep:
         if (blankDue)
@@ -115,6 +113,14 @@ std::string duplicateTitleKey(std::string_view title) {
         break;
     }
   }
+}
+
+}  // namespace
+
+std::string duplicateTitleKey(std::string_view title) {
+  std::string key;
+  key.reserve(title.size());
+  appendTitleKey(key, title);
   return key;
 }
 
@@ -132,9 +138,13 @@ QualityScore qualityScoreOf(const AviInfoData& film) {
 
 std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
   std::vector<Film> films;
-  std::vector<std::string> titleKeys;
+  // Every title's key in one string, [start, end) per film: 100,000 keys of their own
+  // would be as many allocations.
+  std::string keyText;
+  std::vector<std::size_t> keyEnd;
   films.reserve(tree.count());
-  titleKeys.reserve(tree.count());
+  keyText.reserve(tree.count() * 24);
+  keyEnd.reserve(tree.count());
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     const Node* disc = tree.topLevel(d);
     for (int i = 0; i < disc->childCount(); ++i) {
@@ -143,7 +153,8 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
       if (!record)
         continue;
       films.push_back({node, parseDurationSeconds(record->Duration)});
-      titleKeys.push_back(duplicateTitleKey(record->Title));
+      appendTitleKey(keyText, record->Title);
+      keyEnd.push_back(keyText.size());
     }
   }
 
@@ -156,7 +167,9 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
   Groups groups(films.size());
   std::unordered_map<std::string, std::size_t> firstSame;
   for (std::size_t i = 0; i < films.size(); ++i) {
-    if (titleKeys[i].empty()) {
+    const std::size_t keyStart = i == 0 ? 0 : keyEnd[i - 1];
+    const std::string_view key(keyText.data() + keyStart, keyEnd[i] - keyStart);
+    if (key.empty()) {
       // Films the same for CompareData share their title, and so their key, and their
       // duration: the title search below finds them, except when the key is empty.
       const auto [it, added] = firstSame.try_emplace(sameFilmKey(*films[i].node->record()), i);
@@ -164,7 +177,7 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
         groups.join(it->second, i);
       continue;
     }
-    const auto [it, added] = firstAndLast.try_emplace(titleKeys[i], i, i);
+    const auto [it, added] = firstAndLast.try_emplace(key, i, i);
     if (!added) {
       nextOfKey[it->second.second] = i;
       it->second.second = i;
