@@ -29,16 +29,16 @@ using kestrova::Catalog;
 constexpr int kDiscs = 1000;
 constexpr int kFilmsPerDisc = 100;
 
-constexpr std::array kWords = {
-    "Брат",   "Ирония",  "судьбы", "Москва", "слезам", "верит",  "Бумер",  "Ночной",
-    "дозор",  "Сталкер", "Ёлки",   "Остров", "Matrix", "Alien",  "Blade",  "Runner",
-    "Empire", "Heat",    "Fight",  "Club",   "Pulp",   "Fiction", "Star",  "Wars"};
+constexpr std::array kWords = {"Брат",   "Ирония", "судьбы", "Москва",  "слезам", "верит",
+                               "Бумер",  "Ночной", "дозор",  "Сталкер", "Ёлки",   "Остров",
+                               "Matrix", "Alien",  "Blade",  "Runner",  "Empire", "Heat",
+                               "Fight",  "Club",   "Pulp",   "Fiction", "Star",   "Wars"};
 constexpr std::array kTypes = {"CD", "DVD", "DVD", "DVD-DL", "Blu-Ray"};
 constexpr std::array kQualities = {"DVD Rip", "TV Rip", "Cam Rip", "HDTV Rip", "BD Rip"};
 constexpr std::array kVideo = {"XviD", "DivX 5", "H.264", "HEVC", "MPEG-2", "DivX 3"};
 constexpr std::array kAudio = {"MPEG-1 Layer 3", "AC3", "AAC", "DTS"};
-constexpr std::array kFrames = {"640x272", "720x400", "720x576", "1280x720", "1920x800",
-                                "1920x1080", "3840x2160"};
+constexpr std::array kFrames = {"640x272",  "720x400",   "720x576",  "1280x720",
+                                "1920x800", "1920x1080", "3840x2160"};
 
 double capacityMb(const char* type) {
   return kestrova::discCapacityMb(type).value_or(4489.25);
@@ -70,15 +70,15 @@ std::unique_ptr<Catalog> makeCatalog() {
         std::string title;
         for (int w = 0, words = 1 + static_cast<int>(next(seed) % 4); w < words; ++w)
           title += std::string(w ? " " : "") + kWords[next(seed) % kWords.size()];
-        film.Title = kestrova::utf8ToCp1251(title + " (" + std::to_string(1960 + next(seed) % 60) +
-                                            ")");
+        film.Title =
+            kestrova::utf8ToCp1251(title + " (" + std::to_string(1960 + next(seed) % 60) + ")");
         film.Quality = kQualities[next(seed) % kQualities.size()];
         // A disc's films fill 60–105 % of it, so a few discs come out over-full.
         const double share = capacityMb(type) / kFilmsPerDisc * (60 + next(seed) % 46) / 100;
-        film.FileSize = std::to_string(static_cast<int>(share)) + "," +
-                        std::to_string(next(seed) % 100) + mb;
-        film.Duration = std::to_string(1 + next(seed) % 2) + ":" +
-                        std::to_string(next(seed) % 60) + ":" + std::to_string(next(seed) % 60);
+        film.FileSize =
+            std::to_string(static_cast<int>(share)) + "," + std::to_string(next(seed) % 100) + mb;
+        film.Duration = std::to_string(1 + next(seed) % 2) + ":" + std::to_string(next(seed) % 60) +
+                        ":" + std::to_string(next(seed) % 60);
         film.FrameSize = kFrames[next(seed) % kFrames.size()];
         film.VideoCodec = kVideo[next(seed) % kVideo.size()];
         film.VideoBitrate = std::to_string(500 + next(seed) % 8000) + " kbps";
@@ -137,8 +137,12 @@ void BM_Write(benchmark::State& state) {
 
 BENCHMARK(BM_Stats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dupes)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Write, kestrova::browsePage)->Name("BM_BrowsePageWritten")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Write, kestrova::csvReport)->Name("BM_CsvWritten")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Write, kestrova::browsePage)
+    ->Name("BM_BrowsePageWritten")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Write, kestrova::csvReport)
+    ->Name("BM_CsvWritten")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

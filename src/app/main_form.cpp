@@ -17,9 +17,9 @@
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "control_texts.h"
+#include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
 #include "dialogs/scan_dialog.h"
-#include "dialogs/dupes_dialog.h"
 #include "dialogs/search_form.h"
 #include "dialogs/stats_dialog.h"
 #include "form_binding.h"
@@ -432,8 +432,8 @@ void MainForm::StatsBtnClick() {
 
 void MainForm::DupesBtnClick() {
   DupesDialog dialog(
-      commands_.tree(), [this](Node* film) { run([this, film] { commands_.tree().select(film); }); },
-      this);
+      commands_.tree(),
+      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, this);
   dialog.exec();
   refresh();
 }

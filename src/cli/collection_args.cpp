@@ -25,8 +25,8 @@ std::optional<CollectionArgs> parseCollectionArgs(const Args& args, std::string_
   }
   if (paths.size() != 1) {
     fail(io,
-         std::string(command) + ": нужен ровно один каталог: kestrova-cli " +
-             std::string(command) + " [--json] КАТАЛОГ",
+         std::string(command) + ": нужен ровно один каталог: kestrova-cli " + std::string(command) +
+             " [--json] КАТАЛОГ",
          kExitUsage);
     return std::nullopt;
   }

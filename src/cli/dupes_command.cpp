@@ -47,16 +47,17 @@ void writeText(const std::vector<DuplicateGroup>& groups, std::ostream& out) {
   out << "Повторов: " << groups.size() << " (копий: " << copies << ")\n";
   int number = 0;
   for (const DuplicateGroup& g : groups) {
-    out << "\n" << ++number << ". «" << printable(g.films.front()->record()->Title) << "» — на "
-        << g.discs << " дисках\n";
+    out << "\n"
+        << ++number << ". «" << printable(g.films.front()->record()->Title) << "» — на " << g.discs
+        << " дисках\n";
     int rank = 0;
     for (const Node* film : g.films) {
       const AviInfoData& r = *film->record();
       out << "   " << ++rank << ") " << printable(film->parent()->text()) << " / "
-          << printable(r.Title) << " — " << printable(r.FrameSize) << ", "
-          << printable(r.Bpp) << " бит/пиксель, " << printable(r.VideoBitrate) << " + "
-          << printable(r.AudioBitrate) << ", " << printable(r.FileSize) << ", "
-          << printable(r.Duration) << ", " << printable(r.Quality) << "\n";
+          << printable(r.Title) << " — " << printable(r.FrameSize) << ", " << printable(r.Bpp)
+          << " бит/пиксель, " << printable(r.VideoBitrate) << " + " << printable(r.AudioBitrate)
+          << ", " << printable(r.FileSize) << ", " << printable(r.Duration) << ", "
+          << printable(r.Quality) << "\n";
     }
   }
 }

@@ -119,10 +119,9 @@ int runReport(const Args& args, CliIo& io) {
   if (!a.kind)
     a.kind = kindByName(a.out);
   if (!a.kind) {
-    return usageError(io,
-                      "по имени «" + a.out +
-                          "» не понять вид отчёта: укажите --txt (текст), --html (страница), "
-                          "--browse (страница каталога) или --csv (таблица)");
+    return usageError(io, "по имени «" + a.out +
+                              "» не понять вид отчёта: укажите --txt (текст), --html (страница), "
+                              "--browse (страница каталога) или --csv (таблица)");
   }
   const bool whole = *a.kind == ReportKind::Browse || *a.kind == ReportKind::Csv;
   if (whole && a.brief)

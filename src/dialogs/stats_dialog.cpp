@@ -12,8 +12,8 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 
 #include "stats/figure_text.h"
@@ -64,8 +64,9 @@ void showBars(QChart* chart, const QStringList& categories, const QList<qreal>& 
   auto* set = new QBarSet(QStringLiteral("Фильмов"));
   set->append(values);
   set->setColor(QColor(0x4a, 0x7f, 0xc1));
-  QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
-                                          : static_cast<QAbstractBarSeries*>(new QBarSeries);
+  QAbstractBarSeries* series = horizontal
+                                   ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
+                                   : static_cast<QAbstractBarSeries*>(new QBarSeries);
   series->append(set);
   series->setLabelsVisible(true);
   series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
@@ -148,8 +149,9 @@ void StatsDialog::refresh() {
 
 void StatsDialog::showFigures() {
   const CatalogStats& s = stats_;
-  QString text = QStringLiteral("<p style='font-size:large'>Дисков: <b>%1</b><br>Фильмов: <b>%2</b>"
-                                "<br>Объём: <b>%3</b><br>Время: <b>%4</b></p>")
+  QString text = QStringLiteral(
+                     "<p style='font-size:large'>Дисков: <b>%1</b><br>Фильмов: <b>%2</b>"
+                     "<br>Объём: <b>%3</b><br>Время: <b>%4</b></p>")
                      .arg(s.discs)
                      .arg(s.films)
                      .arg(gb(s.sizeMb))
@@ -243,8 +245,8 @@ void StatsDialog::showFill() {
     discs << stats_.fillHistogram[bin];
   }
   showBars(fill_, names, discs, false);
-  fill_->setTitle(
-      QStringLiteral("Заполнение дисков, до %: %1 дисков, >100 — переполнены").arg(stats_.fill.size()));
+  fill_->setTitle(QStringLiteral("Заполнение дисков, до %: %1 дисков, >100 — переполнены")
+                      .arg(stats_.fill.size()));
 }
 
 }  // namespace kestrova

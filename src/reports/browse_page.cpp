@@ -81,7 +81,8 @@ template <typename Number>
 void appendJsonNumber(std::string& out, const std::optional<Number>& value) {
   if (!value) {
     out += "null";
-  } else if (static_cast<double>(*value) == static_cast<double>(static_cast<std::int64_t>(*value))) {
+  } else if (static_cast<double>(*value) ==
+             static_cast<double>(static_cast<std::int64_t>(*value))) {
     out += std::to_string(static_cast<std::int64_t>(*value));
   } else {
     out += formatFixed(static_cast<double>(*value), 3, '.');
@@ -156,7 +157,8 @@ tr.pad td { padding: 0; border: 0; }
 <h1>Каталог фильмов</h1>
 )";
 
-constexpr std::string_view kTable = R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
+constexpr std::string_view kTable =
+    R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
 <noscript><p>Таблица фильмов строится сценарием страницы; включите JavaScript.</p></noscript>
 <table id="films"><thead><tr><th>Диск</th><th>Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
 <tbody></tbody></table>

@@ -37,8 +37,8 @@ std::optional<double> discCapacityMb(std::string_view discType);
 
 struct DiscFill {
   const Node* disc = nullptr;
-  std::string type;      // the disc's type: its first film's DiscType
-  double usedMb = 0;     // its films' sizes
+  std::string type;   // the disc's type: its first film's DiscType
+  double usedMb = 0;  // its films' sizes
   double capacityMb = 0;
   double fraction() const { return usedMb / capacityMb; }
 };

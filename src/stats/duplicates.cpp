@@ -191,9 +191,8 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
     for (std::size_t i = ends.first; i != kNone; i = nextOfKey[i])
       members.push_back(i);
     // Unknown durations first, then by duration: neighbours within the limit are one film.
-    std::sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
-      return films[a].seconds < films[b].seconds;
-    });
+    std::sort(members.begin(), members.end(),
+              [&](std::size_t a, std::size_t b) { return films[a].seconds < films[b].seconds; });
     for (std::size_t k = 1; k < members.size(); ++k) {
       const auto& before = films[members[k - 1]].seconds;
       const auto& now = films[members[k]].seconds;

@@ -1,8 +1,8 @@
 // The whole-catalog views of the window: the statistics beside the main window following
 // the catalog, the duplicates list selecting films in the tree, and the catalog page offered
 // by the HTML report's dialog.
-#include <QAbstractButton>
 #include <QAbstractBarSeries>
+#include <QAbstractButton>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>

@@ -39,8 +39,7 @@ CliRun run(const Args& args) {
 
 AviInfoData film(const char* disc, const char* type, const char* title, const char* quality,
                  const char* size, const char* duration, const char* frame, const char* video,
-                 const char* videoRate, const char* audio, const char* audioRate,
-                 const char* bpp) {
+                 const char* videoRate, const char* audio, const char* audioRate, const char* bpp) {
   AviInfoData f;
   f.DiscName = w(disc);
   f.DiscType = type;
@@ -62,8 +61,8 @@ class CollectionCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const auto& f : {
-             film("Кино 1", "DVD", "Матрица", "DVD Rip", "1398,5 МБ", "2:16:17", "720x304",
-                  "XviD", "1244 kbps", "MPEG-1 Layer 3", "128 kbps", "0.190"),
+             film("Кино 1", "DVD", "Матрица", "DVD Rip", "1398,5 МБ", "2:16:17", "720x304", "XviD",
+                  "1244 kbps", "MPEG-1 Layer 3", "128 kbps", "0.190"),
              film("Кино 2", "CD", "матрица", "TV Rip", "800 МБ", "2:15:30", "640x272", "DivX 5",
                   "900 kbps", "AC3", "192 kbps", "0.250"),
          }) {
@@ -177,8 +176,8 @@ TEST_F(CollectionCommands, TheNameOrASwitchChoosesCsvOrThePage) {
     const char* written;
     const std::string& bytes;
   } cases[] = {
-      {"list.csv", {}, "list.csv", csv},      {"LIST.CSV", {}, "LIST.CSV", csv},
-      {"list", {"--csv"}, "list.csv", csv},   {"list.txt", {"--csv"}, "list.txt", csv},
+      {"list.csv", {}, "list.csv", csv},         {"LIST.CSV", {}, "LIST.CSV", csv},
+      {"list", {"--csv"}, "list.csv", csv},      {"list.txt", {"--csv"}, "list.txt", csv},
       {"page", {"--browse"}, "page.html", page}, {"page.htm", {"--browse"}, "page.htm", page},
   };
   for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "commands_fixture.h"
 #include "commands/captions.h"
+#include "commands_fixture.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/reports.h"

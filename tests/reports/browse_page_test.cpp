@@ -39,9 +39,8 @@ std::string pageOf(std::initializer_list<AviInfoData> films) {
 }
 
 TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
-  const std::string page =
-      pageOf({film(w("<b>Диск</b> & \"1\""),
-                   "</script><script>alert('x')</script>\\\x01", w("700 МБ"))});
+  const std::string page = pageOf(
+      {film(w("<b>Диск</b> & \"1\""), "</script><script>alert('x')</script>\\\x01", w("700 МБ"))});
   // In the data: markup characters as \u escapes, quotes and backslashes escaped, control
   // characters as "?".
   EXPECT_NE(page.find(R"({"discs":["\u003cb\u003eДиск\u003c/b\u003e \u0026 \"1\""],)"),
@@ -58,12 +57,11 @@ TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
 }
 
 TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
-  const std::string page = pageOf({film(w("Диск 1"), w("Матрица"), w("1398,5 МБ")),
-                                   film(w("Диск 2"), w("Ёлки"), w("700 МБ"))});
+  const std::string page = pageOf(
+      {film(w("Диск 1"), w("Матрица"), w("1398,5 МБ")), film(w("Диск 2"), w("Ёлки"), w("700 МБ"))});
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">", 0),
             0u);
-  EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"),
-            std::string::npos);
+  EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
   for (const char* external : {"src=", "href=", "http:", "https:", "@import", "url("})
     EXPECT_EQ(page.find(external), std::string::npos) << external;
   // 2098.5 МБ = 2.05 ГБ; 2 × 6300 s.

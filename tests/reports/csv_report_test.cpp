@@ -43,16 +43,15 @@ TEST(CsvReport, EmptyCatalogIsTheHeaderAlone) {
 TEST(CsvReport, OneRowPerFilmWithItsDiscQuotedWhereNeeded) {
   Catalog catalog;
   // The second film is filed under the first disc's node, whose name the row carries.
-  for (const auto& f : {film("Кино, том 1", "DVD", "Матрица"),
-                        film("КИНО, ТОМ 1", "DVD", "Фильм \"в кавычках\""),
-                        film("Ёлки", "CD", "Две\r\nстроки")}) {
+  for (const auto& f :
+       {film("Кино, том 1", "DVD", "Матрица"), film("КИНО, ТОМ 1", "DVD", "Фильм \"в кавычках\""),
+        film("Ёлки", "CD", "Две\r\nстроки")}) {
     catalog.CurrentData = f;
     catalog.AddToData(f);
   }
   const std::string rest =
       ",DVD Rip,\"1398,5 МБ\",2:10:7,720x400,XVID,XviD,1244 kbps,MPEG-1 Layer 3,128 kbps,0.190\r\n";
-  const std::string expected = std::string(kHeader) +
-                               "\"Кино, том 1\",DVD,Матрица" + rest +
+  const std::string expected = std::string(kHeader) + "\"Кино, том 1\",DVD,Матрица" + rest +
                                "\"Кино, том 1\",DVD,\"Фильм \"\"в кавычках\"\"\"" + rest +
                                "Ёлки,CD,\"Две\r\nстроки\"" + rest;
   EXPECT_EQ(csvReport(catalog.tree()), expected);

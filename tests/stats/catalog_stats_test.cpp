@@ -19,12 +19,12 @@ using test::w;
 //   «Кино 3» (Zip, a type of unknown capacity): Нечто, no size, duration or frame
 // Size 2898.5 МБ = 2.83 ГБ; time 8177 + 7008 + 5400 = 20585 s = 5:43:05.
 const std::vector<FilmSpec> kThreeDiscs = {
-    {"Кино 1", "DVD", "Матрица", "DVD Rip", "1398,5 МБ", "2:16:17", "720x304", "XviD",
-     "1244 kbps", "MPEG-1 Layer 3", "128 kbps", "0.190"},
+    {"Кино 1", "DVD", "Матрица", "DVD Rip", "1398,5 МБ", "2:16:17", "720x304", "XviD", "1244 kbps",
+     "MPEG-1 Layer 3", "128 kbps", "0.190"},
     {"Кино 1", "DVD", "Alien", "DVD Rip", "700 МБ", "1:56:48", "640x272", "DivX 5", "704 kbps",
      "AC3", "192 kbps", "0.161"},
-    {"Кино 2", "CD", "Ёлки", "TV Rip", "800 МБ", "1:30:00", "1280x720", "H.264", "2000 kbps",
-     "AAC", "128 kbps", "0.100"},
+    {"Кино 2", "CD", "Ёлки", "TV Rip", "800 МБ", "1:30:00", "1280x720", "H.264", "2000 kbps", "AAC",
+     "128 kbps", "0.100"},
     {"Кино 3", "Zip", "Нечто", "Cam Rip", "", "долго", "", "", "", "", "", ""},
 };
 
@@ -66,10 +66,10 @@ TEST(CatalogStats, FiguresOfASmallCatalog) {
   expectTallies(s.byQuality,
                 {{"DVD Rip", 1, 2, 2098.5}, {"TV Rip", 1, 1, 800}, {"Cam Rip", 1, 1, 0}},
                 "quality");
-  expectTallies(s.byVideoCodec,
-                {{"XviD", 1, 1, 1398.5}, {"H.264", 1, 1, 800}, {"DivX 5", 1, 1, 700},
-                 {"", 1, 1, 0}},
-                "video codec");
+  expectTallies(
+      s.byVideoCodec,
+      {{"XviD", 1, 1, 1398.5}, {"H.264", 1, 1, 800}, {"DivX 5", 1, 1, 700}, {"", 1, 1, 0}},
+      "video codec");
   const std::vector<Tally> resolution(s.byResolution.begin(), s.byResolution.end());
   expectTallies(resolution,
                 {{"ниже 576", 1, 2, 2098.5},
@@ -121,13 +121,13 @@ TEST(CatalogStats, ResolutionClasses) {
     int width, height;
     ResolutionClass klass;
   } cases[] = {
-      {640, 272, ResolutionClass::Below576},  {720, 480, ResolutionClass::Below576},
-      {720, 576, ResolutionClass::P576},      {1024, 576, ResolutionClass::P576},
-      {1024, 400, ResolutionClass::P576},     {1280, 720, ResolutionClass::P720},
-      {1280, 536, ResolutionClass::P720},     {1920, 800, ResolutionClass::P1080},
-      {1440, 1080, ResolutionClass::P1080},   {1920, 1200, ResolutionClass::P1080},
-      {2048, 1080, ResolutionClass::P1080},   {2560, 1080, ResolutionClass::Larger},
-      {3840, 2160, ResolutionClass::Larger},  {0, 0, ResolutionClass::Unknown},
+      {640, 272, ResolutionClass::Below576}, {720, 480, ResolutionClass::Below576},
+      {720, 576, ResolutionClass::P576},     {1024, 576, ResolutionClass::P576},
+      {1024, 400, ResolutionClass::P576},    {1280, 720, ResolutionClass::P720},
+      {1280, 536, ResolutionClass::P720},    {1920, 800, ResolutionClass::P1080},
+      {1440, 1080, ResolutionClass::P1080},  {1920, 1200, ResolutionClass::P1080},
+      {2048, 1080, ResolutionClass::P1080},  {2560, 1080, ResolutionClass::Larger},
+      {3840, 2160, ResolutionClass::Larger}, {0, 0, ResolutionClass::Unknown},
       {-640, 272, ResolutionClass::Unknown},
   };
   for (const auto& c : cases)
@@ -139,9 +139,9 @@ TEST(CatalogStats, DiscCapacities) {
     const char* type;
     std::optional<double> mb;
   } cases[] = {
-      {"CD", 703.125},       {"cd", 703.125},        {"DVD", 4489.25},       {" DVD-DL ", 8152},
-      {"Blu-Ray", 23866},    {"BLU-RAY", 23866},     {"BD", std::nullopt},  {"", std::nullopt},
-      {"DVD-RW", std::nullopt},
+      {"CD", 703.125},      {"cd", 703.125},    {"DVD", 4489.25},
+      {" DVD-DL ", 8152},   {"Blu-Ray", 23866}, {"BLU-RAY", 23866},
+      {"BD", std::nullopt}, {"", std::nullopt}, {"DVD-RW", std::nullopt},
   };
   for (const auto& c : cases)
     EXPECT_EQ(discCapacityMb(c.type), c.mb) << c.type;

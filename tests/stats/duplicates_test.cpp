@@ -32,9 +32,9 @@ TEST(Duplicates, TitleKeys) {
 }
 
 TEST(Duplicates, QualityScoreOrder) {
-  const auto score = [](const char* frame, const char* bpp, const char* video,
-                        const char* audio) {
-    return qualityScoreOf(test::recordOf({"", "", "", "", "", "", frame, "", video, "", audio, bpp}));
+  const auto score = [](const char* frame, const char* bpp, const char* video, const char* audio) {
+    return qualityScoreOf(
+        test::recordOf({"", "", "", "", "", "", frame, "", video, "", audio, bpp}));
   };
   // Frame size first, however good the rest is.
   EXPECT_GT(score("720x304", "0.100", "500 kbps", "64 kbps"),
@@ -58,14 +58,18 @@ TEST(Duplicates, QualityScoreOrder) {
 // Not groups: Alien (408 s apart), Сталкер (one duration unreadable), Солярис (one disc),
 // "???" (no key, other texts differ from "!!!").
 const std::vector<FilmSpec> kFiveDiscs = {
-    {"Д1", "DVD", "Матрица", "", "", "2:16:17", "720x304", "", "1244 kbps", "", "128 kbps", "0.190"},
+    {"Д1", "DVD", "Матрица", "", "", "2:16:17", "720x304", "", "1244 kbps", "", "128 kbps",
+     "0.190"},
     {"Д1", "DVD", "Alien", "", "", "1:56:48", "640x272", "", "", "", "", ""},
     {"Д1", "DVD", "Сталкер", "", "", "2:41:00", "", "", "", "", "", ""},
-    {"Д2", "DVD", "матрица.", "", "", "2:15:30", "640x272", "", "1500 kbps", "", "128 kbps", "0.250"},
+    {"Д2", "DVD", "матрица.", "", "", "2:15:30", "640x272", "", "1500 kbps", "", "128 kbps",
+     "0.250"},
     {"Д2", "DVD", "Alien", "", "", "1:50:00", "640x272", "", "", "", "", ""},
     {"Д2", "DVD", "Сталкер", "", "", "", "", "", "", "", "", ""},
-    {"Д3", "DVD", "МАТРИЦА", "", "", "2:18:10", "720x304", "", "1100 kbps", "", "128 kbps", "0.210"},
-    {"Д3", "DVD", "Ёлки 2", "", "", "1:30:00", "1280x720", "", "2000 kbps", "", "128 kbps", "0.100"},
+    {"Д3", "DVD", "МАТРИЦА", "", "", "2:18:10", "720x304", "", "1100 kbps", "", "128 kbps",
+     "0.210"},
+    {"Д3", "DVD", "Ёлки 2", "", "", "1:30:00", "1280x720", "", "2000 kbps", "", "128 kbps",
+     "0.100"},
     {"Д4", "CD", "Елки-2", "", "", "1:31:00", "1280x720", "", "2000 kbps", "", "128 kbps", "0.100"},
     {"Д4", "CD", "!!!", "", "1 МБ", "", "", "", "", "", "", ""},
     {"Д4", "CD", "Зеркало", "", "", "", "", "", "", "", "", ""},
@@ -123,8 +127,7 @@ TEST(Duplicates, CopiesOnOneDiscCountWithTheOthers) {
   const auto groups = findDuplicates(catalog.tree());
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].discs, 2);
-  EXPECT_EQ(describe(groups[0]),
-            (std::vector<std::string>{"A/Фильм", "A/Фильм", "B/фильм"}));
+  EXPECT_EQ(describe(groups[0]), (std::vector<std::string>{"A/Фильм", "A/Фильм", "B/фильм"}));
   EXPECT_EQ(groups[0].films[0]->record()->FrameSize, "720x304");
 }
 
