@@ -307,6 +307,30 @@ constexpr std::string_view kScript = R"(<script>
 </script>
 )";
 
+// "name: films (size)" for each tally of one kind, on one line.
+template <typename Tallies>
+void appendTallies(std::string& out, std::string_view heading, const Tallies& tallies) {
+  out += "<p><b>";
+  out += heading;
+  out += ":</b> ";
+  bool first = true;
+  for (const Tally& t : tallies) {
+    if (t.films == 0)
+      continue;
+    if (!first)
+      out += " · ";
+    first = false;
+    if (t.name.empty()) {
+      out += "не указано";
+    } else {
+      appendHtml(out, t.name);
+    }
+    out += " — " + std::to_string(t.films) + " (" +
+           formatFixed(t.sizeMb / 1024, 2, kPageSeparator) + " ГБ)";
+  }
+  out += "</p>\n";
+}
+
 void appendCounts(std::string& out, const CatalogStats& s) {
   out += "<p id=\"counts\">Дисков: <b>" + std::to_string(s.discs) + "</b> · фильмов: <b>" +
          std::to_string(s.films) + "</b> · объём: <b>" +
@@ -328,7 +352,38 @@ void appendCounts(std::string& out, const CatalogStats& s) {
     out += ": дисков " + std::to_string(t.discs) + ", фильмов " + std::to_string(t.films) + ", " +
            formatFixed(t.sizeMb / 1024, 2, kPageSeparator) + " ГБ";
   }
+  out +=
+      "</p>\n<details id=\"figures\"><summary>Качество, кодеки, разрешение, заполнение "
+      "дисков</summary>\n";
+  appendTallies(out, "Качество", s.byQuality);
+  appendTallies(out, "Видео кодеки", s.byVideoCodec);
+  appendTallies(out, "Аудио кодеки", s.byAudioCodec);
+  appendTallies(out, "Разрешение", s.byResolution);
+  out += "<p><b>Заполнение дисков:</b> ";
+  for (std::size_t bin = 0; bin < kFillBins; ++bin) {
+    if (bin > 0)
+      out += " · ";
+    out += bin + 1 < kFillBins
+               ? std::to_string(bin * 10) + "–" + std::to_string(bin * 10 + 10) + " %"
+               : std::string("больше 100 %");
+    out += ": " + std::to_string(s.fillHistogram[bin]);
+  }
+  if (s.discsOfUnknownType > 0)
+    out += " · неизвестного типа: " + std::to_string(s.discsOfUnknownType);
   out += "</p>\n";
+  if (!s.overfull.empty()) {
+    out += "<p><b>Переполненные диски</b> (размеры фильмов, вероятно, неверны): ";
+    bool first = true;
+    for (const DiscFill& f : s.overfull) {
+      if (!first)
+        out += " · ";
+      first = false;
+      appendHtml(out, f.disc->text());
+      out += " (" + formatFixed(f.fraction() * 100, 0, kPageSeparator) + " %)";
+    }
+    out += "</p>\n";
+  }
+  out += "</details>\n";
 }
 
 }  // namespace
