@@ -146,6 +146,8 @@ h1 { font-size: 20px; margin: 0 0 8px; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 thead th { background: #e4edf8; cursor: pointer; user-select: none; }
+thead th:nth-child(1) { width: 10%; }
+thead th:nth-child(2) { width: 18%; }
 thead th.asc::after { content: " \25B2"; }
 thead th.desc::after { content: " \25BC"; }
 td.n, th.n { text-align: right; }
