@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app_paths.h"
+#include "commands/open_filters.h"
 #include "control_texts.h"
 #include "qt_text.h"
 
@@ -63,7 +64,7 @@ std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter
 }
 
 std::optional<std::string> QtUserInterface::chooseAviFile() {
-  return chooseOpenFile(qtFilters(captions::kAviFilter).value(0), lastAviPath_);
+  return chooseOpenFile(qtFilters(filmOpenFilter()).join(QStringLiteral(";;")), lastAviPath_);
 }
 
 std::optional<std::string> QtUserInterface::chooseCatalogFile() {

@@ -20,7 +20,7 @@ class UserInterface {
   // The error box, captioned "Error".
   virtual void showError(const std::string& text) = 0;
 
-  // The AVI open dialog ("Файлы в формате AVI|*.avi"); nullopt on cancel.
+  // The film open dialog (filmOpenFilter()); nullopt on cancel.
   virtual std::optional<std::string> chooseAviFile() = 0;
   // The catalog open dialog ("Файлы базы данных программы|*.ini;*.pkb").
   virtual std::optional<std::string> chooseCatalogFile() = 0;
