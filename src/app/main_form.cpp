@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 #include "apply_control.h"
@@ -24,6 +25,8 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
+#include "user_settings.h"
+#include "window_fit.h"
 
 namespace kestrova {
 namespace {
@@ -65,6 +68,12 @@ QLabel* boldLabel(const char* name, QWidget* parent) {
   return label;
 }
 
+// A text box or list that grows with the window from its natural width.
+void growing(QWidget* field) {
+  field->setMinimumWidth(kFieldWidth);
+  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
 QComboBox* editableList(const QString& name, const auto& items, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
@@ -73,7 +82,7 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
   for (const char* item : items)
     combo->addItem(QString::fromLatin1(item));
   combo->setCurrentIndex(-1);
-  combo->setFixedWidth(kFieldWidth);
+  growing(combo);
   return combo;
 }
 
@@ -82,10 +91,6 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
 MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
     : QMainWindow(parent), commands_(commands), ui_(ui) {
   setObjectName(QStringLiteral("MainForm"));
-  // A fixed window: no maximise button either.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
   setWindowTitle(qtext(captions::kMainWindow));
   setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
@@ -95,21 +100,30 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   addToolBar(createToolBar());
 
+  // The tree and the two panels scroll when the screen is smaller than they are; the
+  // toolbar, the command row and the status bar stay in view.
   auto* central = new QWidget(this);
   auto* root = new QVBoxLayout(central);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  auto* body = new QHBoxLayout;
+  auto* scroll = new FittingScrollArea(central);
+  scroll->setObjectName(QStringLiteral("BodyScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* bodyWidget = new QWidget(scroll);
+  bodyWidget->setObjectName(QStringLiteral("Body"));
+  auto* body = new QHBoxLayout(bodyWidget);
   body->setContentsMargins(8, 8, 8, 8);
   body->setSpacing(8);
-  body->addWidget(createTreePane());
+  body->addWidget(createTreePane(), 2);
   auto* right = new QVBoxLayout;
   right->setSpacing(8);
   right->addWidget(createDiscPane());
   right->addWidget(createFilePane());
   right->addStretch(1);
-  body->addLayout(right);
-  root->addLayout(body, 1);
+  body->addLayout(right, 3);
+  scroll->setWidget(bodyWidget);
+  root->addWidget(scroll, 1);
   root->addWidget(createCommandRow());
   setCentralWidget(central);
 
@@ -134,8 +148,10 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
 
-  // The user does not resize the window.
-  setFixedSize(sizeHint());
+  // The window may grow and shrink; below its natural size the panels scroll. The screen
+  // decides the real minimum once the window is shown on it.
+  naturalSize_ = sizeHint();
+  setMinimumSize(fittedMinimumSize(naturalSize_, screen()->availableGeometry(), {}));
 }
 
 MainForm::~MainForm() {
@@ -212,7 +228,7 @@ QToolBar* MainForm::createToolBar() {
 
 QWidget* MainForm::createTreePane() {
   auto* pane = new QWidget(this);
-  pane->setFixedWidth(kTreeWidth);
+  pane->setMinimumWidth(kTreeWidth);
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
@@ -243,15 +259,16 @@ QWidget* MainForm::createDiscPane() {
   grid->setVerticalSpacing(6);
   cdNameEdit_ = new QLineEdit(pane);
   cdNameEdit_->setObjectName(QStringLiteral("cdNameEdit"));
-  cdNameEdit_->setFixedWidth(kFieldWidth);
+  growing(cdNameEdit_);
   typeCombo_ = editableList(QStringLiteral("TypeCombo"), kDiscTypes, pane);
   qualityCombo_ = editableList(QStringLiteral("QualityCombo"), kQualities, pane);
   grid->addWidget(plainLabel("DiskNameLbl", pane), 0, 0);
-  grid->addWidget(cdNameEdit_, 0, 1, Qt::AlignRight);
+  grid->addWidget(cdNameEdit_, 0, 1);
   grid->addWidget(plainLabel("DiskTypeLbl", pane), 1, 0);
-  grid->addWidget(typeCombo_, 1, 1, Qt::AlignRight);
+  grid->addWidget(typeCombo_, 1, 1);
   grid->addWidget(plainLabel("QualityLbl", pane), 2, 0);
-  grid->addWidget(qualityCombo_, 2, 1, Qt::AlignRight);
+  grid->addWidget(qualityCombo_, 2, 1);
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   return pane;
 }
@@ -282,10 +299,11 @@ QWidget* MainForm::createFilePane() {
     grid->addWidget(plainLabel(rows[i][0], pane), row, 0);
     auto* edit = new QLineEdit(pane);
     edit->setObjectName(QString::fromLatin1(rows[i][1]));
-    edit->setFixedWidth(kFieldWidth);
-    grid->addWidget(edit, row, 1, Qt::AlignRight);
+    growing(edit);
+    grid->addWidget(edit, row, 1);
     fileEdits_[i] = edit;
   }
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
 
   applyControl_ = new ApplyControl(pane);
@@ -432,13 +450,27 @@ void MainForm::closeEvent(QCloseEvent* event) {
 
 void MainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (centred_)
-    return;
-  centred_ = true;
-  if (const QScreen* shown = screen()) {
-    const QRect desktop = shown->availableGeometry();
-    move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  if (!placed_) {
+    placed_ = true;
+    // Where the user left it; the first time, in the centre of the desktop.
+    if (!restoreGeometry(UserSettings::windowGeometry())) {
+      if (const QScreen* shown = screen()) {
+        const QRect desktop = shown->availableGeometry();
+        move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+      }
+    }
+    if (QWindow* window = windowHandle()) {
+      connect(window, &QWindow::screenChanged, this, [this] { fitOnScreen(*this, naturalSize_); });
+    }
   }
+  fitOnScreen(*this, naturalSize_);
+}
+
+void MainForm::hideEvent(QHideEvent* event) {
+  // A close or hide by the program; a minimise is a spontaneous hide on some desktops.
+  if (!event->spontaneous())
+    UserSettings::setWindowGeometry(saveGeometry());
+  QMainWindow::hideEvent(event);
 }
 
 }  // namespace kestrova

@@ -49,6 +49,7 @@ class MainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QToolBar* createToolBar();
@@ -90,7 +91,8 @@ class MainForm : public QMainWindow {
 
   QString lastScanFolder_;
   bool syncingSelection_ = false;
-  bool centred_ = false;
+  QSize naturalSize_;
+  bool placed_ = false;
 };
 
 }  // namespace kestrova

@@ -142,6 +142,10 @@ class MainCommands {
   friend class AddBatch;
   class SearchNodeGuard;
   void setStatus(std::string text);
+  // The file fields' tooltips show the film the fields now show.
+  void showTooltips();
+  // The status text after a search: what was found, or that nothing was.
+  void reportSearch(const std::string& pattern);
   void loadCatalog();
   bool saveCatalog();
   AddResult addFilm(AddBatch& batch);

@@ -31,10 +31,7 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
     ui_.showError(e.what());
     return;
   }
-  if (text) {
-    setStatus(std::string(messages::kReportPrefix) + *chosen +
-              std::string(messages::kReportSuffix));
-  }
+  setStatus(std::string(messages::kReportPrefix) + *chosen + std::string(messages::kReportSuffix));
 }
 
 void MainCommands::CreateTxtBtnClick() {

@@ -82,7 +82,7 @@ class MainFormTest : public QObject {
   void startsWithEveryControlInPlace() {
     MainForm& window = f_.window();
     QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.4.9"));
-    QCOMPARE(window.minimumSize(), window.maximumSize());  // the user cannot resize it
+    QVERIFY(window.maximumSize().width() > window.minimumSize().width());  // resizable
     QCOMPARE(window.statusText(), f_.path(QStringLiteral("films.pkb")));
     QCOMPARE(window.model().rowCount(), 0);
     QVERIFY(f_.program().searchForm().isHidden());
