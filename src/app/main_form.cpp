@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
+#include "shortcuts.h"
 #include "user_settings.h"
 #include "window_fit.h"
 
@@ -147,6 +149,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
+  createShortcuts();
 
   // The window may grow and shrink; below its natural size the panels scroll. The screen
   // decides the real minimum once the window is shown on it.
@@ -171,7 +174,7 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(pictureIcon(picture));
   button->setIconSize(QSize(24, 24));
-  button->setToolTip(hintOf(name));
+  button->setToolTip(tooltipOf(name));
   button->setAutoRaise(true);
   return button;
 }
@@ -179,7 +182,7 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
 QPushButton* MainForm::commandButton(const char* name) {
   auto* button = new QPushButton(captionOf(name), this);
   button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(hintOf(name));
+  button->setToolTip(tooltipOf(name));
   button->setAutoDefault(false);
   button->setMinimumWidth(104);
   return button;
@@ -305,6 +308,10 @@ QWidget* MainForm::createFilePane() {
   }
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
+  for (QLineEdit* edit : fileEdits_)
+    connect(edit, &QLineEdit::returnPressed, this, &MainForm::applyFromField);
+  for (QComboBox* list : {typeCombo_, qualityCombo_})
+    connect(list->lineEdit(), &QLineEdit::returnPressed, this, &MainForm::applyFromField);
 
   applyControl_ = new ApplyControl(pane);
   layout->addSpacing(4);
@@ -340,6 +347,35 @@ QWidget* MainForm::createCommandRow() {
   connect(htm, &QPushButton::clicked, this,
           [this] { run([this] { commands_.CreateHtmBtnClick(); }); });
   return strip;
+}
+
+void MainForm::createShortcuts() {
+  // The keys press the buttons, so that they act as a click does; they work also when a
+  // narrow window has put a toolbar button into its overflow menu.
+  for (const std::string_view name :
+       {"FileOpenBtn", "FileSaveBtn", "ScanBtn", "AboutBtn", "ExitBtn", "FindBtn"}) {
+    auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name.data(), name.size()));
+    auto* shortcut = new QShortcut(shortcutOf(name), this);
+    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+  }
+  // In a text box the key deletes text; only in the tree does it delete the film or disc.
+  auto* del = new QShortcut(shortcutOf("DelBtn"), treeView_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(del, &QShortcut::activated, this, [this] { run([this] { commands_.DelBtnClick(); }); });
+  auto* next = new QShortcut(shortcutOf("SpeedButton2"), this);
+  connect(next, &QShortcut::activated, this, &MainForm::findNext);
+}
+
+void MainForm::findNext() {
+  if (!searchForm_)
+    return;
+  run([this] { commands_.SearchButton2Click(toCp1251(searchForm_->searchText())); });
+}
+
+void MainForm::applyFromField() {
+  // Enter in a film's field applies it; with a disc or nothing selected it does nothing.
+  const Node* selected = commands_.tree().selected();
+  if (selected && selected->record())
+    run([this] { commands_.ApplyBtnLblClick(); });
 }
 
 void MainForm::run(const std::function<void()>& command) {

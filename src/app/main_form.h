@@ -63,6 +63,9 @@ class MainForm : public QMainWindow {
   // Runs a command; an unexpected error ends it with the error box, and the widgets are
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
+  void createShortcuts();
+  void findNext();
+  void applyFromField();
   void attachTreeView();
   void refresh();
   void refreshStatus();

@@ -129,7 +129,8 @@ class MainFormTest : public QObject {
       QWidget* widget = f_.find<QWidget>(c.name);
       QVERIFY2(widget, c.name);
       QVERIFY2(widget->isVisible(), c.name);
-      QCOMPARE(widget->toolTip(), QString::fromUtf8(c.hint));
+      // The hint as it stands; the keys of a command may follow it.
+      QCOMPARE(widget->toolTip().left(QString::fromUtf8(c.hint).size()), QString::fromUtf8(c.hint));
       if (auto* label = qobject_cast<QLabel*>(widget)) {
         QCOMPARE(label->text(), QString::fromUtf8(c.caption));
       } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
