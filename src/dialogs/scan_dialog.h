@@ -51,6 +51,9 @@ class ScanDialog : public QDialog {
   void scanFailed(const QString& message);
   void showReview(const ScanResult& result);
   void updateSummary();
+  void fitColumns();
+  bool discFieldsFilled() const;
+  void refreshError();
   void addChecked();
   void stopWorker();
 
