@@ -2,10 +2,14 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -22,6 +26,7 @@
 #include "dialogs/options_form.h"
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
+#include "drop_target.h"
 #include "form_binding.h"
 #include "pictures.h"
 #include "qt_text.h"
@@ -151,6 +156,12 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
   createShortcuts();
 
+  setAcceptDrops(true);
+  QList<QLineEdit*> textBoxes(fileEdits_.begin(), fileEdits_.end());
+  textBoxes << cdNameEdit_ << typeCombo_->lineEdit() << qualityCombo_->lineEdit();
+  for (QLineEdit* box : textBoxes)
+    box->installEventFilter(this);
+
   // The window may grow and shrink; below its natural size the panels scroll. The screen
   // decides the real minimum once the window is shown on it.
   naturalSize_ = sizeHint();
@@ -216,6 +227,13 @@ QToolBar* MainForm::createToolBar() {
   bar->addSeparator();
   bar->addWidget(exit);
 
+  // The catalogs opened last, under the open button's arrow.
+  recentMenu_ = new QMenu(open);
+  recentMenu_->setObjectName(QStringLiteral("RecentCatalogsMenu"));
+  recentMenu_->setToolTipsVisible(true);
+  open->setMenu(recentMenu_);
+  open->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
   connect(save, &QToolButton::clicked, this,
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
@@ -418,13 +436,57 @@ void MainForm::IntInit(const std::string& path) {
   if (viewWaits)
     attachTreeView();
   applyControl_->takeNormalPicture();
+  rememberCatalog();
   emit catalogLoaded();
 }
 
 void MainForm::FileOpenBtnClick() {
   run([this] { commands_.FileOpenBtnClick(); });
   applyControl_->takeNormalPicture();
+  rememberCatalog();
   emit catalogLoaded();
+}
+
+void MainForm::rememberCatalog() {
+  // A catalog not yet saved is no use in the list.
+  const QString path = fromUtf8(commands_.DataFileName());
+  if (QFileInfo(path).isFile())
+    UserSettings::addRecentCatalog(path);
+}
+
+void MainForm::openCatalog(const QString& path) {
+  ui_.answerNextFileDialog(path);
+  FileOpenBtnClick();
+  ui_.answerNextFileDialog({});
+}
+
+void MainForm::openVideo(const QString& path) {
+  ui_.answerNextFileDialog(path);
+  run([this] { commands_.Button5Click(); });
+  ui_.answerNextFileDialog({});
+}
+
+void MainForm::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList paths = UserSettings::recentCatalogs();
+  for (const QString& path : paths) {
+    const QFileInfo file(path);
+    QString text = QStringLiteral("%1   (%2)")
+                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+    QAction* item = recentMenu_->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    item->setData(path);
+    item->setToolTip(path);
+    // A catalog on a disc that is not in the drive comes back with the disc.
+    item->setEnabled(file.isFile());
+    connect(item, &QAction::triggered, this, [this, path] { openCatalog(path); });
+  }
+  if (paths.isEmpty())
+    recentMenu_->addAction(QStringLiteral("Недавних каталогов нет"))->setEnabled(false);
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("Очистить список"));
+  clear->setObjectName(QStringLiteral("ClearRecentCatalogs"));
+  clear->setEnabled(!paths.isEmpty());
+  connect(clear, &QAction::triggered, this, [] { UserSettings::clearRecentCatalogs(); });
 }
 
 void MainForm::ScanBtnClick() {
@@ -434,7 +496,11 @@ void MainForm::ScanBtnClick() {
   chooser.setOption(QFileDialog::ShowDirsOnly);
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
     return;
-  lastScanFolder_ = chooser.selectedFiles().constFirst();
+  scanFolder(chooser.selectedFiles().constFirst());
+}
+
+void MainForm::scanFolder(const QString& folder) {
+  lastScanFolder_ = folder;
   ScanDialog dialog(commands_, ui_, this);
   dialog.startScan(lastScanFolder_);
   dialog.exec();
@@ -472,6 +538,60 @@ void MainForm::treeSelectionChanged(const QModelIndex& index) {
   syncingSelection_ = true;
   treeView_->showSelected(index);
   syncingSelection_ = false;
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
+    event->acceptProposedAction();
+}
+
+void MainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
+    event->acceptProposedAction();
+}
+
+void MainForm::dropEvent(QDropEvent* event) {
+  const DropTarget target = dropTargetOf(event->mimeData());
+  if (target.kind == DropTarget::Kind::None)
+    return;
+  event->acceptProposedAction();
+  // The commands may show dialogs: they run once the drop is over, not inside it, so that
+  // the program the file came from is not kept waiting.
+  QMetaObject::invokeMethod(
+      this,
+      [this, target] {
+        switch (target.kind) {
+          case DropTarget::Kind::Catalog:
+            openCatalog(target.path);
+            break;
+          case DropTarget::Kind::Folder:
+            scanFolder(target.path);
+            break;
+          case DropTarget::Kind::Video:
+            openVideo(target.path);
+            break;
+          case DropTarget::Kind::None:
+            break;
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A file dropped on a text box is for the window, not a text to paste.
+  switch (event->type()) {
+    case QEvent::DragEnter:
+      dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+      return event->isAccepted();
+    case QEvent::DragMove:
+      dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+      return event->isAccepted();
+    case QEvent::Drop:
+      dropEvent(static_cast<QDropEvent*>(event));
+      return event->isAccepted();
+    default:
+      return QMainWindow::eventFilter(watched, event);
+  }
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

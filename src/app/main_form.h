@@ -10,6 +10,7 @@
 
 #include "commands/main_commands.h"
 
+class QMenu;
 class QPushButton;
 class QToolBar;
 
@@ -42,6 +43,13 @@ class MainForm : public QMainWindow {
   CatalogView& treeView() { return *treeView_; }
   QString statusText() const;
 
+  // Opens `path` as "Открыть файл данных" does with it chosen (a recent or dropped catalog).
+  void openCatalog(const QString& path);
+  // Probes `path` as "Открыть AVI" does with it chosen (a dropped file).
+  void openVideo(const QString& path);
+  // "Добавить диск целиком" on `folder`, without asking for one.
+  void scanFolder(const QString& folder);
+
  signals:
   // A catalog was loaded: its options may differ from those shown.
   void catalogLoaded();
@@ -50,6 +58,10 @@ class MainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QToolBar* createToolBar();
@@ -64,6 +76,8 @@ class MainForm : public QMainWindow {
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
   void createShortcuts();
+  void fillRecentMenu();
+  void rememberCatalog();
   void findNext();
   void applyFromField();
   void attachTreeView();
@@ -86,6 +100,7 @@ class MainForm : public QMainWindow {
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

@@ -33,6 +33,12 @@ class ProgramFixture {
     QVERIFY(QTest::qWaitForWindowExposed(&program_->mainForm()));
   }
 
+  // Ends the program and starts a new one, the test's folder kept: a restart.
+  void restart(const QString& catalogPath = {}) {
+    program_.reset();
+    start(catalogPath);
+  }
+
   void stop() {
     program_.reset();
     dir_.reset();
