@@ -60,6 +60,9 @@ const char* const kStyleSheet = R"(
 
 constexpr int kTreeWidth = 290;
 constexpr int kFieldWidth = 250;
+// What they may shrink to when the screen is smaller than the window.
+constexpr int kNarrowTreeWidth = 170;
+constexpr int kNarrowFieldWidth = 110;
 
 QLabel* plainLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(captionOf(name), parent);
@@ -75,10 +78,13 @@ QLabel* boldLabel(const char* name, QWidget* parent) {
   return label;
 }
 
+constexpr const char* kGrowing = "kestrovaGrowing";
+
 // A text box or list that grows with the window from its natural width.
 void growing(QWidget* field) {
   field->setMinimumWidth(kFieldWidth);
   field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  field->setProperty(kGrowing, true);
 }
 
 QComboBox* editableList(const QString& name, const auto& items, QWidget* parent) {
@@ -165,6 +171,14 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   // The window may grow and shrink; below its natural size the panels scroll. The screen
   // decides the real minimum once the window is shown on it.
   naturalSize_ = sizeHint();
+  // Measured, the tree and the fields may give up some of their width on a small screen,
+  // so that the panels scroll only up and down there.
+  treePane_->setMinimumWidth(kNarrowTreeWidth);
+  for (QWidget* field : findChildren<QWidget*>()) {
+    if (field->property(kGrowing).toBool())
+      field->setMinimumWidth(kNarrowFieldWidth);
+  }
+  resize(naturalSize_);
   setMinimumSize(fittedMinimumSize(naturalSize_, screen()->availableGeometry(), {}));
 }
 
@@ -250,6 +264,7 @@ QToolBar* MainForm::createToolBar() {
 QWidget* MainForm::createTreePane() {
   auto* pane = new QWidget(this);
   pane->setMinimumWidth(kTreeWidth);
+  treePane_ = pane;
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
@@ -615,6 +630,8 @@ void MainForm::showEvent(QShowEvent* event) {
         move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
       }
     }
+    // The keyboard starts in the catalog: arrows walk it, Del deletes, Tab goes to the fields.
+    treeView_->setFocus();
     if (QWindow* window = windowHandle()) {
       connect(window, &QWindow::screenChanged, this, [this] { fitOnScreen(*this, naturalSize_); });
     }

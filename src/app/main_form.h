@@ -101,6 +101,7 @@ class MainForm : public QMainWindow {
   ApplyControl* applyControl_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QWidget* treePane_ = nullptr;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

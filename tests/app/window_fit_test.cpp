@@ -120,6 +120,8 @@ class WindowFitTest : public QObject {
     const QRect outer = outerRect(window);
     const QSize frame = outer.size() - window.size();
     QCOMPARE(window.minimumSize(), natural.boundedTo(available().size() - frame));
+    // The panels give up width before they scroll sideways: only up and down, if at all.
+    QCOMPARE(f_.find<QScrollArea>("BodyScroll")->horizontalScrollBar()->maximum(), 0);
     if (window.minimumSize() == natural) {
       // The whole layout shows: nothing to scroll.
       auto* scroll = f_.find<QScrollArea>("BodyScroll");
