@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
     painter.setRenderHint(QPainter::Antialiasing);
     svg.render(&painter);
     painter.end();
-    if (size <= 0 || !QDir().mkpath(folder) || !image.save(folder + QStringLiteral("/kestrova.png"))) {
+    if (size <= 0 || !QDir().mkpath(folder) ||
+        !image.save(folder + QStringLiteral("/kestrova.png"))) {
       std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(folder));
       return 1;
     }
