@@ -142,11 +142,11 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   auto* statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("StatBar"));
-  statusBar->setSizeGripEnabled(false);
+  statusBar->setSizeGripEnabled(true);
   statusLabel_ = new QLabel(statusBar);
   statusLabel_->setObjectName(QStringLiteral("StatBarText"));
   statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // A long path must not widen the fixed window; it is cut, and its tooltip shows it whole.
+  // A long path must not widen the window; it is cut, and its tooltip shows it whole.
   statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusLabel_->setContentsMargins(6, 0, 6, 0);
   statusBar->addWidget(statusLabel_, 1);
@@ -593,20 +593,19 @@ void MainForm::dropEvent(QDropEvent* event) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  // A file dropped on a text box is for the window, not a text to paste.
-  switch (event->type()) {
-    case QEvent::DragEnter:
-      dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-      return event->isAccepted();
-    case QEvent::DragMove:
-      dragMoveEvent(static_cast<QDragMoveEvent*>(event));
-      return event->isAccepted();
-    case QEvent::Drop:
-      dropEvent(static_cast<QDropEvent*>(event));
-      return event->isAccepted();
-    default:
-      return QMainWindow::eventFilter(watched, event);
-  }
+  // A file dropped on a text box is for the window, not a text to paste; a dragged text is
+  // still the box's.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QMainWindow::eventFilter(watched, event);
+  auto* drag = static_cast<QDropEvent*>(event);
+  if (dropTargetOf(drag->mimeData()).kind == DropTarget::Kind::None)
+    return QMainWindow::eventFilter(watched, event);
+  if (type == QEvent::Drop)
+    dropEvent(drag);
+  else
+    drag->acceptProposedAction();
+  return true;
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

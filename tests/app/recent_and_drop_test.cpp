@@ -149,6 +149,17 @@ class RecentAndDropTest : public QObject {
 
     // Refused: nothing happens, no box.
     QVERIFY(!drop(&f_.window(), {avi, junk}));
+
+    // A dragged text is still the text box's to paste.
+    auto* size = f_.find<QLineEdit>("FileSizeEdit");
+    size->clear();
+    QMimeData text;
+    text.setText(QStringLiteral("700 МБ"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(size, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(size, &dropped);
+    QCOMPARE(size->text(), QStringLiteral("700 МБ"));
   }
 
   void aDroppedFolderIsAddedAsAWholeDisc() {
