@@ -519,6 +519,8 @@ void MainForm::scanFolder(const QString& folder) {
   ScanDialog dialog(commands_, ui_, this);
   dialog.startScan(lastScanFolder_);
   dialog.exec();
+  if (!dialog.filedSummary().isEmpty())
+    commands_.showStatus(toUtf8(dialog.filedSummary()));
   refresh();
   update();
 }

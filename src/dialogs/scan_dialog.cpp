@@ -322,6 +322,9 @@ void ScanDialog::addChecked() {
   } catch (const std::exception& e) {
     ui_.showError(e.what());
   }
+  const std::vector<std::string> lines = describeFiling(report);
+  if (!lines.empty())
+    filedSummary_ = fromUtf8(lines.front());
   ui_.showInfo(summaryOf(report));
   accept();
 }

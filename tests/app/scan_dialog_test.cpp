@@ -144,6 +144,7 @@ class ScanDialogTest : public QObject {
     QVERIFY(reviewed);
     QVERIFY(summary.shown);
     QCOMPARE(summary.text, QStringLiteral("Добавлено фильмов: 1"));
+    QCOMPARE(f_.window().statusText(), QStringLiteral("Добавлено фильмов: 1"));
     QCOMPARE(topLevelTexts(f_.window().model()), (QStringList{"Old", "Новый диск"}));
     const Node* disc = f_.commands().tree().topLevel(1);
     QCOMPARE(disc->childCount(), 1);
