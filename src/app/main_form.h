@@ -10,7 +10,9 @@
 
 #include "commands/main_commands.h"
 
+class QFileSystemWatcher;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace kestrova {
@@ -35,8 +37,12 @@ class MainForm : public QMainWindow {
   // The two dialogs that the toolbar and the command row show.
   void setDialogs(SearchForm* searchForm, OptionsForm* optionsForm);
 
-  // The catalog initialisation at start-up.
-  void IntInit(const std::string& path);
+  // The catalog initialisation at start-up; `fallback` is opened when `path` is no catalog.
+  void IntInit(const std::string& path, const std::string& fallback = {});
+
+  // Opens another catalog, asking first when this one has unsaved changes (the open
+  // button, a catalog dropped on the window). true when it was opened.
+  bool openCatalogAsking(const QString& path);
 
   CatalogModel& model() { return *model_; }
   CatalogView& treeView() { return *treeView_; }
@@ -69,6 +75,10 @@ class MainForm : public QMainWindow {
   void treeSelectionChanged(const QModelIndex& index);
 
   void FileOpenBtnClick();
+  void afterCatalogLoaded();
+  void updateTitle();
+  void watchCatalogFile();
+  void catalogFileTouched();
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
@@ -89,6 +99,10 @@ class MainForm : public QMainWindow {
   std::array<QLineEdit*, 10> fileEdits_{};
 
   QString lastScanFolder_;
+  // Another program's save of the catalog is taken in when there is nothing unsaved.
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* recheck_ = nullptr;
+  QString watchedFile_;
   bool syncingSelection_ = false;
   bool centred_ = false;
 };

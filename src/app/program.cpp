@@ -62,7 +62,10 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
                    &OptionsForm::refresh);
 
   // The three windows and the options' defaults exist: now the catalog can be read.
-  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? defaultCatalogPath() : catalogPath));
+  // A film or a picture given as the catalog is refused, and the default catalog opens.
+  const std::string fallback = toUtf8(defaultCatalogPath());
+  mainForm_->IntInit(catalogPath.isEmpty() ? fallback : toUtf8(catalogPath),
+                     catalogPath.isEmpty() ? std::string() : fallback);
 }
 
 // The dialogs are the main window's Qt children too; members go in reverse order, so they
