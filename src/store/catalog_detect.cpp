@@ -80,16 +80,13 @@ class TextScanner {
     if (!line.empty() && line.front() != ';') {
       if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
         const std::string name = UpperCaseRus(trimmed(line.substr(1, line.size() - 2)));
-        settings_ = name == UpperCaseRus(catalogKeys().settingsSection);
+        if (name == UpperCaseRus(catalogKeys().settingsSection))
+          state_ = State::Found;
         film_ = plainNumber(name);
       } else if (const auto eq = line.find('='); eq != std::string_view::npos) {
         const std::string key = UpperCaseRus(trimmed(line.substr(0, eq)));
         if (film_ && key == catalogKeys().titleFolded)
           state_ = State::Found;
-        for (const auto& o : catalogKeys().options) {
-          if (settings_ && key == UpperCaseRus(o.key))
-            state_ = State::Found;
-        }
       }
     }
     line_.clear();
@@ -98,7 +95,6 @@ class TextScanner {
   State state_ = State::Looking;
   std::size_t seen_ = 0;
   std::string line_;
-  bool settings_ = false;
   bool film_ = false;
 };
 

@@ -16,8 +16,9 @@ enum class CatalogKind {
   NotRegular,  // a folder, a FIFO, a device: the load or save says why it cannot use it
 };
 
-// A catalog text is one that holds a key of the settings section within "[Общие]", or a
-// "Название" within a numbered section (as far as a damaged ".pkb" inflates, and within
+// A catalog text is one that holds the settings section "[Общие]", or a film section: a
+// numbered section with a "Название" (a numbered section alone may be a disc line of a
+// text report) (as far as a damaged ".pkb" inflates, and within
 // its first 16 MiB of text: a catalog begins with them). Reads only as much as it needs.
 // Throws StoreError when the file exists but cannot be read.
 CatalogKind classifyCatalogFile(const std::string& path);

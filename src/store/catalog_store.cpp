@@ -94,6 +94,12 @@ void CatalogStore::setInflateLimit(std::size_t bytes) {
   inflateLimit_ = std::min(bytes, kMaxTextSize);
 }
 
+bool CatalogStore::wroteTwin(const std::string& packed) const {
+  const auto it = writtenTwins_.find(absolutePath(packed));
+  FileState state{};
+  return it != writtenTwins_.end() && stateOf(packed, state) && state == it->second;
+}
+
 void CatalogStore::keepBeforeNextSave(const std::string& path) {
   FileId id{};
   if (identify(path, id))
@@ -368,7 +374,7 @@ SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalo
   // The ".pkb" written beside a text may be another catalog (a convert to a new name, a
   // text edited by hand since): it is kept before it is replaced.
   if (!packedOnly && !staged && classifyCatalogFile(packed) == CatalogKind::Catalog &&
-      !holdsSameText(packed, path)) {
+      !wroteTwin(packed) && !holdsSameText(packed, path)) {
     FileId id{};
     if (identify(packed, id))
       damaged_.insert(id);
@@ -378,6 +384,9 @@ SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalo
     const std::string text = CatalogText(catalog.tree(), options);
     replaceFile(path, text, result, lock);
     replaceFile(packed, PackText(text), result, nullptr);
+    FileState state{};
+    if (stateOf(packed, state))
+      writtenTwins_[absolutePath(packed)] = state;
   } else {
     // Only the compressed file is wanted: the text goes into the compressor piece by
     // piece and is never held whole.

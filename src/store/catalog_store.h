@@ -89,6 +89,10 @@ class CatalogStore {
   // A ".pkb" path (absolute) whose leftover staging file was read in its place, with that
   // file's identity: once a save has replaced the ".pkb", the staging file goes.
   std::map<std::string, FileState> staleStaging_;
+  // The ".pkb" files written beside plain-text catalogs, as they were left: one that is
+  // still so holds the same catalog as its text and is no other catalog to keep.
+  std::map<std::string, FileState> writtenTwins_;
+  bool wroteTwin(const std::string& packed) const;
 };
 
 // The path with its extension replaced by ".pkb" (lower case), or ".pkb" appended. A save
