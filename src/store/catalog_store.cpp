@@ -186,8 +186,12 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
 
   catalog.tree().clear();
   LoadResult result;
-  if (kind == CatalogKind::Missing || (kind == CatalogKind::Empty && !staging &&
-                                       hasExtension(path, "pkb"))) {
+  if (kind == CatalogKind::Missing)
+    return result;
+  // An empty file is a new catalog (one being made by another writer, or by the user): it
+  // has no settings to turn the options off with. A ".pkb" without a stream is no file yet.
+  if (kind == CatalogKind::Empty) {
+    result.found = !hasExtension(path, "pkb") || staging;
     return result;
   }
   if (staging) {
