@@ -253,9 +253,10 @@ int main(int argc, char** argv) {
   const FreshLoad b = loadInFreshProcess(argv[0], bomb);
   std::printf("\n%zu MiB of \"[]\" lines in a .pkb of %.2f MiB: %s\n", bombMiB,
               static_cast<double>(std::filesystem::file_size(bomb)) / kMiB, b.said.c_str());
-  std::printf("  %.2f s (%.2f s of processor time; target 10 s), peak %.0f MiB = %.2f x the text "
-              "(target under 3)\n",
-              b.wall, b.cpu, b.peakMiB, b.peakMiB / bombText);
+  std::printf(
+      "  %.2f s (%.2f s of processor time; target 10 s), peak %.0f MiB = %.2f x the text "
+      "(target under 3)\n",
+      b.wall, b.cpu, b.peakMiB, b.peakMiB / bombText);
   const FreshLoad real = loadInFreshProcess(argv[0], path);
   const double realText = static_cast<double>(textBytes) / kMiB;
   std::printf("%zu films, text %.1f MiB: %s\n", films, realText, real.said.c_str());

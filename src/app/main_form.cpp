@@ -3,16 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QTimer>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -144,8 +144,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   // A save is a rename and a few folder changes at once: look once they have settled.
   recheck_->setInterval(200);
   connect(watcher_, &QFileSystemWatcher::fileChanged, recheck_, qOverload<>(&QTimer::start));
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, recheck_,
-          qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, recheck_, qOverload<>(&QTimer::start));
   connect(recheck_, &QTimer::timeout, this, &MainForm::catalogFileTouched);
 
   // The user does not resize the window.

@@ -29,7 +29,7 @@ struct OpenCatalog {
   Catalog catalog;
   Options options;
   CatalogStore store;
-  bool partial = false;  // read only in part: the command ends with kExitFailure
+  bool partial = false;               // read only in part: the command ends with kExitFailure
   std::unique_ptr<CatalogLock> lock;  // held from before the load until the command ends
 };
 

@@ -163,8 +163,7 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
   if (hasExtension(path, "pkb")) {
     struct stat st {};
     const bool packedThere = ::stat(path.c_str(), &st) == 0;
-    if ((!packedThere || (S_ISREG(st.st_mode) && st.st_size == 0)) &&
-        fileExists(path + ".tmp")) {
+    if ((!packedThere || (S_ISREG(st.st_mode) && st.st_size == 0)) && fileExists(path + ".tmp")) {
       readPath = path + ".tmp";
       staging = true;
     }
@@ -299,8 +298,8 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
   }
 }
 
-void CatalogStore::replaceFile(const std::string& path, std::string_view bytes,
-                               SaveResult& result, CatalogLock* lock) {
+void CatalogStore::replaceFile(const std::string& path, std::string_view bytes, SaveResult& result,
+                               CatalogLock* lock) {
   FileId id{};
   const bool damaged = identify(path, id) && damaged_.contains(id);
   if (damaged)

@@ -454,8 +454,8 @@ class MainFormTest : public QObject {
     answerNextBox(QMessageBox::Cancel, &seen);
     window.close();
     seen.buttons.sort();  // the platform's style decides their order
-    QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"),
-                                        QStringLiteral("Отмена")}));
+    QCOMPARE(seen.buttons,
+             (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
     QVERIFY(window.isVisible());
     whenModal<QMessageBox>([](QMessageBox* box) { box->close(); });
     window.close();

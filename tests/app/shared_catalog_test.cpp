@@ -110,9 +110,8 @@ class SharedCatalogTest : public QObject {
     Node* alpha = f_.commands().tree().first()->firstChild();
     f_.commands().tree().select(alpha);
     addFromTheCommandLine(QStringLiteral("Бета"));
-    QTRY_COMPARE_WITH_TIMEOUT(windowTitles(),
-                              (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        windowTitles(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}), 10000);
     QVERIFY(f_.window().statusText().endsWith(
         QStringLiteral(" ) изменён другой программой и загружен заново")));
     QVERIFY(!f_.commands().modified());
@@ -139,8 +138,8 @@ class SharedCatalogTest : public QObject {
                                 << QStringList{} << true;
     QTest::newRow("Заменить") << QStringLiteral("ReplaceButton") << QStringList{a, g}
                               << QStringList{a, b} << true;
-    QTest::newRow("Отмена") << QStringLiteral("CancelButton") << QStringList{a, b}
-                            << QStringList{} << false;
+    QTest::newRow("Отмена") << QStringLiteral("CancelButton") << QStringList{a, b} << QStringList{}
+                            << false;
   }
 
   void aSaveOverAnotherProgramsSaveAsksFirst() {

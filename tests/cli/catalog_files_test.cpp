@@ -73,9 +73,9 @@ TEST(CatalogFiles, ConvertKeepsAnotherCatalogUnderThePackedName) {
 
 TEST(CatalogFiles, ACatalogReadOnlyInPartSaysSoAndIsKeptBeforeASave) {
   TempDir dir;
-  const std::string gap = w(
-      "[Общие]\r\n[1]\r\nИмя=Д\r\nНазвание=Один\r\n[2]\r\nИмя=Д\r\nНазвание=Два\r\n"
-      "[4]\r\nИмя=Д\r\nНазвание=Четыре\r\n");
+  const std::string gap =
+      w("[Общие]\r\n[1]\r\nИмя=Д\r\nНазвание=Один\r\n[2]\r\nИмя=Д\r\nНазвание=Два\r\n"
+        "[4]\r\nИмя=Д\r\nНазвание=Четыре\r\n");
   writeFile(dir.path("gap.ini"), gap);
   const Outcome listed = run({"list", dir.path("gap.ini")});
   EXPECT_EQ(listed.status, 1);

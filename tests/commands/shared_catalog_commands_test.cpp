@@ -55,18 +55,21 @@ TEST_F(SharedCatalogTest, EveryChangeASaveWouldWriteMarksTheCatalogUnsaved) {
     std::function<void(MainCommands&)> change;
   };
   const Case cases[] = {
-      {"add", [](MainCommands& c) {
+      {"add",
+       [](MainCommands& c) {
          c.form().cdName = "D";
          c.form().type = "CD";
          c.form().quality = "TS";
          c.form().file.Title = "T";
          c.SD();
        }},
-      {"delete", [](MainCommands& c) {
+      {"delete",
+       [](MainCommands& c) {
          c.tree().select(c.tree().first()->firstChild());
          c.DelBtnClick();
        }},
-      {"apply", [](MainCommands& c) {
+      {"apply",
+       [](MainCommands& c) {
          c.tree().select(c.tree().first()->firstChild());
          c.form().file.Title = "renamed";
          c.ApplyBtnLblClick();

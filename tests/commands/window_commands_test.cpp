@@ -138,9 +138,9 @@ TEST_F(WindowTest, AFailedSaveOffersAnotherFileAndSavesThere) {
   ui.catalogSaveFiles = {elsewhere};
   EXPECT_TRUE(cmds.FormClose());
   EXPECT_EQ(ui.errors.size(), 1u);
-  EXPECT_EQ(ui.questions.at(0).text,
-            "Каталог нельзя сохранить в папку «" + dir.path("no-such-folder") +
-                "». Сохранить его в другой файл?");
+  EXPECT_EQ(ui.questions.at(0).text, "Каталог нельзя сохранить в папку «" +
+                                         dir.path("no-such-folder") +
+                                         "». Сохранить его в другой файл?");
   EXPECT_EQ(cmds.DataFileName(), elsewhere);
   EXPECT_FALSE(cmds.modified());
   Catalog reread;

@@ -51,8 +51,8 @@ std::string repeatedBomb(const std::string& head, const std::string& unit, std::
   deflateEnd(&z);
   uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()),
                         static_cast<uInt>(head.size()));
-  const uLong chunkCheck = adler32(adler32(0, nullptr, 0),
-                                   reinterpret_cast<const Bytef*>(chunk.data()), kMiB);
+  const uLong chunkCheck =
+      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()), kMiB);
   for (std::size_t i = 0; i < mebibytes; ++i) {
     bomb += repeated;
     check = adler32_combine(check, chunkCheck, static_cast<z_off_t>(kMiB));
@@ -160,12 +160,9 @@ TEST(InflateBound, TinyShapesStayWithinThreeTimesTheText) {
     std::string unit;
   };
   const Shape shapes[] = {
-      {"empty sections", "[]\r\n"},
-      {"one-letter sections", "[a]\r\n"},
-      {"repeated keys", "a=\r\n"},
-      {"repeated one-line films", w("[1]\r\nНазвание=x\r\n")},
-      {"one giant line", "x"},
-      {"blank lines", "\r\n"},
+      {"empty sections", "[]\r\n"}, {"one-letter sections", "[a]\r\n"},
+      {"repeated keys", "a=\r\n"},  {"repeated one-line films", w("[1]\r\nНазвание=x\r\n")},
+      {"one giant line", "x"},      {"blank lines", "\r\n"},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);

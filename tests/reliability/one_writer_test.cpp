@@ -49,8 +49,8 @@ std::set<std::string> titlesIn(const std::string& path) {
 
 std::vector<std::string> addArgs(const std::string& catalog, const std::string& disc,
                                  const std::string& title) {
-  return {"add", catalog, "--disc", disc,  "--quality", "DVD Rip", "--type",
-          "CD",  "--title", title,  "--yes", kFilm};
+  return {"add",    catalog, "--disc",  disc,  "--quality", "DVD Rip",
+          "--type", "CD",    "--title", title, "--yes",     kFilm};
 }
 
 // Two writers add films round after round while a third changes the options and sorts:
@@ -67,8 +67,8 @@ TEST_P(TwoWriters, AddingAtOnceBothLandEveryRound) {
   auto writer = [&](int id) {
     for (int r = 0; r < rounds; ++r) {
       const std::string title = "Фильм " + std::to_string(id) + "-" + std::to_string(r);
-      const CliRun run = runCliProcess(addArgs(catalog, "Диск " + std::to_string(id), title),
-                                       dir.path(), 60000);
+      const CliRun run =
+          runCliProcess(addArgs(catalog, "Диск " + std::to_string(id), title), dir.path(), 60000);
       if (!run.exited || run.status != 0)
         failures[id].push_back(title + ": " + std::to_string(run.status) + " " + run.err);
     }
@@ -158,11 +158,11 @@ TEST(OneWriter, OutputThatCannotBeWrittenIsAFailure) {
   for (const Case& c : cases) {
     const std::string command = std::string("LC_ALL=C.UTF-8 '") + KESTROVA_CLI_PATH + "' " +
                                 c.args + " " + c.redirect + " 2>/dev/null";
-    const int status = std::system(
-        (c.redirect[0] == '2' ? std::string("LC_ALL=C.UTF-8 '") + KESTROVA_CLI_PATH + "' " +
-                                    c.args + " >/dev/null " + c.redirect
-                              : command)
-            .c_str());
+    const int status =
+        std::system((c.redirect[0] == '2' ? std::string("LC_ALL=C.UTF-8 '") + KESTROVA_CLI_PATH +
+                                                "' " + c.args + " >/dev/null " + c.redirect
+                                          : command)
+                        .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.args;
     EXPECT_EQ(WEXITSTATUS(status), 1) << c.args << " " << c.redirect;
   }
