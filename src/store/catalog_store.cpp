@@ -203,6 +203,8 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
   try {
     readCatalog(readPath, catalog, options, result);
   } catch (const StoreError&) {
+    // A refused file leaves no part of itself in the tree.
+    catalog.tree().clear();
     FileId id{};
     if (identify(readPath, id))
       damaged_.insert(id);
