@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@ class FormBinding;
 class OptionsForm;
 class QtUserInterface;
 class SearchForm;
+class StatsDialog;
 
 // The main window: shows the commands' state (the tree, the form, the status text) and
 // forwards every click to them. It decides nothing itself.
@@ -45,6 +47,8 @@ class MainForm : public QMainWindow {
   bool openCatalogAsking(const QString& path);
 
   CatalogModel& model() { return *model_; }
+  // The statistics window while it is open, else nullptr.
+  StatsDialog* statsDialog() const;
   CatalogView& treeView() { return *treeView_; }
   QString statusText() const;
 
@@ -82,6 +86,8 @@ class MainForm : public QMainWindow {
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
+  void StatsBtnClick();
+  void DupesBtnClick();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -92,6 +98,7 @@ class MainForm : public QMainWindow {
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QPointer<StatsDialog> statsDialog_;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

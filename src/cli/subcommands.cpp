@@ -15,6 +15,8 @@ int runAdd(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
 int runScan(const Args& args, CliIo& io);
 int runFind(const Args& args, CliIo& io);
+int runStats(const Args& args, CliIo& io);
+int runDupes(const Args& args, CliIo& io);
 
 namespace {
 
@@ -31,12 +33,16 @@ constexpr std::array kSubcommands{
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                runAdd},
-    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html|--browse|--csv]", runReport},
     Subcommand{"scan",
                "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "
                "[--dry-run]",
                runScan},
     Subcommand{"find", "find КАТАЛОГ ТЕКСТ", runFind},
+    Subcommand{"stats", "stats [--json] КАТАЛОГ — объём, время, типы дисков, кодеки, заполнение",
+               runStats},
+    Subcommand{"dupes", "dupes [--json] КАТАЛОГ — фильмы, записанные на нескольких дисках",
+               runDupes},
 };
 
 void printUsage(std::ostream& os) {
