@@ -132,6 +132,14 @@ def pkb_load():
     c = zlib.compressobj(9)
     bomb = b"".join(c.compress(b"\0" * (1 << 20)) for _ in range(16)) + c.flush()
     write("pkb_load", "bomb_16mib", bomb)
+    # Texts shaped so that what the reader builds would dwarf them: tiny sections, repeated
+    # keys, one-line films, one giant line (each a catalog by its first line).
+    head = "[Общие]\r\n".encode("cp1251")
+    write("pkb_load", "tiny_sections", pack(head + b"[]\r\n" * 200000))
+    write("pkb_load", "repeated_keys", pack(head + b"a=\r\n" * 200000))
+    write("pkb_load", "one_line_films", pack(head + "[1]\r\nНазвание=x\r\n".encode("cp1251") * 40000))
+    write("pkb_load", "giant_line", pack(head + b"x" * 900000))
+    write("pkb_load", "gap_in_numbers", pack(catalog([FILM, FILM]).replace(b"[2]", b"[3]")))
 
 
 def round_trip():

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(catalog.tree().count() == 0, "a refused file left films in the tree");
     return 0;
   }
-  fuzz::check(loaded.found, "an existing file was not found");
+  // An empty ".pkb" holds no stream yet: it is a new catalog, like a missing one.
+  fuzz::check(loaded.found != bytes.empty(), "an existing file was not found");
   fuzz::check(loaded.partial != loaded.problem.empty(), "a partial load must say why, only then");
   fuzz::checkTreeIsWellFormed(catalog);
 

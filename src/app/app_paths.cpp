@@ -9,7 +9,7 @@ namespace kestrova {
 
 QString startupCatalogPath(const QString& programCatalog) {
   const QFileInfo catalog(programCatalog);
-  if (QFileInfo(catalog.absolutePath()).isWritable())
+  if (catalog.exists())
     return catalog.absoluteFilePath();
 
   const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

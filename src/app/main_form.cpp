@@ -1,10 +1,12 @@
 #include "main_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -163,6 +166,15 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
   createShortcuts();
+
+  watcher_ = new QFileSystemWatcher(this);
+  recheck_ = new QTimer(this);
+  recheck_->setSingleShot(true);
+  // A save is a rename and a few folder changes at once: look once they have settled.
+  recheck_->setInterval(200);
+  connect(watcher_, &QFileSystemWatcher::fileChanged, recheck_, qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, recheck_, qOverload<>(&QTimer::start));
+  connect(recheck_, &QTimer::timeout, this, &MainForm::catalogFileTouched);
 
   setAcceptDrops(true);
   QList<QLineEdit*> textBoxes(fileEdits_.begin(), fileEdits_.end());
@@ -436,6 +448,50 @@ void MainForm::refresh() {
   // A film's texts can change without the tree announcing it (an apply).
   if (statsDialog_)
     statsDialog_->scheduleRefresh();
+  updateTitle();
+  watchCatalogFile();
+}
+
+void MainForm::updateTitle() {
+  QString file = QFileInfo(fromUtf8(commands_.DataFileName())).fileName();
+  QString title = qtext(captions::kMainWindow);
+  if (!file.isEmpty())
+    title += QStringLiteral(" — ") + file.replace(QLatin1Char('*'), QStringLiteral("[*]"));
+  setWindowTitle(title + QStringLiteral("[*]"));
+  setWindowModified(commands_.modified());
+}
+
+void MainForm::watchCatalogFile() {
+  const QString file = QFileInfo(fromUtf8(commands_.DataFileName())).absoluteFilePath();
+  if (commands_.DataFileName().empty() || file == watchedFile_)
+    return;
+  if (!watcher_->files().isEmpty())
+    watcher_->removePaths(watcher_->files());
+  if (!watcher_->directories().isEmpty())
+    watcher_->removePaths(watcher_->directories());
+  watchedFile_ = file;
+  // The folder as well: a save puts a new file in place of the watched one.
+  watcher_->addPath(QFileInfo(file).absolutePath());
+  if (QFileInfo::exists(file))
+    watcher_->addPath(file);
+}
+
+void MainForm::catalogFileTouched() {
+  // The watch of a file replaced by rename follows the old file: watch the new one.
+  if (!watchedFile_.isEmpty()) {
+    watcher_->removePath(watchedFile_);
+    if (QFileInfo::exists(watchedFile_))
+      watcher_->addPath(watchedFile_);
+  }
+  // Not while a question or a dialog is open: the user is in the middle of something.
+  if (QApplication::activeModalWidget()) {
+    recheck_->start();
+    return;
+  }
+  bool reloaded = false;
+  run([this, &reloaded] { reloaded = commands_.reloadIfChangedOnDisk(); });
+  if (reloaded)
+    emit catalogLoaded();
 }
 
 void MainForm::refreshStatus() {
@@ -453,13 +509,13 @@ void MainForm::attachTreeView() {
           &MainForm::viewSelectionChanged);
 }
 
-void MainForm::IntInit(const std::string& path) {
+void MainForm::IntInit(const std::string& path, const std::string& fallback) {
   // Before the window is first shown nobody looks at the tree: the view lays the loaded
   // catalog out once instead of following every film filed.
   const bool viewWaits = !isVisible();
   if (viewWaits)
     treeView_->setModel(nullptr);
-  run([&] { commands_.IntInit(path); });
+  run([&] { commands_.IntInit(path, fallback); });
   if (viewWaits)
     attachTreeView();
   applyControl_->takeNormalPicture();
@@ -469,6 +525,18 @@ void MainForm::IntInit(const std::string& path) {
 
 void MainForm::FileOpenBtnClick() {
   run([this] { commands_.FileOpenBtnClick(); });
+  afterCatalogLoaded();
+}
+
+bool MainForm::openCatalogAsking(const QString& path) {
+  bool opened = false;
+  run([this, &path, &opened] { opened = commands_.openCatalog(toUtf8(path)); });
+  if (opened)
+    afterCatalogLoaded();
+  return opened;
+}
+
+void MainForm::afterCatalogLoaded() {
   applyControl_->takeNormalPicture();
   rememberCatalog();
   emit catalogLoaded();

@@ -11,8 +11,10 @@
 
 #include "commands/main_commands.h"
 
+class QFileSystemWatcher;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace kestrova {
@@ -38,8 +40,12 @@ class MainForm : public QMainWindow {
   // The two dialogs that the toolbar and the command row show.
   void setDialogs(SearchForm* searchForm, OptionsForm* optionsForm);
 
-  // The catalog initialisation at start-up.
-  void IntInit(const std::string& path);
+  // The catalog initialisation at start-up; `fallback` is opened when `path` is no catalog.
+  void IntInit(const std::string& path, const std::string& fallback = {});
+
+  // Opens another catalog, asking first when this one has unsaved changes (the open
+  // button, a catalog dropped on the window). true when it was opened.
+  bool openCatalogAsking(const QString& path);
 
   CatalogModel& model() { return *model_; }
   // The statistics window while it is open, else nullptr.
@@ -91,6 +97,10 @@ class MainForm : public QMainWindow {
   void treeSelectionChanged(const QModelIndex& index);
 
   void FileOpenBtnClick();
+  void afterCatalogLoaded();
+  void updateTitle();
+  void watchCatalogFile();
+  void catalogFileTouched();
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
@@ -116,6 +126,10 @@ class MainForm : public QMainWindow {
   std::array<QLineEdit*, 10> fileEdits_{};
 
   QString lastScanFolder_;
+  // Another program's save of the catalog is taken in when there is nothing unsaved.
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* recheck_ = nullptr;
+  QString watchedFile_;
   bool syncingSelection_ = false;
   QSize naturalSize_;
   bool placed_ = false;

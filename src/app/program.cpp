@@ -75,7 +75,9 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
                    &OptionsForm::refresh);
 
   // The three windows and the options' defaults exist: now the catalog can be read.
-  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? startCatalogPath() : catalogPath));
+  // A film or a picture given as the catalog is refused, and the default catalog opens.
+  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? startCatalogPath() : catalogPath),
+                     catalogPath.isEmpty() ? std::string() : toUtf8(defaultCatalogPath()));
 }
 
 // The dialogs are the main window's Qt children too; members go in reverse order, so they

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <utility>
 
@@ -41,6 +42,61 @@ int showBox(QMessageBox::Icon icon, const QString& caption, const std::string& t
 bool QtUserInterface::askYesNo(const std::string& text, const std::string& caption) {
   return showBox(QMessageBox::NoIcon, fromUtf8(caption), text,
                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+UserInterface::Answer QtUserInterface::askYesNoCancel(const std::string& text,
+                                                      const std::string& caption) {
+  QMessageBox box(QMessageBox::NoIcon, fromUtf8(caption), fromUtf8(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setDefaultButton(QMessageBox::Yes);
+  // Esc and the box's own close button keep everything as it is.
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+UserInterface::ChangedFileAnswer QtUserInterface::askFileChanged(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Сообщение"), fromUtf8(text),
+                  QMessageBox::NoButton);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setInformativeText(QStringLiteral(
+      "«Объединить» добавит в каталог фильмы из файла, которых в нём нет, и сохранит его; "
+      "«Заменить» запишет каталог поверх файла, сохранив прежний файл рядом; «Отмена» ничего "
+      "не записывает."));
+  QPushButton* merge = box.addButton(QStringLiteral("Объединить"), QMessageBox::AcceptRole);
+  merge->setObjectName(QStringLiteral("MergeButton"));
+  QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::DestructiveRole);
+  replace->setObjectName(QStringLiteral("ReplaceButton"));
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  box.setDefaultButton(merge);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == merge)
+    return ChangedFileAnswer::Merge;
+  if (box.clickedButton() == replace)
+    return ChangedFileAnswer::Replace;
+  return ChangedFileAnswer::Cancel;
+}
+
+std::optional<std::string> QtUserInterface::chooseCatalogSaveFile(const std::string& initialPath) {
+  QFileDialog dialog(owner_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(qtFilters(captions::kCatalogFilter));
+  dialog.setDefaultSuffix(QStringLiteral("pkb"));
+  if (!initialPath.empty())
+    dialog.selectFile(QFileInfo(fromUtf8(initialPath)).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return toUtf8(dialog.selectedFiles().constFirst());
 }
 
 void QtUserInterface::showInfo(const std::string& text) {

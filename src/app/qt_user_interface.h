@@ -24,6 +24,9 @@ class QtUserInterface : public QObject, public UserInterface {
   void answerNextFileDialog(const QString& path) { nextFile_ = path; }
 
   bool askYesNo(const std::string& text, const std::string& caption) override;
+  Answer askYesNoCancel(const std::string& text, const std::string& caption) override;
+  ChangedFileAnswer askFileChanged(const std::string& text) override;
+  std::optional<std::string> chooseCatalogSaveFile(const std::string& initialPath) override;
   void showInfo(const std::string& text) override;
   void showError(const std::string& text) override;
   std::optional<std::string> chooseAviFile() override;

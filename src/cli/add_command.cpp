@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
@@ -117,6 +118,13 @@ int runAdd(const Args& args, CliIo& io) {
   TerminalUi ui(io, "add", a.yes);
   MainCommands commands(ui);
   commands.setDecimalSeparator(localeDecimalSeparator());
+  // Load, add and save are one step for every other writer of this catalog.
+  try {
+    commands.holdCatalogLock(lockCatalogFile(a.catalog, io, CatalogLock::IfMissing::Create));
+  } catch (const StoreError& e) {
+    io.err << "kestrova-cli add: " << e.what() << "; каталог не изменён\n";
+    return kExitFailure;
+  }
   commands.IntInit(a.catalog);
   if (commands.catalogUnread()) {
     io.err << "kestrova-cli add: каталог «" << a.catalog << "» не прочитан; он не изменён\n";

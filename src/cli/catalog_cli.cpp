@@ -20,6 +20,25 @@ int fail(CliIo& io, std::string_view message, int status) {
   return status;
 }
 
+std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
+                                             CatalogLock::IfMissing ifMissing) {
+  return std::make_unique<CatalogLock>(path, ifMissing, kCatalogLockWait, [&io, &path] {
+    io.err << "kestrova-cli: каталог «" << path
+           << "» сейчас записывает другая программа; жду, пока она закончит…\n";
+    io.err.flush();
+  });
+}
+
+int lockCatalog(const std::string& path, OpenCatalog& open, CliIo& io,
+                CatalogLock::IfMissing ifMissing) {
+  try {
+    open.lock = lockCatalogFile(path, io, ifMissing);
+  } catch (const StoreError& e) {
+    return fail(io, std::string(e.what()) + "; каталог не изменён");
+  }
+  return kExitOk;
+}
+
 int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
   LoadResult result;
   try {
@@ -44,7 +63,8 @@ int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
 int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
   SaveResult result;
   try {
-    result = open.store.SaveData(path, open.catalog, open.options);
+    CatalogLock* lock = open.lock && open.lock->path() == path ? open.lock.get() : nullptr;
+    result = open.store.SaveData(path, open.catalog, open.options, lock);
   } catch (const StoreError& e) {
     return fail(io, std::string(e.what()) + "; каталог не сохранён");
   }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
+#include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 
 namespace kestrova::cli {
@@ -27,8 +29,18 @@ struct OpenCatalog {
   Catalog catalog;
   Options options;
   CatalogStore store;
-  bool partial = false;  // read only in part: the command ends with kExitFailure
+  bool partial = false;               // read only in part: the command ends with kExitFailure
+  std::unique_ptr<CatalogLock> lock;  // held from before the load until the command ends
 };
+
+// Takes the lock of the catalog at `path` for a command that changes it: no other writer
+// comes between its load and its save. Waits a few seconds for another writer, saying so
+// on the terminal. Returns kExitOk or kExitFailure having told the user why.
+int lockCatalog(const std::string& path, OpenCatalog& open, CliIo& io,
+                CatalogLock::IfMissing ifMissing);
+// The same for commands that keep their lock elsewhere.
+std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
+                                             CatalogLock::IfMissing ifMissing);
 
 // Loads `path`; a missing file is an error. Returns kExitOk or the exit status, having
 // told the user why.

@@ -8,6 +8,10 @@ int runConvert(const Args& args, CliIo& io) {
     return fail(io, "convert: нужны два пути: kestrova-cli convert ИЗ В", kExitUsage);
   }
   OpenCatalog open;
+  // The target is the catalog that changes; the source is only read.
+  if (const int status = lockCatalog(args[1], open, io, CatalogLock::IfMissing::Create);
+      status != kExitOk)
+    return status;
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
   if (saveCatalog(args[1], open, io) != kExitOk)

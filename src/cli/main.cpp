@@ -1,6 +1,9 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -11,10 +14,24 @@ int main(int argc, char** argv) {
   kestrova::cli::Args args(argv + 1, argv + argc);
   kestrova::cli::CliIo io{std::cout, std::cerr, std::cin,
                           isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1};
+  int status = kestrova::cli::kExitFailure;
   try {
-    return kestrova::cli::runCli(args, io);
+    status = kestrova::cli::runCli(args, io);
   } catch (const std::exception& e) {
     std::cerr << "kestrova-cli: " << e.what() << "\n";
-    return kestrova::cli::kExitFailure;
   }
+  // Output that did not reach its file (a full disk, a closed pipe) is a failure, never
+  // a success: a script would take a cut list for the whole catalog.
+  errno = 0;
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int err = errno;
+    std::cerr << "kestrova-cli: не удалось записать в стандартный вывод"
+              << (err ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
+    status = kestrova::cli::kExitFailure;
+  }
+  std::cerr.flush();
+  if (!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr))
+    status = kestrova::cli::kExitFailure;
+  return status;
 }

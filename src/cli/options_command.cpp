@@ -54,6 +54,11 @@ int runOptions(const Args& args, CliIo& io) {
   }
 
   OpenCatalog open;
+  if (!settings.empty()) {
+    if (const int status = lockCatalog(args[0], open, io, CatalogLock::IfMissing::LeaveMissing);
+        status != kExitOk)
+      return status;
+  }
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
   if (!settings.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "review_table.h"
@@ -126,17 +127,9 @@ int runScan(const Args& args, CliIo& io) {
   TerminalUi ui(io, "scan", a.yes);
   MainCommands commands(ui);
   commands.setDecimalSeparator(localeDecimalSeparator());
-  commands.IntInit(a.catalog);
-  if (commands.catalogUnread()) {
-    io.err << "kestrova-cli scan: каталог «" << a.catalog << "» не прочитан; он не изменён\n";
-    return kExitFailure;
-  }
-  if (commands.lastLoad().partial && !a.dryRun) {
-    io.err << "kestrova-cli scan: каталог «" << a.catalog
-           << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
-    return kExitFailure;
-  }
 
+  // The folder is read before the catalog is taken: other writers wait only for the
+  // review, the filing and the save, which are one step for them.
   ProgressLine progress(io);
   ScanOptions options;
   options.decimalSeparator = localeDecimalSeparator();
@@ -155,6 +148,25 @@ int runScan(const Args& args, CliIo& io) {
   progress.end();
   for (const ScanProblem& p : scan.problems)
     io.err << "kestrova-cli scan: " << terminalText(p.message) << "\n";
+
+  if (!a.dryRun) {
+    try {
+      commands.holdCatalogLock(lockCatalogFile(a.catalog, io, CatalogLock::IfMissing::Create));
+    } catch (const StoreError& e) {
+      io.err << "kestrova-cli scan: " << e.what() << "; каталог не изменён\n";
+      return kExitFailure;
+    }
+  }
+  commands.IntInit(a.catalog);
+  if (commands.catalogUnread()) {
+    io.err << "kestrova-cli scan: каталог «" << a.catalog << "» не прочитан; он не изменён\n";
+    return kExitFailure;
+  }
+  if (commands.lastLoad().partial && !a.dryRun) {
+    io.err << "kestrova-cli scan: каталог «" << a.catalog
+           << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
+    return kExitFailure;
+  }
 
   ScanReview review(scan, commands.catalog(), *quality);
   if (a.disc)

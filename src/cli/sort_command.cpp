@@ -7,6 +7,9 @@ int runSort(const Args& args, CliIo& io) {
   if (args.size() != 1)
     return fail(io, "sort: нужен один каталог: kestrova-cli sort КАТАЛОГ", kExitUsage);
   OpenCatalog open;
+  if (const int status = lockCatalog(args[0], open, io, CatalogLock::IfMissing::LeaveMissing);
+      status != kExitOk)
+    return status;
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
   if (const int status = refuseToReplaceUnread(args[0], open, io); status != kExitOk)

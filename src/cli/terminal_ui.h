@@ -19,6 +19,8 @@ class TerminalUi : public UserInterface {
   bool askYesNo(const std::string& text, const std::string& caption) override;
   void showInfo(const std::string& text) override;
   void showError(const std::string& text) override;
+  // Another program saved the catalog meanwhile: its films are kept as well.
+  ChangedFileAnswer askFileChanged(const std::string&) override { return ChangedFileAnswer::Merge; }
   std::optional<std::string> chooseAviFile() override { return std::nullopt; }
   std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
   std::optional<std::string> chooseReportFile(int, const std::string&) override {

@@ -4,6 +4,9 @@
 #include "commands/messages.h"
 #include "commands/search_node_guard.h"
 #include "store/atomic_file.h"
+#include "store/catalog_detect.h"
+
+#include <unistd.h>
 
 // The window-level commands: start-up, open, save, exit, the options dialog's close and the
 // web buttons. Film editing, search and reports have files of their own.
@@ -12,6 +15,13 @@ namespace kestrova {
 namespace {
 
 // The name of the file without its folder, as the exit question shows it.
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string fileNameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -19,13 +29,30 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
+// Counts the changes of the tree that a save would write: films filed, removed, changed or
+// put in another order (a change of selection is none).
+class MainCommands::ChangeCounter : public TreeObserver {
+ public:
+  std::uint64_t count = 0;
+  void nodeInserted(Node*) override { ++count; }
+  void nodeRemoved(Node*, int) override { ++count; }
+  void treeCleared() override { ++count; }
+  void levelReordered(Node*) override { ++count; }
+  void nodeChanged(Node*) override { ++count; }
+};
+
 MainCommands::MainCommands(UserInterface& ui)
-    : ui_(ui), searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
+    : ui_(ui),
+      changes_(std::make_unique<ChangeCounter>()),
+      searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
   catalog_.tree().setChangeHandler([this] { TreeView1Change(); });
+  catalog_.tree().addObserver(changes_.get());
+  savedOptions_ = options_;
 }
 
 MainCommands::~MainCommands() {
   catalog_.tree().setChangeHandler({});
+  catalog_.tree().removeObserver(changes_.get());
 }
 
 void MainCommands::setStatus(std::string text) {
@@ -44,43 +71,123 @@ void MainCommands::showTooltips() {
   ui_.tooltipsChanged();
 }
 
-void MainCommands::loadCatalog() {
-  lastLoad_ = {};
-  catalogUnread_ = false;
-  searchNode_ = nullptr;
+bool MainCommands::modified() const {
+  return changes_->count != savedChanges_ || !(options_ == savedOptions_);
+}
+
+void MainCommands::markSaved() {
+  savedChanges_ = changes_->count;
+  savedOptions_ = options_;
+}
+
+bool MainCommands::loadCatalog() {
+  // Taken before the file is read: a save by another program while we read makes the
+  // next save ask, never the other way round.
+  const FileVersion version = fileVersionOf(dataFileName_);
+  LoadResult loaded;
   try {
-    lastLoad_ = store_.LoadData(dataFileName_, catalog_, options_);
+    loaded = store_.LoadData(dataFileName_, catalog_, options_);
+  } catch (const NotCatalogError& e) {
+    // Nothing was touched: the catalog in memory stays, and so does its file name.
+    ui_.showError(e.what());
+    return false;
   } catch (const StoreError& e) {
     // The loader empties the tree before it reads; make sure nothing half-read stays.
+    lastLoad_ = {};
+    searchNode_ = nullptr;
     catalog_.tree().clear();
     catalogUnread_ = true;
+    diskVersion_ = version;
+    markSaved();
     ui_.showError(e.what());
-    return;
+    return true;
   }
+  lastLoad_ = std::move(loaded);
+  catalogUnread_ = false;
+  searchNode_ = nullptr;
+  diskVersion_ = version;
+  markSaved();
   if (lastLoad_.partial) {
     ui_.showError(!lastLoad_.problem.empty()
-                      ? lastLoad_.problem
+                      ? std::string(messages::kPartialLoadPrefix) + dataFileName_ +
+                            std::string(messages::kPartialLoadSuffix) + ": " + lastLoad_.problem
                       : std::string(messages::kPartialLoadPrefix) + dataFileName_ +
                             std::string(messages::kPartialLoadSuffix));
   }
+  return true;
 }
 
-void MainCommands::IntInit(const std::string& path) {
+void MainCommands::IntInit(const std::string& path, const std::string& fallback) {
   SetVariables();
   dataFileName_ = path;
-  loadCatalog();
+  if (!loadCatalog()) {
+    // A film or a picture given as the catalog never becomes the file saved on exit.
+    dataFileName_ = fallback;
+    if (fallback.empty() || !loadCatalog()) {
+      dataFileName_.clear();
+      catalogUnread_ = true;
+    }
+  }
   setStatus(dataFileName_);
 }
 
 bool MainCommands::saveCatalog() {
+  return saveCatalogTo(true);
+}
+
+void MainCommands::mergeFileIntoCatalog() {
+  Catalog other;
+  Options otherOptions = options_;
+  // Through our own store: a file read only in part is kept as a backup by the save.
+  store_.LoadData(dataFileName_, other, otherOptions);
+  // Films travel through CurrentData; the window's current film is put back afterwards.
+  const AviInfoData current = catalog_.CurrentData;
+  for (Node* node = other.tree().first(); node; node = node->next()) {
+    if (!node->data())
+      continue;
+    catalog_.CurrentData = node->data()->data;
+    if (!catalog_.SearchDataItem(catalog_.CurrentData))
+      catalog_.AddToData(catalog_.CurrentData);
+  }
+  catalog_.CurrentData = current;
+  if (options_.SortCB)
+    tSortTree(catalog_.tree());
+}
+
+bool MainCommands::saveCatalogTo(bool checkVersion) {
+  if (dataFileName_.empty())
+    return offerSaveElsewhere();
   SaveResult saved;
   try {
-    saved = store_.SaveData(dataFileName_, catalog_, options_);
+    std::unique_ptr<CatalogLock> ownLock;
+    CatalogLock* lock = heldLock_.get();
+    if (!lock || lock->path() != dataFileName_) {
+      ownLock = std::make_unique<CatalogLock>(dataFileName_, CatalogLock::IfMissing::Create);
+      lock = ownLock.get();
+    }
+    if (checkVersion && !(lock->version() == diskVersion_)) {
+      switch (ui_.askFileChanged(std::string(messages::kFileChanged))) {
+        case UserInterface::ChangedFileAnswer::Cancel:
+          return false;
+        case UserInterface::ChangedFileAnswer::Merge:
+          mergeFileIntoCatalog();
+          break;
+        case UserInterface::ChangedFileAnswer::Replace:
+          store_.keepBeforeNextSave(dataFileName_);
+          break;
+      }
+    }
+    saved = store_.SaveData(dataFileName_, catalog_, options_, lock);
+    diskVersion_ = lock->version();
+  } catch (const NotCatalogError& e) {
+    ui_.showError(e.what());
+    return offerSaveElsewhere();
   } catch (const StoreError& e) {
     ui_.showError(e.what());
-    return false;
+    return offerSaveElsewhere();
   }
   catalogUnread_ = false;
+  markSaved();
   // A file that was damaged or would not read is kept before it is replaced; the user
   // should know where it went.
   std::string told;
@@ -97,25 +204,127 @@ bool MainCommands::saveCatalog() {
   return true;
 }
 
-bool MainCommands::FormClose() {
-  if (options_.AutoSaveCB &&
-      !ui_.askYesNo(std::string(messages::kSavePrefix) + fileNameOf(dataFileName_) +
-                        std::string(messages::kSaveSuffix),
+// A save that failed because the folder is gone or will not take the file (or there is
+// no catalog file at all) would trap the user between losing the catalog and never
+// closing: they may choose another file instead.
+bool MainCommands::offerSaveElsewhere() {
+  const std::string folder = folderOf(dataFileName_);
+  if (!dataFileName_.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0)
+    return false;
+  if (!ui_.askYesNo(std::string(messages::kSaveElsewherePrefix) + folder +
+                        std::string(messages::kSaveElsewhereSuffix),
                     std::string(messages::kSaveCaption))) {
-    return true;
+    return false;
+  }
+  const auto chosen = ui_.chooseCatalogSaveFile(dataFileName_);
+  if (!chosen)
+    return false;
+  const std::string previous = dataFileName_;
+  dataFileName_ = *chosen;
+  // The user chose this file and confirmed replacing it in the dialog.
+  if (!saveCatalogTo(false)) {
+    dataFileName_ = previous;
+    return false;
+  }
+  setStatus(std::string(messages::kSavedPrefix) + dataFileName_ +
+            std::string(messages::kSavedSuffix));
+  return true;
+}
+
+bool MainCommands::FormClose() {
+  if (options_.AutoSaveCB) {
+    switch (ui_.askYesNoCancel(std::string(messages::kSavePrefix) + fileNameOf(dataFileName_) +
+                                   std::string(messages::kSaveSuffix),
+                               std::string(messages::kSaveCaption))) {
+      case UserInterface::Answer::Yes:
+        return saveCatalog();
+      case UserInterface::Answer::No:
+        return true;
+      case UserInterface::Answer::Cancel:
+        return false;
+    }
   }
   return saveCatalog();
 }
 
 void MainCommands::FileOpenBtnClick() {
-  const auto path = ui_.chooseCatalogFile();
-  if (!path)
-    return;
-  dataFileName_ = *path;
+  if (const auto path = ui_.chooseCatalogFile())
+    openCatalog(*path);
+}
+
+bool MainCommands::openCatalog(const std::string& path) {
+  try {
+    if (classifyCatalogFile(path) == CatalogKind::NotCatalog) {
+      ui_.showError(notCatalogMessage(path));
+      return false;
+    }
+  } catch (const StoreError& e) {
+    ui_.showError(e.what());
+    return false;
+  }
+  if (modified()) {
+    switch (ui_.askYesNoCancel(std::string(messages::kSavePrefix) + fileNameOf(dataFileName_) +
+                                   std::string(messages::kSaveSuffix),
+                               std::string(messages::kSaveCaption))) {
+      case UserInterface::Answer::Yes:
+        if (!saveCatalog())
+          return false;
+        break;
+      case UserInterface::Answer::No:
+        break;
+      case UserInterface::Answer::Cancel:
+        return false;
+    }
+  }
+  const std::string previous = dataFileName_;
+  dataFileName_ = path;
   SetVariables();
-  loadCatalog();
+  if (!loadCatalog()) {
+    dataFileName_ = previous;
+    return false;
+  }
   setStatus(std::string(messages::kOpenedPrefix) + dataFileName_ +
             std::string(messages::kOpenedSuffix));
+  return true;
+}
+
+bool MainCommands::reloadIfChangedOnDisk() {
+  if (dataFileName_.empty() || modified() || fileVersionOf(dataFileName_) == diskVersion_)
+    return false;
+  // Where the selection was, by name: the nodes themselves go with the old tree.
+  std::string discName, filmTitle;
+  if (const Node* selected = catalog_.tree().selected()) {
+    const Node* disc = selected->parent() ? selected->parent() : selected;
+    discName = disc->text();
+    if (selected->parent())
+      filmTitle = selected->text();
+  }
+  const std::string name = dataFileName_;
+  if (!loadCatalog()) {
+    diskVersion_ = fileVersionOf(name);  // not a catalog now: say so once, not on every look
+    return false;
+  }
+  if (!discName.empty()) {
+    Node* found = nullptr;
+    const CatalogTree& tree = catalog_.tree();
+    for (int d = 0; d < tree.topLevelCount() && !found; ++d) {
+      Node* disc = tree.topLevel(d);
+      if (disc->text() != discName)
+        continue;
+      found = disc;
+      for (int f = 0; f < disc->childCount() && !filmTitle.empty(); ++f) {
+        if (disc->child(f)->text() == filmTitle) {
+          found = disc->child(f);
+          break;
+        }
+      }
+    }
+    if (found)
+      catalog_.tree().select(found);
+  }
+  setStatus(std::string(messages::kReloadedPrefix) + dataFileName_ +
+            std::string(messages::kReloadedSuffix));
+  return true;
 }
 
 bool MainCommands::FileSaveBtnClick() {

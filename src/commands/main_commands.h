@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "commands/user_interface.h"
 #include "commands/web_settings.h"
 #include "reports/reports.h"
+#include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 
 namespace kestrova {
@@ -102,15 +104,32 @@ class MainCommands {
   void setReportSortKey(ReportSortKey key) { reportSortKey_ = std::move(key); }
 
   // Start-up: SetVariables, DataFileName := path, LoadData, status := the path.
-  // A load that fails or reads in part is shown as an error box after the load.
-  void IntInit(const std::string& path);
+  // A load that fails or reads in part is shown as an error box after the load. A file
+  // that is no catalog is refused: `fallback`, when given, is opened instead; otherwise
+  // there is no catalog file to save to (catalogUnread()).
+  void IntInit(const std::string& path, const std::string& fallback = {});
   // Empties the disc fields and the ten file fields (the lists keep their items).
   void SetVariables();
   // The exit sequence; false when the window must stay open (a failed save).
   bool FormClose();
   void FileOpenBtnClick();
+  // Opens the catalog at `path` in place of this one (the open dialog, a file dropped on
+  // the window): a file that is no catalog is refused and everything stays; with unsaved
+  // changes the user is asked first (Да saves, Нет drops them, Отмена keeps all). true
+  // when the catalog was opened.
+  bool openCatalog(const std::string& path);
   // true when the catalog was written.
   bool FileSaveBtnClick();
+
+  // Whether the catalog has changes that are not in its file: a film added, deleted or
+  // applied, an order, an option, a merge.
+  bool modified() const;
+  // When there are no unsaved changes and another program has saved the catalog file,
+  // reads it again, keeping the selected disc or film where it still is. true when read.
+  bool reloadIfChangedOnDisk();
+  // Holds the catalog file's lock until these commands go (a command-line run that loads,
+  // changes and saves): saves use it instead of taking their own.
+  void holdCatalogLock(std::unique_ptr<CatalogLock> lock) { heldLock_ = std::move(lock); }
 
   // Film editing.
   void Button5Click();  // "Открыть AVI"
@@ -150,8 +169,13 @@ class MainCommands {
   void showTooltips();
   // The status text after a search: what was found, or that nothing was.
   void reportSearch(const std::string& pattern);
-  void loadCatalog();
+  // false when the file was refused as no catalog (then nothing changed).
+  bool loadCatalog();
   bool saveCatalog();
+  bool saveCatalogTo(bool checkVersion);
+  void mergeFileIntoCatalog();
+  bool offerSaveElsewhere();
+  void markSaved();
   AddResult addFilm(AddBatch& batch);
   void createReport(int filterIndex, const char* extension, bool text);
 
@@ -164,6 +188,14 @@ class MainCommands {
   std::string dataFileName_;
   LoadResult lastLoad_;
   bool catalogUnread_ = false;
+  // The catalog file as it was when it was read or last saved: a save over a file that
+  // another program wrote since asks first.
+  FileVersion diskVersion_;
+  std::unique_ptr<CatalogLock> heldLock_;
+  class ChangeCounter;
+  std::unique_ptr<ChangeCounter> changes_;
+  std::uint64_t savedChanges_ = 0;
+  Options savedOptions_;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   char decimalSeparator_ = '.';

@@ -57,6 +57,19 @@ inline constexpr std::string_view kDuplicatePrefix = "Фильм \"";
 inline constexpr std::string_view kDuplicateMiddle = "\" уже есть на диске \"";
 inline constexpr std::string_view kDuplicateSuffix = "\"";
 
+// The question before a save over a catalog file that another program saved since it was
+// read; and the status after the window took in such a file by itself.
+inline constexpr std::string_view kFileChanged = "Файл каталога изменён другой программой";
+inline constexpr std::string_view kFileChangedCaption = "Сообщение";
+inline constexpr std::string_view kReloadedPrefix = "Файл ( ";
+inline constexpr std::string_view kReloadedSuffix =
+    " ) изменён другой программой и загружен заново";
+
+// Question after a save that failed because the catalog's folder is gone or cannot be
+// written.
+inline constexpr std::string_view kSaveElsewherePrefix = "Каталог нельзя сохранить в папку «";
+inline constexpr std::string_view kSaveElsewhereSuffix = "». Сохранить его в другой файл?";
+
 // Error box when a catalog was read only in part and the store gave no reason.
 inline constexpr std::string_view kPartialLoadPrefix = "Файл каталога ";
 inline constexpr std::string_view kPartialLoadSuffix = " прочитан не полностью";

@@ -15,6 +15,18 @@ class UserInterface {
 
   // A Yes/No question box; true only for Yes.
   virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
+
+  enum class Answer { Yes, No, Cancel };
+  // A question box with a third answer, "Отмена", which Esc and the box's close button
+  // give as well: the user keeps everything as it is.
+  virtual Answer askYesNoCancel(const std::string& text, const std::string& caption) {
+    return askYesNo(text, caption) ? Answer::Yes : Answer::No;
+  }
+  enum class ChangedFileAnswer { Merge, Replace, Cancel };
+  // "Файл каталога изменён другой программой": "Объединить", "Заменить" or "Отмена".
+  virtual ChangedFileAnswer askFileChanged(const std::string& /*text*/) {
+    return ChangedFileAnswer::Cancel;
+  }
   // The information box, captioned with the application title "Kestrova".
   virtual void showInfo(const std::string& text) = 0;
   // The error box, captioned "Error".
@@ -24,6 +36,10 @@ class UserInterface {
   virtual std::optional<std::string> chooseAviFile() = 0;
   // The catalog open dialog ("Файлы базы данных программы|*.ini;*.pkb").
   virtual std::optional<std::string> chooseCatalogFile() = 0;
+  // A save dialog for the catalog, when it cannot be saved where it is.
+  virtual std::optional<std::string> chooseCatalogSaveFile(const std::string& /*initialPath*/) {
+    return std::nullopt;
+  }
   // The report save dialog, filters "htm|*.htm|txt|*.txt" with `filterIndex` (0 htm,
   // 1 txt) preselected and `initialPath` offered.
   virtual std::optional<std::string> chooseReportFile(int filterIndex,

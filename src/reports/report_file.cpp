@@ -1,6 +1,7 @@
 #include "reports/report_file.h"
 
 #include "store/atomic_file.h"
+#include "store/catalog_detect.h"
 
 namespace kestrova {
 
@@ -13,6 +14,13 @@ std::string withDefaultExtension(const std::string& path, std::string_view exten
 }
 
 void writeReportFile(const std::string& path, std::string_view bytes) {
+  // A report never takes the place of a catalog: the one open, its ".pkb" twin, a staging
+  // file left by an interrupted save, or any other.
+  if (classifyCatalogFile(path) == CatalogKind::Catalog) {
+    throw StoreError("Файл «" + path +
+                     "» — это файл каталога; отчёт не записан, чтобы не заменить каталог. "
+                     "Выберите другое имя");
+  }
   writeFileAtomically(path, bytes);
 }
 

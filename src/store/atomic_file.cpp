@@ -82,7 +82,8 @@ std::string replacedFile(const std::string& path, const char* what) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+void writeFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::function<void(int)>& beforeRename) {
   const char* const what = "Не удалось записать файл";
   const std::string file = replacedFile(path, what);
   struct stat target {};
@@ -117,6 +118,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     fail(errno);
   if (::fsync(fd.get()) != 0)
     fail(errno);
+  if (beforeRename)
+    beforeRename(fd.get());
   if (::close(fd.release()) != 0)
     fail(errno);
   if (::rename(temp.c_str(), file.c_str()) != 0)

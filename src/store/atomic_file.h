@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@ class StoreError : public std::runtime_error {
 // Writes `bytes` to a new file beside `path`, flushes it to disk, then renames it over
 // `path` and flushes the folder. A failure at any step leaves `path` as it was (or absent)
 // and removes the partial file; it throws StoreError. An existing file keeps its mode.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+// `beforeRename`, when given, gets the new file's descriptor just before it takes the
+// place of `path` (a catalog lock takes it over).
+void writeFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::function<void(int)>& beforeRename = {});
 
 // Reads the whole file; throws StoreError when it exists but cannot be read. Refuses
 // anything but a regular file (a folder, a FIFO, a device).

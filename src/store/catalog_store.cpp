@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "catalog/upper_case_rus.h"
+#include "store/catalog_detect.h"
 #include "store/catalog_keys.h"
 #include "store/catalog_paths.h"
 #include "store/catalog_text.h"
@@ -19,6 +21,12 @@ namespace kestrova {
 namespace {
 
 constexpr std::size_t kMaxTextSize = UINT32_MAX;
+
+// What one film costs in the tree beside its longer texts: its node, its record and the
+// record's fourteen strings.
+constexpr std::size_t kFilmCost = sizeof(Node) + sizeof(el) + 64;
+constexpr std::size_t kTreeBudgetFactor = 3;
+constexpr std::size_t kMinimumTreeBudget = std::size_t{16} << 20;
 
 std::string absolutePath(const std::string& path) {
   std::error_code ec;
@@ -86,6 +94,18 @@ void CatalogStore::setInflateLimit(std::size_t bytes) {
   inflateLimit_ = std::min(bytes, kMaxTextSize);
 }
 
+bool CatalogStore::wroteTwin(const std::string& packed) const {
+  const auto it = writtenTwins_.find(absolutePath(packed));
+  FileState state{};
+  return it != writtenTwins_.end() && stateOf(packed, state) && state == it->second;
+}
+
+void CatalogStore::keepBeforeNextSave(const std::string& path) {
+  FileId id{};
+  if (identify(path, id))
+    damaged_.insert(id);
+}
+
 bool CatalogStore::identify(const std::string& path, FileId& id) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -135,36 +155,88 @@ TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& re
 }
 
 LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Options& options) {
+  // A ".pkb" that is missing, or empty (a catalog being made), is a new catalog, unless a
+  // staging file left by an interrupted load or save stands in for it. That file is plain
+  // text; it stays until a save has written the ".pkb" again.
+  std::string readPath = path;
+  bool staging = false;
+  if (hasExtension(path, "pkb")) {
+    struct stat st {};
+    const bool packedThere = ::stat(path.c_str(), &st) == 0;
+    if ((!packedThere || (S_ISREG(st.st_mode) && st.st_size == 0)) && fileExists(path + ".tmp")) {
+      readPath = path + ".tmp";
+      staging = true;
+    }
+  }
+  // A file that is no catalog is refused before the tree is touched: whatever the user
+  // had open stays, and the file never becomes a catalog to be saved over.
+  CatalogKind kind = CatalogKind::Missing;
+  try {
+    kind = classifyCatalogFile(readPath);
+  } catch (const StoreError&) {
+    catalog.tree().clear();
+    FileId id{};
+    if (identify(readPath, id))
+      damaged_.insert(id);
+    throw;
+  }
+  if (kind == CatalogKind::NotCatalog)
+    throw NotCatalogError(notCatalogMessage(readPath));
+
   catalog.tree().clear();
   LoadResult result;
-  TextBuffer text;
-  std::string readPath = path;
-  if (hasExtension(path, "pkb") && !fileExists(path)) {
-    // A staging file left by an interrupted load or save stands in for the catalog. It
-    // is plain text; it stays until a save has written the ".pkb" again.
-    readPath = path + ".tmp";
-    if (!fileExists(readPath))
-      return result;
+  if (kind == CatalogKind::Missing)
+    return result;
+  // An empty file is a new catalog (one being made by another writer, or by the user): it
+  // has no settings to turn the options off with. A ".pkb" without a stream is no file yet.
+  if (kind == CatalogKind::Empty) {
+    result.found = !hasExtension(path, "pkb") || staging;
+    return result;
+  }
+  if (staging) {
     FileState state{};
     if (stateOf(readPath, state))
       staleStaging_[absolutePath(path)] = state;
     result.staging = true;
-    text = readCatalogText(readPath, result);
-  } else {
-    if (!fileExists(path))
-      return result;
-    text = readCatalogText(path, result);
   }
   result.found = true;
-  const bool emptyFile = text.empty();
-
-  const IniFile ini(std::move(text));
-  if (ini.hasTextAfterZeroByte()) {
-    markPartial(result,
-                "текст каталога обрывается на нулевом байте; всё, что после него, не прочитано");
+  try {
+    readCatalog(readPath, catalog, options, result);
+  } catch (const StoreError&) {
+    // A refused file leaves no part of itself in the tree.
+    catalog.tree().clear();
     FileId id{};
     if (identify(readPath, id))
       damaged_.insert(id);
+    throw;
+  } catch (const std::exception& e) {
+    // Out of memory (or any other failure) half-way: what was filed stays and is shown as
+    // a catalog read in part, and the file is kept before anything replaces it.
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    markPartial(result, memory ? "не хватило памяти, чтобы прочитать каталог целиком"
+                               : std::string("чтение каталога прервано: ") + e.what());
+    FileId id{};
+    if (identify(readPath, id))
+      damaged_.insert(id);
+  }
+  return result;
+}
+
+void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Options& options,
+                               LoadResult& result) {
+  TextBuffer text = readCatalogText(readPath, result);
+  const bool emptyFile = text.empty();
+
+  const IniFile ini(std::move(text));
+  auto keepAsDamaged = [&] {
+    FileId id{};
+    if (identify(readPath, id))
+      damaged_.insert(id);
+  };
+  if (ini.hasTextAfterZeroByte()) {
+    markPartial(result,
+                "текст каталога обрывается на нулевом байте; всё, что после него, не прочитано");
+    keepAsDamaged();
   }
 
   const CatalogKeys& keys = catalogKeys();
@@ -183,34 +255,61 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
   AviInfoData& current = catalog.CurrentData;
   char name[24];
   std::size_t films = 0;
-  for (unsigned long k = 1;; ++k) {
+  // The tree a text builds is held to a small multiple of the text: a text of millions of
+  // one-letter films would otherwise take gigabytes before the memory ran out.
+  const std::size_t treeBudget = kTreeBudgetFactor * ini.textSize() + kMinimumTreeBudget;
+  std::size_t treeCost = 0;
+  unsigned long k = 1;
+  int section = -1;
+  for (;; ++k) {
     const auto [end, ec] = std::to_chars(name, name + sizeof name, k);
-    const int section =
-        ini.findSection(std::string_view(name, static_cast<std::size_t>(end - name)));
+    section = ini.findSection(std::string_view(name, static_cast<std::size_t>(end - name)));
     if (ini.valueOf(section, keys.titleFolded).empty())
       break;
-    for (const auto& f : keys.film)
+    treeCost += kFilmCost;
+    for (const auto& f : keys.film) {
       current.*f.field = ini.valueOf(section, f.foldedKey);
+      // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
+      if ((current.*f.field).size() > 15)
+        treeCost += (current.*f.field).size() + 17;
+    }
+    if (treeCost > treeBudget) {
+      throw StoreError(
+          "Каталог состоит из слишком мелких фильмов: в памяти он занял бы во много раз больше, "
+          "чем его текст; это не каталог, чтение прервано");
+    }
     catalog.AddToData(current);
     ++films;
+  }
+  // The list of films ends at the first number without a titled section; film sections
+  // beyond it are in the file but not in the tree, and must not be lost by the next save.
+  if (section >= 0) {
+    markPartial(result, "раздел [" + std::to_string(k) +
+                            "] без названия обрывает список фильмов; фильмы после него не "
+                            "прочитаны");
+    keepAsDamaged();
+  } else if (ini.highestSectionNumber() > k) {
+    markPartial(result, "в нумерации разделов пропущен номер " + std::to_string(k) +
+                            "; фильмы после него не прочитаны");
+    keepAsDamaged();
   }
 
   if (settings < 0 && films == 0 && !emptyFile && !result.partial) {
     markPartial(result, "в файле нет ни настроек, ни фильмов каталога; возможно, это не каталог");
-    FileId id{};
-    if (identify(readPath, id))
-      damaged_.insert(id);
+    keepAsDamaged();
   }
-  return result;
 }
 
-void CatalogStore::replaceFile(const std::string& path, std::string_view bytes,
-                               SaveResult& result) {
+void CatalogStore::replaceFile(const std::string& path, std::string_view bytes, SaveResult& result,
+                               CatalogLock* lock) {
   FileId id{};
   const bool damaged = identify(path, id) && damaged_.contains(id);
   if (damaged)
     result.backups.push_back(keepBackup(path));
-  writeFileAtomically(path, bytes);
+  std::function<void(int)> beforeRename;
+  if (lock && lock->locked())
+    beforeRename = [lock](int fd) { lock->lockReplacement(fd); };
+  writeFileAtomically(path, bytes, beforeRename);
   if (damaged)
     damaged_.erase(id);
   result.written.push_back(path);
@@ -244,24 +343,62 @@ void CatalogStore::removeFile(const std::string& path, SaveResult& result) {
   }
 }
 
+namespace {
+
+void refuseUnlessCatalog(const std::string& path) {
+  if (classifyCatalogFile(path) == CatalogKind::NotCatalog)
+    throw NotCatalogError(notCatalogMessage(path) + "; он не заменён");
+}
+
+// Whether the ".pkb" beside a plain-text catalog holds that very catalog (as the last save
+// left them both) rather than another one.
+bool holdsSameText(const std::string& packed, const std::string& textPath) {
+  if (!fileExists(textPath))
+    return false;
+  try {
+    const UnpackResult unpacked = UnpackText(readWholeFile(packed));
+    return unpacked.complete && unpacked.text.view() == readWholeFile(textPath);
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalog,
-                                  const Options& options) {
+                                  const Options& options, CatalogLock* lock) {
   SaveResult result;
   const bool packedOnly = hasExtension(path, "pkb");
   const bool staged = hasExtension(path, "tmp");
   const std::string packed = packedOnly ? path : PkbFileName(path);
 
+  // Only catalogs are saved over: a film or a picture that happens to bear the name stays.
+  refuseUnlessCatalog(path);
+  if (packed != path)
+    refuseUnlessCatalog(packed);
+  // The ".pkb" written beside a text may be another catalog (a convert to a new name, a
+  // text edited by hand since): it is kept before it is replaced.
+  if (!packedOnly && !staged && classifyCatalogFile(packed) == CatalogKind::Catalog &&
+      !wroteTwin(packed) && !holdsSameText(packed, path)) {
+    FileId id{};
+    if (identify(packed, id))
+      damaged_.insert(id);
+  }
+
   if (!packedOnly && !staged) {
     const std::string text = CatalogText(catalog.tree(), options);
-    replaceFile(path, text, result);
-    replaceFile(packed, PackText(text), result);
+    replaceFile(path, text, result, lock);
+    replaceFile(packed, PackText(text), result, nullptr);
+    FileState state{};
+    if (stateOf(packed, state))
+      writtenTwins_[absolutePath(packed)] = state;
   } else {
     // Only the compressed file is wanted: the text goes into the compressor piece by
     // piece and is never held whole.
     Deflater deflater;
     WriteCatalogText(catalog.tree(), options,
                      [&deflater](std::string_view piece) { deflater.add(piece); });
-    replaceFile(packed, deflater.finish(), result);
+    replaceFile(packed, deflater.finish(), result, packedOnly ? lock : nullptr);
   }
   forgetStaging(packed, result);
   // A ".tmp" path only carries the text on its way into the ".pkb".

@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "store/atomic_file.h"
+#include "store/catalog_lock.h"
 #include "store/pkb_codec.h"
 
 namespace kestrova {
@@ -37,11 +38,22 @@ struct SaveResult {
 class CatalogStore {
  public:
   // Empties the tree, then reads the catalog at `path` into the tree and the options.
-  // Throws StoreError when a file exists but cannot be read.
+  // Throws StoreError when a file exists but cannot be read, and NotCatalogError, with the
+  // tree untouched, when the file is no catalog. A load that could not read every film
+  // (damage, a gap in the film numbers, a film without a title before others, no memory
+  // left) keeps what it read and says so: the next save keeps the file as a backup first.
   LoadResult LoadData(const std::string& path, Catalog& catalog, Options& options);
   // Writes the options and every film to `path` and to PkbFileName(path), each
-  // atomically. Throws StoreError; the earlier files then stay as they were.
-  SaveResult SaveData(const std::string& path, const Catalog& catalog, const Options& options);
+  // atomically. Throws StoreError; the earlier files then stay as they were. A file there
+  // that is no catalog is never replaced (NotCatalogError); a ".pkb" beside a text that
+  // holds another catalog is kept as a backup first. With `lock` (of `path`), the lock goes
+  // on to hold the file that replaces the locked one.
+  SaveResult SaveData(const std::string& path, const Catalog& catalog, const Options& options,
+                      CatalogLock* lock = nullptr);
+
+  // The next save over the file now at `path` keeps it as a backup first (as it does for a
+  // damaged file): the user chose to replace a catalog that another program saved.
+  void keepBeforeNextSave(const std::string& path);
 
   // The largest catalog text a load accepts (inflated or plain); beyond it the load
   // throws StoreError. At most 4 GiB.
@@ -63,7 +75,10 @@ class CatalogStore {
   static bool identify(const std::string& path, FileId& id);
   static bool stateOf(const std::string& path, FileState& state);
   TextBuffer readCatalogText(const std::string& path, LoadResult& result);
-  void replaceFile(const std::string& path, std::string_view bytes, SaveResult& result);
+  void readCatalog(const std::string& readPath, Catalog& catalog, Options& options,
+                   LoadResult& result);
+  void replaceFile(const std::string& path, std::string_view bytes, SaveResult& result,
+                   CatalogLock* lock);
   void removeFile(const std::string& path, SaveResult& result);
   void forgetStaging(const std::string& packedPath, SaveResult& result);
 
@@ -74,6 +89,10 @@ class CatalogStore {
   // A ".pkb" path (absolute) whose leftover staging file was read in its place, with that
   // file's identity: once a save has replaced the ".pkb", the staging file goes.
   std::map<std::string, FileState> staleStaging_;
+  // The ".pkb" files written beside plain-text catalogs, as they were left: one that is
+  // still so holds the same catalog as its text and is no other catalog to keep.
+  std::map<std::string, FileState> writtenTwins_;
+  bool wroteTwin(const std::string& packed) const;
 };
 
 // The path with its extension replaced by ".pkb" (lower case), or ".pkb" appended. A save

@@ -75,6 +75,19 @@ bool plainNumber(std::string_view name, std::uint32_t& value) {
 
 constexpr std::uint32_t kNoSection = UINT32_MAX;
 
+// Small texts may index freely; beyond this the index is held to the size of the text.
+constexpr std::size_t kMinimumIndexBudget = std::size_t{1} << 20;
+// What one section costs the index at most: its entry, its place in the array of numbers
+// (which may be twice as long as the sections are many) or in the map of names.
+constexpr std::size_t kNamedSectionCost = 64;
+
+void refuseOverBudget() {
+  throw StoreError(
+      "Текст каталога состоит из слишком мелких разделов или строк: разобрать его можно "
+      "только в несколько раз большей памяти, чем он сам занимает; это не каталог, чтение "
+      "прервано");
+}
+
 }  // namespace
 
 IniFile::IniFile(TextBuffer text) : text_(std::move(text)) {
@@ -91,6 +104,7 @@ IniFile::IniFile(TextBuffer text) : text_(std::move(text)) {
   // Offsets into the text are 32 bits wide.
   if (text_.size() > UINT32_MAX)
     throw StoreError("Текст каталога больше 4 ГиБ: такой каталог не читается");
+  indexBudget_ = text_.size() + kMinimumIndexBudget;
   parse();
 }
 
@@ -100,6 +114,10 @@ void IniFile::parse() {
   const char* const end = base + text_.size();
   auto offset = [base](const char* p) { return static_cast<std::uint32_t>(p - base); };
 
+  std::size_t cost = 0;
+  // The section list is not let grow by doubling past the budget: the memory it may take
+  // is set aside at once (untouched pages cost nothing).
+  sections_.reserve(std::min<std::size_t>(indexBudget_ / sizeof(Section), text_.size() / 2 + 1));
   const char* p = base;
   for (;;) {
     // Blanks before a line, line ends and empty lines all go by here.
@@ -124,6 +142,11 @@ void IniFile::parse() {
     std::uint32_t number = 0;
     if (!plainNumber(std::string_view(nb, static_cast<std::size_t>(ne - nb)), number))
       number = kNoNumber;
+    else
+      highestNumber_ = std::max(highestNumber_, number);
+    cost += sizeof(Section) + (number == kNoNumber ? kNamedSectionCost : 2 * sizeof(std::uint32_t));
+    if (cost > indexBudget_)
+      refuseOverBudget();
     sections_.push_back(
         {offset(nb), static_cast<std::uint32_t>(ne - nb), offset(p), offset(end), number});
   }
@@ -161,6 +184,9 @@ void IniFile::readKeys(int section) const {
   const Section& s = sections_[static_cast<std::size_t>(section)];
   const char* const end = base + s.bodyEnd;
   const char* p = base + s.bodyBegin;
+  // A key line takes two bytes at least ("=" and its line end).
+  const std::size_t most = indexBudget_ / sizeof(Entry);
+  keys_.reserve(std::min<std::size_t>(most, (s.bodyEnd - s.bodyBegin) / 2 + 1));
   for (;;) {
     p = skipBlanks(p, end);
     if (p == end)
@@ -179,6 +205,8 @@ void IniFile::readKeys(int section) const {
     trim(kb, ke);
     trim(vb, ve);
     foldInPlace(base + (kb - base), ke);
+    if (keys_.size() >= most)
+      refuseOverBudget();
     keys_.push_back({static_cast<std::uint32_t>(kb - base), static_cast<std::uint32_t>(ke - kb),
                      static_cast<std::uint32_t>(vb - base), static_cast<std::uint32_t>(ve - vb)});
   }

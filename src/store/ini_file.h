@@ -35,6 +35,9 @@ class IniFile {
   std::string_view valueOf(int section, std::string_view foldedKey,
                            std::string_view fallback = {}) const;
   std::size_t sectionCount() const { return sections_.size(); }
+  std::size_t textSize() const { return text_.size(); }
+  // The highest number among the sections named by a plain number (0 when none is).
+  std::uint32_t highestSectionNumber() const { return highestNumber_; }
   // Whether the text went on after the zero byte that ended it: the part after it was
   // not read.
   bool hasTextAfterZeroByte() const { return textAfterZero_; }
@@ -64,6 +67,10 @@ class IniFile {
   std::vector<std::uint32_t> sectionByNumber_;
   std::unordered_map<std::string_view, std::uint32_t> sectionByName_;
   bool textAfterZero_ = false;
+  std::uint32_t highestNumber_ = 0;
+  // What the index may take beside the text; a text of nothing but tiny sections or key
+  // lines would otherwise make it many times the text's size.
+  std::size_t indexBudget_ = 0;
 };
 
 // Reads and parses the text file at `path`; nullptr when no file exists there. Throws

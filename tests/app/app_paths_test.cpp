@@ -1,5 +1,6 @@
 // Where the program looks for its catalog and its manual.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,23 +19,35 @@ class AppPathsTest : public QObject {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
   }
 
-  void catalogStaysBesideAProgramWhoseFolderCanBeWritten() {
+  void aCatalogBesideTheProgramIsAPortableCopyAndStays() {
     QTemporaryDir dir;
     const QString beside = dir.filePath(QStringLiteral("kestrova.pkb"));
+    QFile file(beside);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     QCOMPARE(startupCatalogPath(beside), beside);
   }
 
-  void catalogMovesToTheUsersDataFolderOtherwise() {
-    // A folder that cannot be written to; root may write anywhere, so use one that is not
-    // there at all.
+  // Whether the program's folder can be written or not (a build tree that `make clean`
+  // empties, /usr/local/bin as root, /usr/bin), the catalog lives with the user's data.
+  void otherwiseTheCatalogLivesInTheUsersDataFolder_data() {
+    QTest::addColumn<QString>("programFolder");
+    QTest::newRow("writable build folder") << QString();
+    QTest::newRow("folder that is not there") << QStringLiteral("gone");
+  }
+
+  void otherwiseTheCatalogLivesInTheUsersDataFolder() {
+    QFETCH(QString, programFolder);
     QTemporaryDir dir;
-    const QString unwritable = dir.filePath(QStringLiteral("gone/kestrova.pkb"));
+    const QString programCatalog =
+        QDir(dir.filePath(programFolder)).filePath(QStringLiteral("kestrova.pkb"));
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir(dataFolder).removeRecursively();
 
-    const QString path = startupCatalogPath(unwritable);
+    const QString path = startupCatalogPath(programCatalog);
     QCOMPARE(path, QDir(dataFolder).filePath(QStringLiteral("kestrova.pkb")));
     QVERIFY(QFileInfo(dataFolder).isDir());
+    QVERIFY(!QFileInfo::exists(programCatalog));
   }
 
   void manualIsFoundBesideTheProgram() {

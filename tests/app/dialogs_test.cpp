@@ -109,9 +109,11 @@ class DialogsTest : public QObject {
     QVERIFY(dialog.isHidden());
     QCOMPARE(topLevelTexts(f_.window().model()), (QStringList{"Диск А", "Диск Б"}));
 
-    // A catalog that is opened sets the boxes again.
+    // A catalog that is opened sets the boxes again. The option and the order just changed
+    // are unsaved: the open asks first, and "Нет" lets them go.
     writeCatalog(f_.path(QStringLiteral("other.pkb")), Options{});
     whenModal<QFileDialog>([&](QFileDialog* fileDialog) {
+      answerNextBox(QMessageBox::No);
       fileDialog->selectFile(f_.path(QStringLiteral("other.pkb")));
       static_cast<QDialog*>(fileDialog)->accept();  // QFileDialog hides it
     });

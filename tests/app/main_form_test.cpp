@@ -81,7 +81,9 @@ class MainFormTest : public QObject {
 
   void startsWithEveryControlInPlace() {
     MainForm& window = f_.window();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.4.9"));
+    // The caption, then the catalog's file name, and a mark once something is unsaved.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.4.9 — films.pkb[*]"));
+    QVERIFY(!window.isWindowModified());
     QVERIFY(window.maximumSize().width() > window.minimumSize().width());  // resizable
     QCOMPARE(window.statusText(), f_.path(QStringLiteral("films.pkb")));
     QCOMPARE(window.model().rowCount(), 0);
@@ -415,22 +417,125 @@ class MainFormTest : public QObject {
     f_.start(f_.path(QStringLiteral("missing/films.pkb")));
     MainForm& window = f_.window();
 
+    // The error, then the offer to save elsewhere: "Нет" keeps the window open.
     f_.commands().options().AutoSaveCB = false;
-    BoxSeen seen;
-    answerNextBox(QMessageBox::Ok, &seen);
+    BoxSeen error, offer;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+      error = {true, box->windowTitle(), box->text(), box->icon(), {}};
+      answerNextBox(QMessageBox::No, &offer);
+      box->button(QMessageBox::Ok)->click();
+    });
     window.close();
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(error.shown);
+    QCOMPARE(error.title, QStringLiteral("Error"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QVERIFY(offer.shown);
+    QVERIFY(offer.text.endsWith(QStringLiteral("Сохранить его в другой файл?")));
     QVERIFY(window.isVisible());
 
+    // "Да" to the offer: the catalog goes where the save dialog says, and the window closes.
+    const QString elsewhere = f_.path(QStringLiteral("elsewhere.pkb"));
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+      whenModal<QMessageBox>([&](QMessageBox* question) {
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+          dialog->selectFile(elsewhere);
+          static_cast<QDialog*>(dialog)->accept();
+        });
+        question->button(QMessageBox::Yes)->click();
+      });
+      box->button(QMessageBox::Ok)->click();
+    });
+    window.close();
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(QFileInfo::exists(elsewhere));
+  }
+
+  void theExitQuestionHasAThirdAnswerThatKeepsTheWindowOpen() {
+    MainForm& window = f_.window();
+    fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
+    click("AddBtn");
+    QVERIFY(window.isWindowModified());
+    // Esc, the question's close button and "Отмена" all keep everything.
+    BoxSeen seen;
+    answerNextBox(QMessageBox::Cancel, &seen);
+    window.close();
+    seen.buttons.sort();  // the platform's style decides their order
+    QCOMPARE(seen.buttons,
+             (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+    QVERIFY(window.isVisible());
+    whenModal<QMessageBox>([](QMessageBox* box) { box->close(); });
+    window.close();
+    QVERIFY(window.isVisible());
+    QVERIFY(!QFileInfo::exists(f_.path(QStringLiteral("films.pkb"))));
+    QCOMPARE(treeTexts(), (QStringList{QStringLiteral("Диск 1"), QStringLiteral("  Альфа")}));
+
     // With the question on, "Нет" closes without writing anything.
-    f_.commands().options().AutoSaveCB = true;
     answerNextBox(QMessageBox::No, &seen);
     window.close();
     QCOMPARE(seen.title, QStringLiteral("Сообщение"));
     QCOMPARE(seen.text, QStringLiteral("Сохранить изменения в файле films.pkb?"));
     QVERIFY(!window.isVisible());
+    QVERIFY(!QFileInfo::exists(f_.path(QStringLiteral("films.pkb"))));
+  }
+
+  void openingAnotherCatalogAsksFirstWhenSomethingIsUnsaved() {
+    MainForm& window = f_.window();
+    const QString other = f_.path(QStringLiteral("other.pkb"));
+    {
+      QFile file(other);
+      QVERIFY(file.open(QIODevice::WriteOnly));  // an empty file is a new catalog
+    }
+    fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
+    click("AddBtn");
+
+    // Отмена: the catalog, its edits and its file name stay.
+    BoxSeen seen;
+    answerNextBox(QMessageBox::Cancel, &seen);
+    QVERIFY(!window.openCatalogAsking(other));
+    QCOMPARE(seen.text, QStringLiteral("Сохранить изменения в файле films.pkb?"));
+    QCOMPARE(treeTexts().size(), 2);
+    QVERIFY(window.windowTitle().contains(QStringLiteral("films.pkb")));
+
+    // Да: saved, then the other catalog opens.
+    answerNextBox(QMessageBox::Yes);
+    QVERIFY(window.openCatalogAsking(other));
+    QVERIFY(QFileInfo::exists(f_.path(QStringLiteral("films.pkb"))));
+    QCOMPARE(treeTexts(), QStringList{});
+    QVERIFY(window.windowTitle().contains(QStringLiteral("other.pkb")));
+    QVERIFY(!window.isWindowModified());
+  }
+
+  void aFileThatIsNoCatalogIsRefusedAndNeverSavedOver() {
+    MainForm& window = f_.window();
+    fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
+    click("AddBtn");
+    const QString film = QStringLiteral(KESTROVA_TEST_DATA "/probe/xvid_mp3_25fps.avi");
+    BoxSeen seen;
+    answerNextBox(QMessageBox::Ok, &seen);
+    QVERIFY(!window.openCatalogAsking(film));
+    QCOMPARE(seen.title, QStringLiteral("Error"));
+    QVERIFY(seen.text.endsWith(QStringLiteral("не является файлом каталога")));
+    QCOMPARE(treeTexts().size(), 2);
+    QCOMPARE(f_.commands().DataFileName(), toUtf8(f_.path(QStringLiteral("films.pkb"))));
+
+    // Given at start, the film is refused the same way and the default catalog opens.
+    const QString copy = f_.path(QStringLiteral("movie.avi"));
+    QVERIFY(QFile::copy(film, copy));
+    const QByteArray bytes = [&] {
+      QFile f(copy);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    seen = {};
+    answerNextBox(QMessageBox::Ok, &seen);
+    {
+      Program program(copy);
+      QVERIFY(seen.text.endsWith(QStringLiteral("не является файлом каталога")));
+      QVERIFY(!program.commands().DataFileName().empty());
+      QVERIFY(program.commands().DataFileName() != toUtf8(copy));
+    }
+    QFile after(copy);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
   }
 
   void exitButtonSavesTheCatalog() {

@@ -26,6 +26,12 @@ class ScriptedUi : public UserInterface {
   };
 
   std::deque<bool> answers;
+  // Answers to the questions that have "Отмена" as well; when none is scripted, the next of
+  // `answers` gives Yes or No.
+  std::deque<Answer> threeWayAnswers;
+  std::deque<ChangedFileAnswer> changedFileAnswers;
+  std::deque<std::optional<std::string>> catalogSaveFiles;
+  std::vector<std::string> changedFileQuestions;
   std::deque<std::optional<std::string>> aviFiles, catalogFiles, reportFiles;
   // The filter each report dialog is left on; the preselected one when the queue is empty.
   std::deque<int> reportFilters;
@@ -45,6 +51,27 @@ class ScriptedUi : public UserInterface {
     const bool yes = answers.front();
     answers.pop_front();
     return yes;
+  }
+  Answer askYesNoCancel(const std::string& text, const std::string& caption) override {
+    if (threeWayAnswers.empty())
+      return askYesNo(text, caption) ? Answer::Yes : Answer::No;
+    questions.push_back({text, caption});
+    const Answer a = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
+    return a;
+  }
+  ChangedFileAnswer askFileChanged(const std::string& text) override {
+    changedFileQuestions.push_back(text);
+    if (changedFileAnswers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text;
+      return ChangedFileAnswer::Cancel;
+    }
+    const ChangedFileAnswer a = changedFileAnswers.front();
+    changedFileAnswers.pop_front();
+    return a;
+  }
+  std::optional<std::string> chooseCatalogSaveFile(const std::string&) override {
+    return next(catalogSaveFiles, "catalog save");
   }
   void showInfo(const std::string& text) override { infos.push_back(text); }
   void showError(const std::string& text) override { errors.push_back(text); }
@@ -75,7 +102,8 @@ class ScriptedUi : public UserInterface {
 
   // Whether every scripted answer and file was used.
   bool scriptUsed() const {
-    return answers.empty() && aviFiles.empty() && catalogFiles.empty() && reportFiles.empty();
+    return answers.empty() && aviFiles.empty() && catalogFiles.empty() && reportFiles.empty() &&
+           threeWayAnswers.empty() && changedFileAnswers.empty() && catalogSaveFiles.empty();
   }
 
  private:

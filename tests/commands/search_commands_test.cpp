@@ -145,6 +145,7 @@ TEST_F(SearchTest, OpeningAnotherCatalogForgetsThePosition) {
   find("фильм");
   ASSERT_NE(cmds.SearchNode(), nullptr);
   ui.catalogFiles = {dir.path("other.pkb")};
+  ui.answers = {false};  // the unsaved film is not kept
   cmds.FileOpenBtnClick();
   EXPECT_EQ(cmds.SearchNode(), nullptr);
 }

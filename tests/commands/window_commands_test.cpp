@@ -113,6 +113,8 @@ TEST_F(WindowTest, AFailedSaveOnExitKeepsTheWindowOpen) {
   cmds.IntInit(dir.path("no-such-folder/films.pkb"));
   file("Диск", "Фильм");
   cmds.options().AutoSaveCB = false;
+  // Each failure offers to save elsewhere; declined, the window stays open.
+  ui.answers = {false, false};
   EXPECT_FALSE(cmds.FormClose());
   EXPECT_FALSE(cmds.FormClose());
   EXPECT_EQ(ui.errors.size(), 2u);
@@ -121,6 +123,30 @@ TEST_F(WindowTest, AFailedSaveOnExitKeepsTheWindowOpen) {
   cmds.options().AutoSaveCB = true;
   ui.answers = {false};
   EXPECT_TRUE(cmds.FormClose());
+  // Отмена keeps it open.
+  ui.threeWayAnswers = {UserInterface::Answer::Cancel};
+  EXPECT_FALSE(cmds.FormClose());
+  EXPECT_TRUE(ui.scriptUsed());
+}
+
+TEST_F(WindowTest, AFailedSaveOffersAnotherFileAndSavesThere) {
+  cmds.IntInit(dir.path("no-such-folder/films.pkb"));
+  file("Диск", "Фильм");
+  cmds.options().AutoSaveCB = false;
+  const std::string elsewhere = dir.path("elsewhere.pkb");
+  ui.answers = {true};
+  ui.catalogSaveFiles = {elsewhere};
+  EXPECT_TRUE(cmds.FormClose());
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(ui.questions.at(0).text, "Каталог нельзя сохранить в папку «" +
+                                         dir.path("no-such-folder") +
+                                         "». Сохранить его в другой файл?");
+  EXPECT_EQ(cmds.DataFileName(), elsewhere);
+  EXPECT_FALSE(cmds.modified());
+  Catalog reread;
+  Options options;
+  CatalogStore().LoadData(elsewhere, reread, options);
+  EXPECT_EQ(reread.tree().count(), 2u);
 }
 
 TEST_F(WindowTest, SaveWritesToTheCatalogPathAndSaysSo) {
@@ -136,12 +162,13 @@ TEST_F(WindowTest, SaveWritesToTheCatalogPathAndSaysSo) {
 TEST_F(WindowTest, AFailedSaveShowsTheErrorAndLeavesTheStatus) {
   cmds.IntInit(dir.path("no-such-folder/films.pkb"));
   const std::string status = cmds.status();
+  ui.answers = {false};  // not elsewhere either
   EXPECT_FALSE(cmds.FileSaveBtnClick());
   EXPECT_EQ(ui.errors.size(), 1u);
   EXPECT_EQ(cmds.status(), status);
 }
 
-TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
+TEST_F(WindowTest, OpenAsksAboutUnsavedChangesAndEmptiesTheForm) {
   const std::string other = savedCatalog("other.pkb");
   cmds.IntInit(dir.path("films.pkb"));
   file("Несохранённый", "Фильм");
@@ -153,15 +180,33 @@ TEST_F(WindowTest, OpenReplacesTheCatalogWithoutAskingAndEmptiesTheForm) {
   EXPECT_EQ(cmds.status(), dir.path("films.pkb"));
   EXPECT_EQ(cmds.form().cdName, "typed");
 
+  // Отмена: the unsaved catalog stays, with its file name.
   ui.catalogFiles = {other};
+  ui.threeWayAnswers = {UserInterface::Answer::Cancel};
+  cmds.FileOpenBtnClick();
+  EXPECT_EQ(shape(), "Несохранённый[Фильм]");
+  EXPECT_EQ(cmds.DataFileName(), dir.path("films.pkb"));
+  EXPECT_TRUE(cmds.modified());
+
+  // Нет: the unsaved films are dropped, as the user chose.
+  ui.catalogFiles = {other};
+  ui.threeWayAnswers = {UserInterface::Answer::No};
   cmds.FileOpenBtnClick();
   EXPECT_EQ(shape(), "Диск[Первый,Второй]");
   EXPECT_EQ(cmds.form().cdName, "");
   EXPECT_EQ(cmds.form().file.Title, "");
   EXPECT_EQ(cmds.DataFileName(), other);
   EXPECT_EQ(cmds.status(), "Файл ( " + other + " ) - открыт");
-  EXPECT_TRUE(ui.questions.empty());
+  ASSERT_EQ(ui.questions.size(), 2u);
+  EXPECT_EQ(ui.questions[1].text, "Сохранить изменения в файле films.pkb?");
   EXPECT_FALSE(std::filesystem::exists(dir.path("films.pkb")));
+  EXPECT_FALSE(cmds.modified());
+
+  // Nothing unsaved: no question.
+  ui.catalogFiles = {dir.path("films.pkb")};
+  cmds.FileOpenBtnClick();
+  EXPECT_EQ(ui.questions.size(), 2u);
+  EXPECT_TRUE(ui.scriptUsed());
 }
 
 TEST_F(WindowTest, SavingOverADamagedCatalogKeepsItAndSaysWhere) {

@@ -19,7 +19,8 @@ usr/share/man/man1/kestrova-cli.1
 usr/share/bash-completion/completions/kestrova-cli
 usr/share/doc/kestrova/LICENSE
 usr/share/applications/kestrova.desktop
-usr/share/metainfo/org.example.kestrova.metainfo.xml"
+usr/share/metainfo/org.example.kestrova.metainfo.xml
+usr/share/mime/packages/kestrova-catalog.xml"
 if [ "$gui" = 1 ]; then
   expected="$expected
 usr/bin/kestrova

@@ -73,6 +73,8 @@ class CliBadInput : public ::testing::TestWithParam<Case> {
     fs::copy_file(std::string(KESTROVA_TEST_DATA) + "/probe/xvid_mp3_25fps.avi",
                   dir.path("movie.avi"));
     writeFile(dir.path("notes.ini"), "Это не каталог, а заметки.\n");
+    // The plain text left by an interrupted save: a catalog, perhaps the only copy.
+    writeFile(dir.path("films.pkb.tmp"), w("[Общие]\r\n[1]\r\nНазвание=Фильм\r\n"));
     std::string garbage;
     for (int i = 0; i < 300; ++i)
       garbage.push_back(static_cast<char>(i * 37 + 11));
@@ -153,6 +155,16 @@ const Case kCases[] = {
     {"options set in garbage", {"options", "../garbage.pkb", "EasyGenCB=on"}},
     {"add to garbage", add("../garbage.pkb", kAvi)},
     {"report of garbage", {"report", "../garbage.pkb", "out.htm"}},
+    // A film taken for a catalog ("Open with", a mistyped name) is neither read nor saved over.
+    {"list of a film", {"list", kAvi}},
+    {"add to a film", add(kAvi, kAvi)},
+    {"sort of a film", {"sort", kAvi}},
+    {"convert a film", {"convert", kAvi, "out.pkb"}},
+    {"convert into a film", {"convert", kCatalog, kAvi}},
+    {"convert into notes", {"convert", kCatalog, "../notes.ini"}},
+    // A report never replaces a catalog, whatever its name.
+    {"report over the catalog", {"report", kCatalog, kCatalog, "--txt"}},
+    {"report over a staging file", {"report", kCatalog, "../films.pkb.tmp", "--txt"}},
     // The catalog is a FIFO or a device.
     {"list of a FIFO", {"list", "../fifo.pkb"}},
     {"sort of a FIFO", {"sort", "../fifo.pkb"}},

@@ -13,6 +13,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "fault_harness.h"
+#include "store/catalog_paths.h"
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
 #include "temp_dir.h"
@@ -23,41 +24,53 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// One zlib stream of `mebibytes` MiB of zero bytes, built in memory a few kilobytes large.
-// Each mebibyte is deflated after a full flush, which makes it a self-contained,
-// byte-aligned run of blocks, so its bytes can simply be repeated; the stream's checksum
-// is then computed for the whole length.
-std::string zeroBomb(std::size_t mebibytes) {
+// One zlib stream of `head` followed by `mebibytes` MiB made of `unit` repeated, built in
+// memory a few kilobytes large. Each mebibyte is deflated after a full flush, which makes
+// it a self-contained, byte-aligned run of blocks, so its bytes can simply be repeated;
+// the stream's checksum is then computed for the whole length.
+std::string repeatedBomb(const std::string& head, const std::string& unit, std::size_t mebibytes) {
+  std::string chunk;
+  while (chunk.size() < kMiB)
+    chunk += unit;
+  chunk.resize(kMiB);
   z_stream z{};
   deflateInit(&z, 9);
-  const std::string zeros(kMiB, '\0');
-  const auto deflateChunk = [&](int flush) {
-    std::string out(deflateBound(&z, kMiB) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = flush == Z_FINISH ? 0 : static_cast<uInt>(zeros.size());
+  const auto deflateChunk = [&](const std::string& in, int flush) {
+    std::string out(deflateBound(&z, in.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, flush);
     out.resize(out.size() - z.avail_out);
     return out;
   };
-  std::string bomb = deflateChunk(Z_FULL_FLUSH);  // the header and the first mebibyte
-  const std::string repeated = deflateChunk(Z_FULL_FLUSH);
-  std::string tail = deflateChunk(Z_FINISH);
+  std::string bomb = deflateChunk(head, Z_FULL_FLUSH);
+  const std::string repeated = deflateChunk(chunk, Z_FULL_FLUSH);
+  std::string tail = deflateChunk(std::string(), Z_FINISH);
   deflateEnd(&z);
-  for (std::size_t i = 2; i < mebibytes; ++i)
+  uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()),
+                        static_cast<uInt>(head.size()));
+  const uLong chunkCheck =
+      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()), kMiB);
+  for (std::size_t i = 0; i < mebibytes; ++i) {
     bomb += repeated;
-  if (mebibytes >= 2)
-    bomb += repeated;
-  // Adler-32 of n zero bytes: the low sum stays 1, the high sum is n (modulo 65521).
-  const auto n = static_cast<unsigned long long>(mebibytes) * kMiB;
-  const unsigned long sum = static_cast<unsigned long>(n % 65521);
-  const unsigned long check = (sum << 16) | 1;
+    check = adler32_combine(check, chunkCheck, static_cast<z_off_t>(kMiB));
+  }
   for (int i = 0; i < 4; ++i) {
     tail[tail.size() - 4 + static_cast<std::size_t>(i)] =
         static_cast<char>((check >> (24 - 8 * i)) & 0xFF);
   }
   return bomb + tail;
+}
+
+std::string zeroBomb(std::size_t mebibytes) {
+  return repeatedBomb({}, std::string(1, '\0'), mebibytes);
+}
+
+// A catalog's first line, so that the file is taken for a catalog and read.
+std::string catalogHead() {
+  return w("[Общие]\r\n");
 }
 
 struct Outcome {
@@ -116,10 +129,12 @@ TEST(InflateBound, ATextOfExactlyTheBoundLoadsAndOneByteMoreIsRefused) {
 TEST(InflateBound, OversizedFilesAreRefusedWithinBoundedMemory) {
   TempDir dir;
   const std::size_t limit = 16 * kMiB;
-  writeFile(dir.path("bomb.pkb"), zeroBomb(256));
-  // Files of a gigabyte that take no room: holes read as zeros.
+  writeFile(dir.path("bomb.pkb"), repeatedBomb(catalogHead(), " ", 256));
+  // Files of a gigabyte that take no room: holes read as zeros after the first line.
   for (const char* name : {"huge.pkb", "huge.ini"}) {
     const int fd = ::open(dir.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string head = hasExtension(name, "pkb") ? PackText(catalogHead()) : catalogHead();
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(1024 * kMiB)), 0);
     ::close(fd);
   }
@@ -128,6 +143,46 @@ TEST(InflateBound, OversizedFilesAreRefusedWithinBoundedMemory) {
     const Outcome o = loadInChild(dir.path(name), limit);
     EXPECT_TRUE(o.end.exited && o.end.code == 0) << o.end.describe();
     EXPECT_LT(o.growthKb, static_cast<long>(3 * limit / 1024 + 32 * 1024)) << "memory grew";
+  }
+}
+
+// A text within the bound can still be shaped so that what the reader builds from it
+// would dwarf it: millions of tiny sections, of repeated keys, of one-line films. Each
+// shape is read or refused within a small multiple of the text (here with the sanitizer's
+// own costs: freed blocks are held back, so the growing text counts about twice; the
+// release figure, under three times the text, is in bench/). Unbounded, the tiny sections
+// alone took fifteen times the text.
+TEST(InflateBound, TinyShapesStayWithinThreeTimesTheText) {
+  TempDir dir;
+  const std::size_t mebibytes = 32;
+  struct Shape {
+    const char* name;
+    std::string unit;
+  };
+  const Shape shapes[] = {
+      {"empty sections", "[]\r\n"}, {"one-letter sections", "[a]\r\n"},
+      {"repeated keys", "a=\r\n"},  {"repeated one-line films", w("[1]\r\nНазвание=x\r\n")},
+      {"one giant line", "x"},      {"blank lines", "\r\n"},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string path = dir.path("shape.pkb");
+    writeFile(path, repeatedBomb(catalogHead(), shape.unit, mebibytes));
+    const long before = residentKb();
+    const ChildEnd end = runInChild([&] {
+      CatalogStore store;
+      Catalog catalog;
+      Options options;
+      try {
+        store.LoadData(path, catalog, options);
+      } catch (const StoreError& e) {
+        std::cerr << shape.name << ": " << e.what() << "\n";
+      }
+      return 0;
+    });
+    EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
+    EXPECT_LT(end.maxRssKb - before, static_cast<long>(6 * mebibytes * 1024 + 32 * 1024))
+        << "memory grew";
   }
 }
 

@@ -118,7 +118,8 @@ TEST(SaveTargets, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
 TEST(SaveTargets, ADamagedCatalogBehindALinkIsKeptAsABackup) {
   TempDir dir;
   fs::create_directory(dir.path("nas"));
-  const std::string damaged = PackText("[1]\r\nНазвание=x\r\n").substr(0, 12);
+  const std::string whole = PackText(w("[Общие]\r\nСортировать=Да\r\n[1]\r\nНазвание=x\r\n"));
+  const std::string damaged = whole.substr(0, whole.size() - 6);  // cut short
   writeFile(dir.path("nas/films.pkb"), damaged);
   fs::create_symlink("nas/films.pkb", dir.path("films.pkb"));
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+#include "store/catalog_detect.h"
+#include "store/catalog_paths.h"
 #include "store/catalog_text.h"
 #include "store/pkb_codec.h"
 #include "temp_dir.h"
@@ -111,8 +113,9 @@ TEST_F(Fixture, FilesASaveLeaves) {
   const std::string text = CatalogText(catalog.tree(), options);
   for (const auto& c : cases) {
     TempDir here;
+    // What was there before is an older catalog: only catalogs are saved over.
     for (const auto& name : c.before)
-      writeFile(here.path(name), "old");
+      writeFile(here.path(name), hasExtension(name, "pkb") ? PackText(settings()) : settings());
     store.SaveData(here.path(c.path), catalog, options);
     EXPECT_EQ(here.names(), c.after) << c.path;
     EXPECT_EQ(UnpackText(readFile(here.path(c.pkb))).text.str(), text) << c.path;
@@ -155,13 +158,34 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsRules, testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST_F(Fixture, FilmsStopAtTheFirstMissingOrEmptyTitle) {
-  loadText(settings() + section("1", "D", "a") + section("2", "D", "b") + section("4", "D", "d"));
-  EXPECT_EQ(films(catalog), (std::vector<std::string>{"D/a", "D/b"}));
-  loadText(settings() + section("1", "D", "a") + section("2", "D", "") + section("3", "D", "c"));
-  EXPECT_EQ(films(catalog), (std::vector<std::string>{"D/a"}));
-  loadText(settings() + section("2", "D", "b"));
-  EXPECT_TRUE(films(catalog).empty());
+// The films stop at the first number without a titled section, as the file rules say; the
+// films beyond are in the file, so the load is a partial one and the next save keeps the
+// file first.
+TEST_F(Fixture, FilmsStopAtTheFirstMissingOrEmptyTitleAndTheFileIsKept) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {settings() + section("1", "D", "a") + section("2", "D", "b") + section("4", "D", "d"),
+       {"D/a", "D/b"}},
+      {settings() + section("1", "D", "a") + section("2", "D", "") + section("3", "D", "c"),
+       {"D/a"}},
+      {settings() + section("1", "D", "a") + section("2", "D", ""), {"D/a"}},
+      {settings() + section("2", "D", "b"), {}},
+  };
+  for (const Case& c : cases) {
+    const LoadResult r = loadText(c.text);
+    EXPECT_EQ(films(catalog), c.read) << c.text;
+    EXPECT_TRUE(r.partial) << c.text;
+    EXPECT_FALSE(r.problem.empty());
+    const SaveResult s = save("in.ini");
+    EXPECT_EQ(s.backups, std::vector<std::string>{dir.path("in.ini.bak")}) << c.text;
+    EXPECT_EQ(readFile(dir.path("in.ini.bak")), c.text);
+    std::filesystem::remove(dir.path("in.ini.bak"));
+  }
+  // A whole catalog is no partial load.
+  EXPECT_FALSE(loadText(settings() + section("1", "D", "a") + section("2", "D", "b")).partial);
 }
 
 TEST_F(Fixture, SectionsAreLookedUpByNameWhereverTheyStand) {
@@ -304,12 +328,24 @@ TEST_P(DamagedCatalog, IsReadInPartAndKeptAsBackupByTheNextSave) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedCatalog,
                          testing::Values("cut_short.pkb", "trailing_garbage.pkb",
-                                         "damaged_stream.pkb", "preset_dictionary.pkb",
-                                         "not_zlib.pkb"),
+                                         "damaged_stream.pkb"),
                          [](const auto& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
+
+// A ".pkb" whose stream yields no catalog text at all is no catalog: it is not opened, and
+// nothing is saved over it.
+TEST_F(Fixture, APkbThatYieldsNoCatalogTextIsRefused) {
+  for (const char* name : {"not_zlib.pkb", "preset_dictionary.pkb"}) {
+    copyIn(name, "films.pkb");
+    const std::string before = readFile(dir.path("films.pkb"));
+    EXPECT_THROW(load("films.pkb"), NotCatalogError) << name;
+    EXPECT_THROW(save("films.pkb"), NotCatalogError) << name;
+    EXPECT_EQ(readFile(dir.path("films.pkb")), before) << name;
+    EXPECT_EQ(dir.names(), Names{"films.pkb"}) << name;
+  }
+}
 
 TEST_F(Fixture, TrailingBytesAfterTheStreamKeepEveryFilm) {
   copyIn("trailing_garbage.pkb", "films.pkb");
@@ -346,13 +382,15 @@ TEST_F(Fixture, TextCutByAZeroByteIsReadInPartAndKept) {
   EXPECT_EQ(readFile(dir.path("films.ini.bak")), text);
 }
 
-TEST_F(Fixture, AFileThatIsNoCatalogIsReportedAndKept) {
+TEST_F(Fixture, AFileThatIsNoCatalogIsRefusedAndNeverSavedOver) {
   writeFile(dir.path("notes.txt"), "shopping list\nmilk\n");
-  const LoadResult r = load("notes.txt");
-  EXPECT_TRUE(r.found);
-  EXPECT_TRUE(r.partial);
-  save("notes.txt");
-  EXPECT_EQ(readFile(dir.path("notes.txt.bak")), "shopping list\nmilk\n");
+  catalog.CurrentData.DiscName = "D";
+  catalog.CurrentData.Title = "kept";
+  catalog.AddToData(catalog.CurrentData);
+  EXPECT_THROW(load("notes.txt"), NotCatalogError);
+  EXPECT_EQ(films(catalog).size(), 1u);  // what was open stays
+  EXPECT_THROW(save("notes.txt"), NotCatalogError);
+  EXPECT_EQ(readFile(dir.path("notes.txt")), "shopping list\nmilk\n");
 
   // An empty file is an empty catalog, nothing to warn about.
   writeFile(dir.path("empty.ini"), "");
@@ -377,7 +415,7 @@ TEST_F(Fixture, AnUnreadableCatalogFailsToLoadAndIsKeptBySave) {
 }
 
 TEST_F(Fixture, AnInflateBombIsRefused) {
-  writeFile(dir.path("bomb.pkb"), PackText(std::string(3u << 20, ' ')));
+  writeFile(dir.path("bomb.pkb"), PackText(settings() + std::string(3u << 20, ' ')));
   store.setInflateLimit(1u << 20);
   try {
     load("bomb.pkb");

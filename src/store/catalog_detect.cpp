@@ -1,0 +1,189 @@
+#include "store/catalog_detect.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+
+#include "catalog/upper_case_rus.h"
+#include "store/catalog_keys.h"
+#include "store/catalog_paths.h"
+
+namespace kestrova {
+namespace {
+
+constexpr std::size_t kTextLooked = std::size_t{16} << 20;
+constexpr std::size_t kLineKept = 4096;  // keys and section names are far shorter
+
+bool isBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isBlank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool plainNumber(std::string_view name) {
+  if (name.empty() || name.size() > 9 || (name[0] == '0' && name.size() > 1))
+    return false;
+  for (char c : name) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  return true;
+}
+
+// Reads the text line by line, by the reader's rules, until it meets a catalog key.
+class TextScanner {
+ public:
+  enum class State { Looking, Found, Ended };
+
+  // Takes the next piece of text; false once there is no need for more.
+  bool feed(std::string_view piece) {
+    for (char c : piece) {
+      if (state_ != State::Looking)
+        return false;
+      if (++seen_ > kTextLooked) {
+        state_ = State::Ended;
+        return false;
+      }
+      if (c == '\0') {  // the text ends at its first zero byte
+        endLine();
+        state_ = State::Ended;
+        return false;
+      }
+      if (c == '\r' || c == '\n') {
+        endLine();
+      } else if (line_.size() < kLineKept) {
+        line_ += c;
+      }
+    }
+    return state_ == State::Looking;
+  }
+  bool found() {
+    if (state_ == State::Looking)
+      endLine();
+    return state_ == State::Found;
+  }
+
+ private:
+  void endLine() {
+    const std::string_view line = trimmed(line_);
+    if (!line.empty() && line.front() != ';') {
+      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        const std::string name = UpperCaseRus(trimmed(line.substr(1, line.size() - 2)));
+        if (name == UpperCaseRus(catalogKeys().settingsSection))
+          state_ = State::Found;
+        film_ = plainNumber(name);
+      } else if (const auto eq = line.find('='); eq != std::string_view::npos) {
+        const std::string key = UpperCaseRus(trimmed(line.substr(0, eq)));
+        if (film_ && key == catalogKeys().titleFolded)
+          state_ = State::Found;
+      }
+    }
+    line_.clear();
+  }
+
+  State state_ = State::Looking;
+  std::size_t seen_ = 0;
+  std::string line_;
+  bool film_ = false;
+};
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Calls `take` with each piece of the file; stops when it returns false.
+template <typename Take>
+void readPieces(int fd, const std::string& path, Take take) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+    }
+    if (n == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n))))
+      return;
+  }
+}
+
+bool packedTextIsCatalog(int fd, const std::string& path) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK)
+    throw StoreError("Не удалось начать распаковку файла «" + path + "»");
+  TextScanner scanner;
+  bool streamGoesOn = true;
+  readPieces(fd, path, [&](std::string_view piece) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = static_cast<uInt>(piece.size());
+    while (z.avail_in > 0 && streamGoesOn) {
+      char out[65536];
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      const std::size_t produced = sizeof out - z.avail_out;
+      if (!scanner.feed(std::string_view(out, produced)))
+        streamGoesOn = false;
+      if (rc != Z_OK)  // the end of the stream, or damage: what came out is all there is
+        streamGoesOn = false;
+    }
+    return streamGoesOn;
+  });
+  inflateEnd(&z);
+  return scanner.found();
+}
+
+bool plainTextIsCatalog(int fd, const std::string& path) {
+  TextScanner scanner;
+  readPieces(fd, path, [&](std::string_view piece) { return scanner.feed(piece); });
+  return scanner.found();
+}
+
+}  // namespace
+
+std::string notCatalogMessage(const std::string& path) {
+  return "Файл «" + path + "» не является файлом каталога";
+}
+
+CatalogKind classifyCatalogFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT)
+      return CatalogKind::Missing;
+    throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+  if (!S_ISREG(st.st_mode))
+    return CatalogKind::NotRegular;
+  if (st.st_size == 0)
+    return CatalogKind::Empty;
+  const bool catalog = hasExtension(path, "pkb") ? packedTextIsCatalog(fd.get(), path)
+                                                 : plainTextIsCatalog(fd.get(), path);
+  return catalog ? CatalogKind::Catalog : CatalogKind::NotCatalog;
+}
+
+}  // namespace kestrova
