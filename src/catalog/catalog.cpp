@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 
+#include "catalog/stored_text.h"
 #include "catalog/upper_case_rus.h"
 
 namespace kestrova {
@@ -21,11 +22,28 @@ bool foldedEquals(std::string_view text, const std::string& folded) {
 
 }  // namespace
 
+// The ten texts besides the title that tell one film from another.
+constexpr std::string AviInfoData::*kComparedBesidesTitle[] = {
+    &AviInfoData::Quality,      &AviInfoData::FileSize,   &AviInfoData::Duration,
+    &AviInfoData::FrameSize,    &AviInfoData::FourCC,     &AviInfoData::VideoCodec,
+    &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate,
+    &AviInfoData::Bpp};
+
 bool CompareData(const AviInfoData& a, const AviInfoData& b) {
-  return a.Title == b.Title && a.Quality == b.Quality && a.FileSize == b.FileSize &&
-         a.Duration == b.Duration && a.FrameSize == b.FrameSize && a.FourCC == b.FourCC &&
-         a.VideoCodec == b.VideoCodec && a.VideoBitrate == b.VideoBitrate &&
-         a.AudioCodec == b.AudioCodec && a.AudioBitrate == b.AudioBitrate && a.Bpp == b.Bpp;
+  if (!storedTitlesEqual(a.Title, b.Title))
+    return false;
+  for (const auto field : kComparedBesidesTitle) {
+    if (!storedEquals(a.*field, b.*field))
+      return false;
+  }
+  return true;
+}
+
+std::uint64_t filmHash(const AviInfoData& f) {
+  std::uint64_t h = storedTitleHash(f.Title, 0);
+  for (const auto field : kComparedBesidesTitle)
+    h = storedHash(f.*field, h);
+  return h;
 }
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
@@ -88,7 +106,11 @@ void Catalog::AddToData(const AviInfoData& f) {
   Node* film = tree_.addChild(disc, title);
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
-  tree_.setData(film, AddHeapData(title));
+  auto record = AddHeapData(title);
+  // The disc's name as it stands, whatever letter case the film came with: the next load
+  // names the disc after its first film, and a sort may put this one first.
+  record->data.DiscName = disc->text();
+  tree_.setData(film, std::move(record));
 }
 
 void Catalog::removeFilm(Node* film) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ class Catalog {
   // A copy of CurrentData in a new record, or nullptr for an empty title.
   std::unique_ptr<el> AddHeapData(std::string_view title) const;
   // Files a film under its disc (made when missing), with a copy of CurrentData as its
-  // record. A film with an empty title is ignored. Neither selects nor sorts.
+  // record, which takes the disc's name as the disc node holds it. A film with an empty
+  // title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
 
   // Removes a film; the only film of a disc takes its disc with it.
@@ -47,8 +49,11 @@ class Catalog {
 };
 
 // Whether two records describe the same film: the eleven texts from Title to Bpp
-// (DiscType and DiscName aside) equal byte for byte.
+// (DiscType and DiscName aside) equal byte for byte, letter case included, as the catalog
+// file will give them back (storedText): a film is the same film before and after a save.
 bool CompareData(const AviInfoData& a, const AviInfoData& b);
+// A hash that agrees with CompareData: records it calls the same film hash alike.
+std::uint64_t filmHash(const AviInfoData& f);
 
 // The file texts (all but the title) hold at most this many bytes once filed.
 inline constexpr std::size_t kFileTextLimit = 24;

@@ -104,7 +104,10 @@ AddResult MainCommands::addFilm(AddBatch& batch) {
             quoted(messages::kDiscExistsPrefix, disc->text(), messages::kDiscExistsSuffix)};
   }
   Node* film = addFilmNode(tree, disc, title);
-  tree.setData(film, catalog_.AddHeapData(title));
+  auto record = catalog_.AddHeapData(title);
+  // The disc keeps its name on the next load whichever of its films comes first.
+  record->data.DiscName = disc->text();
+  tree.setData(film, std::move(record));
   // Selected after its record is attached: the form now shows the record as stored.
   tree.select(film);
   return {Outcome::Added, film, {}};

@@ -89,11 +89,11 @@ TEST_F(AddTest, ExistingDiscAsksByItsOwnTextAndShowsTheStoredRecord) {
   EXPECT_EQ(r.outcome, Outcome::Added);
   EXPECT_EQ(shape(), "Матрица[один,Новый] Другой[два]");
   EXPECT_EQ(cmds.tree().selected(), r.film);
-  // The record keeps the disc name as typed; the disc keeps its own text.
-  EXPECT_EQ(r.film->record()->DiscName, w("МАТРИЦА"));
+  // The record takes the disc's own name, so that no reload can rename the disc.
+  EXPECT_EQ(r.film->record()->DiscName, w("Матрица"));
   // Selected after the record was attached: the form shows the record as stored.
   EXPECT_EQ(cmds.form().file.AudioCodec, std::string(24, 'a'));
-  EXPECT_EQ(cmds.form().cdName, w("МАТРИЦА"));
+  EXPECT_EQ(cmds.form().cdName, w("Матрица"));
   EXPECT_EQ(cmds.catalog().CurrentData, *r.film->record());
 }
 
