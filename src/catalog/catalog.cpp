@@ -10,16 +10,6 @@ std::string cut(std::string_view text) {
   return std::string(text.substr(0, kFileTextLimit));
 }
 
-bool foldedEquals(std::string_view text, const std::string& folded) {
-  if (text.size() != folded.size())
-    return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (upperCaseRusByte(text[i]) != folded[i])
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // The ten texts besides the title that tell one film from another.
@@ -48,21 +38,12 @@ std::uint64_t filmHash(const AviInfoData& f) {
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
   const std::string folded = UpperCaseRus(name);
-  if (kind == NodeKind::Disc)
-    return tree_.firstTopLevelWithFoldedText(folded);
-  for (Node* n = tree_.first(); n; n = n->next()) {
-    if (n->level() == 1 && foldedEquals(n->text(), folded))
-      return n;
-  }
-  return nullptr;
+  return kind == NodeKind::Disc ? tree_.firstTopLevelWithFoldedText(folded)
+                                : tree_.firstChildWithFoldedText(folded);
 }
 
 Node* Catalog::SearchDataItem(const AviInfoData& f) const {
-  for (Node* n = tree_.first(); n; n = n->next()) {
-    if (const AviInfoData* r = n->record(); r && CompareData(*r, f))
-      return n;
-  }
-  return nullptr;
+  return tree_.firstSameFilm(f);
 }
 
 void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::string_view discType,

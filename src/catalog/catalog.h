@@ -21,10 +21,11 @@ class Catalog {
 
   AviInfoData CurrentData;
 
-  // The first node of the kind whose folded text equals the folded name. Discs are found
-  // through the tree's index of folded disc names; films by a pre-order walk.
+  // The first node (pre-order) of the kind whose folded text equals the folded name, found
+  // through the tree's indexes.
   Node* SearchNodeItem(std::string_view name, NodeKind kind) const;
-  // The first film node (pre-order) whose record describes the same film as `f`.
+  // The first film node (pre-order) whose record describes the same film as `f`, found
+  // through the tree's index.
   Node* SearchDataItem(const AviInfoData& f) const;
 
   // Fills CurrentData: disc name and title whole, the nine file texts cut to 24 bytes,

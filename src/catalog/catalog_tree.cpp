@@ -4,6 +4,7 @@
 #include <locale>
 #include <stdexcept>
 
+#include "catalog/catalog.h"
 #include "catalog/upper_case_rus.h"
 
 namespace kestrova {
@@ -14,6 +15,54 @@ namespace {
 int defaultCollation(std::string_view a, std::string_view b) {
   const auto& facet = std::use_facet<std::collate<char>>(std::locale());
   return facet.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+std::uint64_t foldHash(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(upperCaseRusByte(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool foldedEquals(std::string_view text, std::string_view folded) {
+  return std::equal(text.begin(), text.end(), folded.begin(), folded.end(),
+                    [](char t, char f) { return upperCaseRusByte(t) == f; });
+}
+
+// The positions of a node and of its ancestors among their siblings, from the top.
+std::vector<int> pathOf(const Node* node) {
+  std::vector<int> path;
+  for (const Node* n = node; n; n = n->parent())
+    path.push_back(n->index());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// The first in pre-order of the candidates that `matches` accepts.
+template <typename Range, typename Match>
+Node* firstInPreOrder(Range range, Match matches) {
+  Node* best = nullptr;
+  std::vector<int> bestPath;
+  for (auto it = range.first; it != range.second; ++it) {
+    Node* n = it->second;
+    if (!matches(*n))
+      continue;
+    if (!best) {
+      best = n;
+      continue;
+    }
+    if (bestPath.empty())
+      bestPath = pathOf(best);
+    std::vector<int> path = pathOf(n);
+    // A node comes before its descendants, whose paths it begins.
+    if (path < bestPath) {
+      best = n;
+      bestPath = std::move(path);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -104,6 +153,8 @@ Node* CatalogTree::attach(Node* parent, std::string text) {
   ++count_;
   if (!parent)
     indexTopLevel(raw);
+  else
+    indexText(raw);
   notify([&](TreeObserver& o) { o.nodeInserted(raw); });
   return raw;
 }
@@ -149,8 +200,7 @@ void CatalogTree::remove(Node* node) {
   Node& p = *node->parent_;
   Node* viewParent = node->parent();
   const auto row = static_cast<std::size_t>(node->index_);
-  if (!viewParent)
-    unindexTopLevel(node);
+  unindexSubtree(node);
   count_ -= subtreeSize(node);
   if (selectionGoes)
     selected_ = nullptr;
@@ -171,6 +221,8 @@ void CatalogTree::clear() {
   selected_ = nullptr;
   root_.children_.clear();
   topLevelByFold_.clear();
+  childrenByFoldHash_.clear();
+  recordsByHash_.clear();
   count_ = 0;
   notify([](TreeObserver& o) { o.treeCleared(); });
 }
@@ -194,6 +246,59 @@ void CatalogTree::unindexTopLevel(Node* node) {
     topLevelByFold_.erase(it);
 }
 
+namespace {
+
+template <typename Map>
+void eraseEntry(Map& map, std::uint64_t key, const Node* node) {
+  auto [it, end] = map.equal_range(key);
+  for (; it != end; ++it) {
+    if (it->second == node) {
+      map.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CatalogTree::indexText(Node* node) {
+  childrenByFoldHash_.emplace(foldHash(node->text_), node);
+}
+
+void CatalogTree::unindexText(Node* node) {
+  eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
+}
+
+void CatalogTree::indexRecord(Node* node) {
+  if (node->data_)
+    recordsByHash_.emplace(filmHash(node->data_->data), node);
+}
+
+void CatalogTree::unindexRecord(Node* node) {
+  if (node->data_)
+    eraseEntry(recordsByHash_, filmHash(node->data_->data), node);
+}
+
+void CatalogTree::unindexSubtree(Node* node) {
+  if (node->parent())
+    unindexText(node);
+  else
+    unindexTopLevel(node);
+  unindexRecord(node);
+  for (const auto& c : node->children_)
+    unindexSubtree(c.get());
+}
+
+Node* CatalogTree::firstChildWithFoldedText(std::string_view folded) const {
+  return firstInPreOrder(childrenByFoldHash_.equal_range(foldHash(folded)),
+                         [&](const Node& n) { return foldedEquals(n.text_, folded); });
+}
+
+Node* CatalogTree::firstSameFilm(const AviInfoData& film) const {
+  return firstInPreOrder(recordsByHash_.equal_range(filmHash(film)),
+                         [&](const Node& n) { return CompareData(n.data_->data, film); });
+}
+
 Node* CatalogTree::firstTopLevelWithFoldedText(const std::string& folded) const {
   auto it = topLevelByFold_.find(folded);
   if (it == topLevelByFold_.end())
@@ -210,9 +315,13 @@ void CatalogTree::setTextInPlace(Node* node, std::string text) {
   const bool topLevel = node->parent() == nullptr;
   if (topLevel)
     unindexTopLevel(node);
+  else
+    unindexText(node);
   node->text_ = std::move(text);
   if (topLevel)
     indexTopLevel(node);
+  else
+    indexText(node);
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
@@ -226,7 +335,18 @@ void CatalogTree::setText(Node* node, std::string text) {
 }
 
 void CatalogTree::setData(Node* node, std::unique_ptr<el> data) {
+  unindexRecord(node);
   node->data_ = std::move(data);
+  indexRecord(node);
+  notify([&](TreeObserver& o) { o.nodeChanged(node); });
+}
+
+void CatalogTree::setRecord(Node* node, AviInfoData record) {
+  if (!node->data_)
+    return;
+  unindexRecord(node);
+  node->data_->data = std::move(record);
+  indexRecord(node);
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 

@@ -147,7 +147,9 @@ TEST_F(AddTest, AddsAreSortedWhenSortingIsOn) {
 
 TEST_F(AddTest, TheSameFilmOnAnyDiscIsADuplicateAndNothingHappens) {
   Node* existing = file("Первый", "Фильм", "700");
-  existing->record()->DiscType = "CD";
+  AviInfoData record = *existing->record();
+  record.DiscType = "CD";
+  cmds.tree().setRecord(existing, record);
   file("A", "other");
   cmds.options().SortCB = true;
   // Another disc name and another disc type: still the same film.
