@@ -29,6 +29,15 @@ bool CompareData(const AviInfoData& a, const AviInfoData& b) {
   return true;
 }
 
+void cutFileTexts(AviInfoData& f) {
+  for (auto text : {&AviInfoData::FileSize, &AviInfoData::Duration, &AviInfoData::FrameSize,
+                    &AviInfoData::FourCC, &AviInfoData::VideoCodec, &AviInfoData::VideoBitrate,
+                    &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate, &AviInfoData::Bpp}) {
+    if ((f.*text).size() > kFileTextLimit)
+      (f.*text).resize(kFileTextLimit);
+  }
+}
+
 std::uint64_t filmHash(const AviInfoData& f) {
   std::uint64_t h = storedTitleHash(f.Title, 0);
   for (const auto field : kComparedBesidesTitle)
@@ -75,23 +84,31 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 void Catalog::AddToData(const AviInfoData& f) {
   if (f.Title.empty())
     return;
-  // Copy what we need first: `f` is usually CurrentData itself.
-  const std::string discName = f.DiscName;
-  const std::string title = f.Title;
-  Node* disc = SearchNodeItem(discName, NodeKind::Disc);
-  if (!disc) {
-    disc = tree_.addTopLevel(discName);
-    disc->setImageIndex(kDiscPicture, kDiscPicture);
-    disc->setHasChildren(true);
-  }
-  Node* film = tree_.addChild(disc, title);
-  film->setImageIndex(kFilmPicture, kFilmPicture);
-  film->setHasChildren(false);
-  auto record = AddHeapData(title);
+  Node* disc = SearchNodeItem(f.DiscName, NodeKind::Disc);
+  if (!disc)
+    disc = addDisc(f.DiscName);
+  auto record = AddHeapData(f.Title);
   // The disc's name as it stands, whatever letter case the film came with: the next load
   // names the disc after its first film, and a sort may put this one first.
   record->data.DiscName = disc->text();
-  tree_.setData(film, std::move(record));
+  addFilm(disc, record->data);
+}
+
+Node* Catalog::addDisc(std::string name) {
+  Node* disc = tree_.addTopLevel(std::move(name));
+  disc->setImageIndex(kDiscPicture, kDiscPicture);
+  disc->setHasChildren(true);
+  return disc;
+}
+
+Node* Catalog::addFilm(Node* disc, const AviInfoData& record) {
+  Node* film = tree_.addChild(disc, record.Title);
+  film->setImageIndex(kFilmPicture, kFilmPicture);
+  film->setHasChildren(false);
+  auto data = std::make_unique<el>();
+  data->data = record;
+  tree_.setData(film, std::move(data));
+  return film;
 }
 
 void Catalog::removeFilm(Node* film) {

@@ -21,6 +21,12 @@ class Catalog {
 
   AviInfoData CurrentData;
 
+  // Whether the catalog's content changed since it was last loaded or saved (the catalog
+  // store marks both). The current film and the selection are no content.
+  bool hasUnsavedChanges() const { return tree_.revision() != savedRevision_; }
+  // A save only reads the catalog; what it has written is bookkeeping.
+  void markSaved() const { savedRevision_ = tree_.revision(); }
+
   // The first node (pre-order) of the kind whose folded text equals the folded name, found
   // through the tree's indexes.
   Node* SearchNodeItem(std::string_view name, NodeKind kind) const;
@@ -40,6 +46,11 @@ class Catalog {
   // title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
 
+  // The node factory. A new disc goes after the last disc, a new film after the last film
+  // of its disc, with a copy of `record` as its own record. Neither selects nor sorts.
+  Node* addDisc(std::string name);
+  Node* addFilm(Node* disc, const AviInfoData& record);
+
   // Removes a film; the only film of a disc takes its disc with it.
   void removeFilm(Node* film);
   // Removes a disc with its films, the last film first.
@@ -47,6 +58,7 @@ class Catalog {
 
  private:
   CatalogTree tree_;
+  mutable std::uint64_t savedRevision_ = 0;
 };
 
 // Whether two records describe the same film: the eleven texts from Title to Bpp
@@ -58,5 +70,7 @@ std::uint64_t filmHash(const AviInfoData& f);
 
 // The file texts (all but the title) hold at most this many bytes once filed.
 inline constexpr std::size_t kFileTextLimit = 24;
+// Cuts the nine file texts from FileSize to Bpp to kFileTextLimit bytes, as filing does.
+void cutFileTexts(AviInfoData& f);
 
 }  // namespace kestrova

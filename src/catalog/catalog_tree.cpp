@@ -151,6 +151,7 @@ Node* CatalogTree::attach(Node* parent, std::string text) {
   Node* raw = node.get();
   p.children_.push_back(std::move(node));
   ++count_;
+  ++revision_;
   if (!parent)
     indexTopLevel(raw);
   else
@@ -202,6 +203,7 @@ void CatalogTree::remove(Node* node) {
   const auto row = static_cast<std::size_t>(node->index_);
   unindexSubtree(node);
   count_ -= subtreeSize(node);
+  ++revision_;
   if (selectionGoes)
     selected_ = nullptr;
   std::unique_ptr<Node> doomed = std::move(p.children_[row]);
@@ -224,6 +226,7 @@ void CatalogTree::clear() {
   childrenByFoldHash_.clear();
   recordsByHash_.clear();
   count_ = 0;
+  ++revision_;
   notify([](TreeObserver& o) { o.treeCleared(); });
 }
 
@@ -318,6 +321,7 @@ void CatalogTree::setTextInPlace(Node* node, std::string text) {
   else
     unindexText(node);
   node->text_ = std::move(text);
+  ++revision_;
   if (topLevel)
     indexTopLevel(node);
   else
@@ -338,6 +342,7 @@ void CatalogTree::setData(Node* node, std::unique_ptr<el> data) {
   unindexRecord(node);
   node->data_ = std::move(data);
   indexRecord(node);
+  ++revision_;
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
@@ -347,6 +352,7 @@ void CatalogTree::setRecord(Node* node, AviInfoData record) {
   unindexRecord(node);
   node->data_->data = std::move(record);
   indexRecord(node);
+  ++revision_;
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
@@ -368,6 +374,13 @@ void CatalogTree::sortLevel(Node* parent, const std::function<bool(const Node&, 
     notify([&](TreeObserver& o) { o.levelAboutToBeReordered(parent); });
     std::stable_sort(p.children_.begin(), p.children_.end(),
                      [&](const auto& a, const auto& b) { return less(*a, *b); });
+    // The nodes still carry their old positions: any that moved is a change of the order.
+    for (std::size_t i = 0; i < p.children_.size(); ++i) {
+      if (p.children_[i]->index_ != static_cast<int>(i)) {
+        ++revision_;
+        break;
+      }
+    }
     renumberFrom(&p, 0);
     notify([&](TreeObserver& o) { o.levelReordered(parent); });
   }

@@ -151,6 +151,10 @@ class CatalogTree {
   // The node whose record describes the same film as `film` (CompareData).
   Node* firstSameFilm(const AviInfoData& film) const;
 
+  // Goes up with every change of the catalog's content: nodes, texts, records, order
+  // (not the selection).
+  std::uint64_t revision() const { return revision_; }
+
   void addObserver(TreeObserver* observer);
   void removeObserver(TreeObserver* observer);
 
@@ -175,6 +179,7 @@ class CatalogTree {
 
   Node root_;
   std::size_t count_ = 0;
+  std::uint64_t revision_ = 0;
   Node* selected_ = nullptr;
   std::function<void()> onChange_;
   TextCollation collation_;

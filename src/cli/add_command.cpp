@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_io.h"
+#include "commands/filing.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/avi_probe.h"
@@ -131,49 +132,38 @@ int runAdd(const Args& args, CliIo& io) {
   }
 
   bool failed = false;
-  bool changed = false;
   int added = 0;
   int skipped = 0;
   {
-    AddBatch batch(commands);
+    AskTheUser questions(ui);
+    FilingRun run(commands.catalog(), commands.options(), questions);
     for (const std::string& path : a.files) {
-      FormState& form = commands.form();
-      commands.SetVariables();
-      form.cdName = *disc;
-      form.quality = *quality;
-      form.type = *type;
-      std::string problem;
-      try {
-        if (!commands.ReadAviInfo(path))
-          problem = probeFailureMessage(ProbeResult{}, path);
-      } catch (const ProbeArithmeticError& e) {
-        problem = e.what();
-      }
-      if (!problem.empty()) {
-        io.err << path << ": ошибка — " << problem << "\n";
+      const ProbeResult probe = probeAviFile(path, localeDecimalSeparator());
+      if (!probe.ok()) {
+        io.err << path << ": ошибка — " << probeFailureMessage(probe, path) << "\n";
         failed = true;
         ++skipped;
         continue;
       }
-      // What the user types after the probe: the type replaces a "DVD" preselection.
-      if (a.type)
-        form.type = *type;
+      AviInfoData film = filmOf(probe);
+      film.DiscName = *disc;
+      film.Quality = *quality;
+      // The probe proposes "DVD" for a large file; a type given replaces it.
+      film.DiscType = a.type ? *type : probe.selectsDvd ? "DVD" : "";
       if (a.title)
-        form.file.Title = *title;
+        film.Title = *title;
 
-      ui.setEchoInfo(false);
-      const AddResult r = batch.add();
-      ui.setEchoInfo(true);
+      const AddResult r = run.file(film);
       switch (r.outcome) {
         case AddResult::Outcome::Added:
           io.out << path << ": добавлен «" << cp1251ToUtf8(r.film->text()) << "» на диск «"
                  << cp1251ToUtf8(r.film->parent()->text()) << "»\n";
           ++added;
-          changed = true;
           continue;
         case AddResult::Outcome::Incomplete:
           io.err << path << ": ошибка — " << r.message
-                 << (form.type.empty() ? " (тип диска не определён: укажите --type)" : "") << "\n";
+                 << (film.DiscType.empty() ? " (тип диска не определён: укажите --type)" : "")
+                 << "\n";
           failed = true;
           break;
         case AddResult::Outcome::Duplicate:
@@ -187,13 +177,14 @@ int runAdd(const Args& args, CliIo& io) {
         case AddResult::Outcome::DiscDeclined:
           io.out << path << ": пропущен — диск «" << *a.disc
                  << "» уже существует, добавление в него не подтверждено\n";
-          changed = changed || commands.options().SortCB;  // the name order runs all the same
           break;
       }
       ++skipped;
     }
-    batch.finish();
+    run.finish();
   }
+  // The name order may have run even when nothing was added.
+  const bool changed = commands.hasUnsavedChanges();
 
   if (changed && !commands.FileSaveBtnClick()) {
     io.err << "kestrova-cli add: каталог не сохранён\n";

@@ -158,9 +158,9 @@ int runScan(const Args& args, CliIo& io) {
 
   ScanReview review(scan, commands.catalog(), *quality);
   if (a.disc)
-    review.discName = *disc;
+    review.setDiscName(*disc);
   if (a.type)
-    review.discType = *type;
+    review.setDiscType(*type);
 
   if (a.dryRun) {
     printReviewTable(io.out, review);

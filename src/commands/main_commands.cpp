@@ -46,6 +46,7 @@ void MainCommands::loadCatalog() {
   searchNode_ = nullptr;
   try {
     lastLoad_ = store_.LoadData(dataFileName_, catalog_, options_);
+    savedOptions_ = options_;
   } catch (const StoreError& e) {
     // The loader empties the tree before it reads; make sure nothing half-read stays.
     catalog_.tree().clear();
@@ -72,6 +73,7 @@ bool MainCommands::saveCatalog() {
   SaveResult saved;
   try {
     saved = store_.SaveData(dataFileName_, catalog_, options_);
+    savedOptions_ = options_;
   } catch (const StoreError& e) {
     ui_.showError(e.what());
     return false;

@@ -154,12 +154,16 @@ QWidget* ScanDialog::createReviewPage() {
   layout->addLayout(buttons);
 
   connect(discNameEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (review_)
-      review_->discName = toCp1251(text);
+    if (review_) {
+      review_->setDiscName(toCp1251(text));
+      model_->statesChanged();
+    }
   });
   connect(typeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-    if (review_)
-      review_->discType = toCp1251(text);
+    if (review_) {
+      review_->setDiscType(toCp1251(text));
+      model_->statesChanged();
+    }
   });
   connect(qualityCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (model_)
@@ -237,8 +241,8 @@ void ScanDialog::showReview(const ScanResult& result) {
   table_->resizeColumnsToContents();
   connect(model_, &ReviewModel::checkedCountChanged, this, &ScanDialog::updateSummary);
 
-  discNameEdit_->setText(fromCp1251(review_->discName));
-  typeCombo_->setCurrentText(fromCp1251(review_->discType));
+  discNameEdit_->setText(fromCp1251(review_->discName()));
+  typeCombo_->setCurrentText(fromCp1251(review_->discType()));
   qualityCombo_->setCurrentText(fromCp1251(review_->quality()));
 
   QStringList problems;
@@ -261,7 +265,7 @@ void ScanDialog::updateSummary() {
 }
 
 void ScanDialog::addChecked() {
-  if (review_->discName.empty() || review_->discType.empty() || review_->quality().empty()) {
+  if (review_->discName().empty() || review_->discType().empty() || review_->quality().empty()) {
     statusLabel_->setText(qtext(messages::kMissingFields));
     return;
   }

@@ -20,14 +20,20 @@ struct FilingPolicy {
 
 struct FilingReport {
   std::string refused;  // UTF-8: why nothing was tried (a disc field is empty)
+  // What filing did with each checked row, in row order.
+  struct Row {
+    std::size_t row;
+    AddResult result;
+  };
+  std::vector<Row> rows;
   std::size_t added = 0;
   std::vector<std::string> skipped;   // UTF-8, one line per film not added and why
   std::size_t discDeclinedFilms = 0;  // films not added because the disc question got No
   std::string declinedDisc;           // UTF-8, that disc's name
 };
 
-// Files every checked row of the review under the review's disc, each through the rules of
-// "Добавить" (the form filled with the disc fields, the row's title and file texts). The
+// Files every checked readable row of the review under the review's disc, each through the
+// rules of "Добавить" (FilingRun with the disc fields, the row's title and file texts). The
 // add-to-disc question is asked at most once, the name order runs once at the end when
 // SortCB is on, and the boxes that would name each duplicate are collected in the report.
 // Questions go to `ui`, the front end's own.

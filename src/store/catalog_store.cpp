@@ -136,6 +136,7 @@ TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& re
 
 LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Options& options) {
   catalog.tree().clear();
+  catalog.markSaved();
   LoadResult result;
   TextBuffer text;
   std::string readPath = path;
@@ -201,6 +202,7 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
     if (identify(readPath, id))
       damaged_.insert(id);
   }
+  catalog.markSaved();
   return result;
 }
 
@@ -267,6 +269,7 @@ SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalo
   // A ".tmp" path only carries the text on its way into the ".pkb".
   if (staged)
     removeFile(path, result);
+  catalog.markSaved();
   return result;
 }
 
