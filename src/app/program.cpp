@@ -15,12 +15,17 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "store/catalog_store.h"
+#include "version.h"
 
 namespace kestrova {
 
+void setUpNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), kVersion.size()));
+}
+
 void setUpApplication(QApplication& app) {
-  QApplication::setApplicationName(QStringLiteral("Kestrova"));
-  QApplication::setApplicationVersion(QStringLiteral("0.4.9"));
+  setUpNames();
   QApplication::setDesktopFileName(QStringLiteral("kestrova"));
   QApplication::setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))

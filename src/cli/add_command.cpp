@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "argument_check.h"
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/filing.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/avi_probe.h"
+#include "review_table.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
 
@@ -82,6 +85,10 @@ std::optional<std::string> parse(const Args& args, AddArgs& out) {
 // Windows-1251 lacks, since those would be stored as "?".
 std::optional<std::string> catalogText(const std::string& utf8, std::string_view option,
                                        CliIo& io) {
+  if (const auto problem = controlCharacterProblem(utf8)) {
+    io.err << "kestrova-cli add: " << option << ": " << *problem << "\n";
+    return std::nullopt;
+  }
   if (!isValidUtf8(utf8)) {
     io.err << "kestrova-cli add: " << option << ": значение не в кодировке UTF-8\n";
     return std::nullopt;
@@ -105,6 +112,11 @@ int runAdd(const Args& args, CliIo& io) {
   AddArgs a;
   if (const auto error = parse(args, a)) {
     io.err << "kestrova-cli add: " << *error << "\nИспользование: kestrova-cli " << kUsage << "\n";
+    return kExitUsage;
+  }
+  // The catalog may be made by this command: its name is held to the rule of new files.
+  if (const auto problem = controlCharacterProblem(a.catalog)) {
+    io.err << "kestrova-cli add: каталог: " << *problem << "\n";
     return kExitUsage;
   }
   const auto disc = catalogText(*a.disc, "--disc", io);
@@ -138,9 +150,11 @@ int runAdd(const Args& args, CliIo& io) {
     AskTheUser questions(ui);
     FilingRun run(commands.catalog(), commands.options(), questions);
     for (const std::string& path : a.files) {
+      // A file name may hold anything but "/" and a zero byte; the terminal sees it made safe.
+      const std::string shown = terminalText(path);
       const ProbeResult probe = probeAviFile(path, localeDecimalSeparator());
       if (!probe.ok()) {
-        io.err << path << ": ошибка — " << probeFailureMessage(probe, path) << "\n";
+        io.err << shown << ": ошибка — " << terminalText(probeFailureMessage(probe, path)) << "\n";
         failed = true;
         ++skipped;
         continue;
@@ -156,26 +170,26 @@ int runAdd(const Args& args, CliIo& io) {
       const AddResult r = run.file(film);
       switch (r.outcome) {
         case AddResult::Outcome::Added:
-          io.out << path << ": добавлен «" << cp1251ToUtf8(r.film->text()) << "» на диск «"
-                 << cp1251ToUtf8(r.film->parent()->text()) << "»\n";
+          io.out << shown << ": добавлен «" << printable(r.film->text()) << "» на диск «"
+                 << printable(r.film->parent()->text()) << "»\n";
           ++added;
           continue;
         case AddResult::Outcome::Incomplete:
-          io.err << path << ": ошибка — " << r.message
+          io.err << shown << ": ошибка — " << r.message
                  << (film.DiscType.empty() ? " (тип диска не определён: укажите --type)" : "")
                  << "\n";
           failed = true;
           break;
         case AddResult::Outcome::Duplicate:
-          io.out << path << ": пропущен — " << r.message << "\n";
+          io.out << shown << ": пропущен — " << terminalText(r.message) << "\n";
           break;
         case AddResult::Outcome::SameTitleDeclined:
-          io.out << path
+          io.out << shown
                  << ": пропущен — фильм с таким названием уже есть, добавление не "
                     "подтверждено\n";
           break;
         case AddResult::Outcome::DiscDeclined:
-          io.out << path << ": пропущен — диск «" << *a.disc
+          io.out << shown << ": пропущен — диск «" << *a.disc
                  << "» уже существует, добавление в него не подтверждено\n";
           break;
       }

@@ -48,7 +48,7 @@ struct ReportArgs {
   std::optional<ReportKind> kind;
 };
 
-constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]";
+constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html]";
 
 bool isSameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -66,8 +66,13 @@ int usageError(CliIo& io, const std::string& message) {
 int runReport(const Args& args, CliIo& io) {
   ReportArgs a;
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (const auto& arg : args) {
-    if (arg == "--brief") {
+    if (optionsEnded || arg == "-") {
+      positional.push_back(arg);  // "-" is standard output
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--brief") {
       a.brief = true;
     } else if (arg == "--txt" || arg == "--html") {
       const ReportKind kind = arg == "--txt" ? ReportKind::Text : ReportKind::Html;
@@ -93,9 +98,13 @@ int runReport(const Args& args, CliIo& io) {
   }
 
   const bool text = *a.kind == ReportKind::Text;
+  const bool toStandardOutput = a.out == "-";
   const std::string path =
-      withDefaultExtension(a.out, text ? kTextReportExtension : kHtmlReportExtension);
-  if (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog))) {
+      toStandardOutput
+          ? a.out
+          : withDefaultExtension(a.out, text ? kTextReportExtension : kHtmlReportExtension);
+  if (!toStandardOutput &&
+      (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog)))) {
     io.err << "kestrova-cli report: отчёт «" << path
            << "» заменил бы сам каталог; выберите другое имя\n";
     return kExitUsage;
@@ -122,6 +131,15 @@ int runReport(const Args& args, CliIo& io) {
     const bool brief = a.brief || options.EasyGenCB;
     const std::string bytes = text ? textReport(catalog.tree(), brief, userLocaleSortKey())
                                    : htmlReport(catalog.tree(), brief);
+    if (toStandardOutput) {
+      io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      io.out.flush();
+      if (!io.out) {
+        io.err << "kestrova-cli report: отчёт не записан в стандартный вывод\n";
+        return kExitFailure;
+      }
+      return kExitOk;  // the report alone goes to standard output
+    }
     writeReportFile(path, bytes);
   } catch (const StoreError& e) {
     io.err << "kestrova-cli report: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "scan/batch_filing.h"
 
 #include <filesystem>
+#include <map>
 
 #include "commands/filing.h"
 #include "commands/messages.h"
@@ -80,6 +81,48 @@ std::vector<std::string> describeFiling(const FilingReport& report) {
     lines.push_back("Пропущено: " + std::to_string(report.skipped.size()));
     lines.insert(lines.end(), report.skipped.begin(), report.skipped.end());
   }
+  return lines;
+}
+
+std::vector<std::string> describeNotAdded(const ScanReview& review, const FilingReport& report) {
+  std::map<std::string, std::size_t> why;  // reason → files
+  std::vector<bool> tried(review.size(), false);
+  using Outcome = AddResult::Outcome;
+  for (const auto& [row, result] : report.rows) {
+    tried[row] = true;
+    switch (result.outcome) {
+      case Outcome::Added:
+        break;
+      case Outcome::Duplicate:
+        ++why[result.earlierFilm == AddResult::kNone ? "уже в каталоге" : "повтор в списке"];
+        break;
+      case Outcome::SameTitleDeclined:
+        ++why["такое название уже есть, ответ «нет»"];
+        break;
+      case Outcome::DiscDeclined:
+        ++why["диск уже существует, ответ «нет»"];
+        break;
+      case Outcome::Incomplete:
+        ++why["нет названия"];
+        break;
+    }
+  }
+  for (std::size_t i = 0; i < review.size(); ++i) {
+    if (!tried[i]) {
+      const ReviewState state = review.rows()[i].state;
+      ++why[state == ReviewState::New || state == ReviewState::SameTitle
+                ? std::string("не отмечен")
+                : std::string(reviewStateText(state))];
+    }
+  }
+  std::size_t total = 0;
+  for (const auto& [reason, files] : why)
+    total += files;
+  if (total == 0)
+    return {};
+  std::vector<std::string> lines{"Не добавлено файлов: " + std::to_string(total)};
+  for (const auto& [reason, files] : why)
+    lines.push_back("  " + reason + ": " + std::to_string(files));
   return lines;
 }
 

@@ -42,5 +42,9 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
 
 // The report as lines for the user (UTF-8): what was added, then what was not and why.
 std::vector<std::string> describeFiling(const FilingReport& report);
+// The files of the review that were not added, counted by why (UTF-8 lines): those left
+// unchecked by their state, and the checked ones that filing refused or a No declined.
+// Empty when every file was added.
+std::vector<std::string> describeNotAdded(const ScanReview& review, const FilingReport& report);
 
 }  // namespace kestrova
