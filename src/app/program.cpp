@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include "app_paths.h"
-#include "collation.h"
 #include "dialogs/options_form.h"
 #include "dialogs/search_form.h"
 #include "main_form.h"
@@ -46,8 +45,6 @@ QString defaultCatalogPath() {
 }
 
 Program::Program(const QString& catalogPath) : commands_(ui_) {
-  commands_.tree().setCollation(makeTreeCollation());
-  commands_.setReportCollation(makeReportCollation());
   const QString separator = QLocale::system().decimalPoint();
   commands_.setDecimalSeparator(separator.size() == 1 && separator.at(0).unicode() < 0x80
                                     ? static_cast<char>(separator.at(0).unicode())

@@ -1,21 +1,14 @@
 #include "catalog/catalog_tree.h"
 
 #include <algorithm>
-#include <locale>
 #include <stdexcept>
 
 #include "catalog/catalog.h"
 #include "catalog/upper_case_rus.h"
+#include "text/collation.h"
 
 namespace kestrova {
 namespace {
-
-// The core's own default: the case-sensitive collation of the global C++ locale (byte
-// order under the "C" locale). The desktop program puts a locale-aware one in its place.
-int defaultCollation(std::string_view a, std::string_view b) {
-  const auto& facet = std::use_facet<std::collate<char>>(std::locale());
-  return facet.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
-}
 
 std::uint64_t foldHash(std::string_view text) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a
@@ -103,7 +96,7 @@ Node* Node::previous() const {
   return sibling;
 }
 
-CatalogTree::CatalogTree() : root_(this, nullptr, {}), collation_(defaultCollation) {}
+CatalogTree::CatalogTree() : root_(this, nullptr, {}) {}
 
 CatalogTree::~CatalogTree() = default;
 
@@ -333,6 +326,9 @@ void CatalogTree::setText(Node* node, std::string text) {
   if (node->text_ == text)
     return;
   setTextInPlace(node, std::move(text));
+  // The user's locale's order, made when first needed: most trees never re-sort a level.
+  if (!collation_)
+    collation_ = caseSensitiveCollation();
   sortLevel(
       node->parent(),
       [this](const Node& a, const Node& b) { return collation_(a.text_, b.text_) < 0; }, false);
@@ -357,7 +353,7 @@ void CatalogTree::setRecord(Node* node, AviInfoData record) {
 }
 
 void CatalogTree::setCollation(TextCollation collation) {
-  collation_ = collation ? std::move(collation) : TextCollation(defaultCollation);
+  collation_ = std::move(collation);
 }
 
 void CatalogTree::select(Node* node) {

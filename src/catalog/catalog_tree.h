@@ -121,8 +121,9 @@ class CatalogTree {
   void remove(Node* node);
   void clear();
 
-  // Setting a different text re-sorts the node's level by the collation (stable);
-  // setting the same bytes changes nothing.
+  // Setting a different text re-sorts the node's level by the collation (stable; by
+  // default the user's locale's case-sensitive order, text/collation.h); setting the same
+  // bytes changes nothing.
   void setText(Node* node, std::string text);
   // Sets the text without the re-sort: for the ordering commands that move nodes themselves.
   void setTextInPlace(Node* node, std::string text);
@@ -130,7 +131,6 @@ class CatalogTree {
   // Replaces the film record of a node that has one; the rest of its `el` stays.
   void setRecord(Node* node, AviInfoData record);
   void setCollation(TextCollation collation);
-  const TextCollation& collation() const { return collation_; }
 
   Node* selected() const { return selected_; }
   // Selects the node (or none) and runs the change event at once, inside this call.

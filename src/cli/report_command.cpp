@@ -10,7 +10,6 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
-#include "locale_sort_key.h"
 #include "reports/report_file.h"
 #include "reports/reports.h"
 #include "store/catalog_store.h"
@@ -129,7 +128,7 @@ int runReport(const Args& args, CliIo& io) {
              << "» нет, прочитан оставшийся от прерванной записи «" << a.catalog << ".tmp»\n";
     }
     const bool brief = a.brief || options.EasyGenCB;
-    const std::string bytes = text ? textReport(catalog.tree(), brief, userLocaleSortKey())
+    const std::string bytes = text ? textReport(catalog.tree(), brief)
                                    : htmlReport(catalog.tree(), brief);
     if (toStandardOutput) {
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
