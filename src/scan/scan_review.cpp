@@ -93,6 +93,12 @@ void ScanReview::setChecked(std::size_t row, bool checked) {
   classify();
 }
 
+void ScanReview::setChecked(const std::vector<std::size_t>& rows, bool checked) {
+  for (std::size_t row : rows)
+    rows_[row].checked = checked;
+  classify();
+}
+
 std::vector<std::size_t> ScanReview::checkedRows() const {
   std::vector<std::size_t> checked;
   for (std::size_t i = 0; i < rows_.size(); ++i) {

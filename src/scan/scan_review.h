@@ -67,6 +67,8 @@ class ScanReview {
   // A new title, or a check mark, reclassifies the rows after it.
   void setTitle(std::size_t row, std::string title);
   void setChecked(std::size_t row, bool checked);
+  // Several rows at once, reclassified once.
+  void setChecked(const std::vector<std::size_t>& rows, bool checked);
   std::vector<std::size_t> checkedRows() const;
 
   // The record that filing the row files, with the disc fields above.

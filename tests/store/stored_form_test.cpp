@@ -108,5 +108,39 @@ TEST(StoredForm, ADiscKeepsItsNameWhicheverFilmASortPutsFirst) {
   EXPECT_EQ(loaded.tree().topLevel(0)->firstChild()->text(), w("Аэлита"));
 }
 
+TEST(StoredForm, TheCatalogKnowsWhetherItHasUnsavedChanges) {
+  TempDir dir;
+  const std::string path = dir.path("films.pkb");
+  Catalog catalog;
+  CatalogStore store;
+  AviInfoData f;
+  f.DiscName = "B";
+  f.Title = "b";
+  catalog.CurrentData = f;
+  catalog.AddToData(catalog.CurrentData);
+  EXPECT_TRUE(catalog.hasUnsavedChanges());
+  store.SaveData(path, catalog, Options{});
+  EXPECT_FALSE(catalog.hasUnsavedChanges());
+
+  f.DiscName = "A";
+  f.Title = "a";
+  catalog.CurrentData = f;  // the current film is no content
+  catalog.tree().select(catalog.tree().first());
+  catalog.tree().setText(catalog.tree().first()->firstChild(), "b");  // the same text
+  tSortTree(catalog.tree());  // nothing moves
+  EXPECT_FALSE(catalog.hasUnsavedChanges());
+
+  catalog.AddToData(catalog.CurrentData);
+  store.SaveData(path, catalog, Options{});
+  tSortTree(catalog.tree());  // "A" moves before "B"
+  EXPECT_TRUE(catalog.hasUnsavedChanges());
+
+  Options options;
+  store.LoadData(path, catalog, options);
+  EXPECT_FALSE(catalog.hasUnsavedChanges());
+  catalog.removeFilm(catalog.tree().first()->firstChild());
+  EXPECT_TRUE(catalog.hasUnsavedChanges());
+}
+
 }  // namespace
 }  // namespace kestrova
