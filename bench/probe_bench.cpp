@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 #include "sample_avi.h"
 
 namespace {
@@ -119,6 +120,25 @@ void BM_ProbeThousandFiles(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProbeThousandFiles)->Unit(benchmark::kMillisecond);
+
+// The same files through probeFilm, which picks the AVI rules by the name: the cost of
+// choosing the rules, next to the AVI probe alone above.
+void BM_ProbeThousandFilesByName(benchmark::State& state) {
+  const auto& files = sampleFolder().files();
+  for (auto _ : state) {
+    for (const auto& f : files) {
+      const kestrova::ProbeResult r = kestrova::probeFilm(f);
+      if (!r.ok())
+        state.SkipWithError("a sample file did not probe");
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+  state.counters["per_file"] = benchmark::Counter(
+      static_cast<double>(files.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ProbeThousandFilesByName)->Unit(benchmark::kMillisecond);
 
 // The 4 GB film: the small reads of any file, plus one per RIFF chunk and a few in the
 // header list. Target: under 1 ms of processor time a probe.

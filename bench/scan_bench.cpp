@@ -123,7 +123,7 @@ const Catalog& bigCatalog() {
 
 void BM_FindAviFiles(benchmark::State& state) {
   for (auto _ : state) {
-    FoundFiles found = findAviFiles(disc().root(), nullptr, {});
+    FoundFiles found = findFilms(disc().root(), nullptr, {});
     benchmark::DoNotOptimize(found);
   }
 }

@@ -17,9 +17,11 @@
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "control_texts.h"
+#include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
+#include "dialogs/stats_dialog.h"
 #include "form_binding.h"
 #include "pictures.h"
 #include "qt_text.h"
@@ -182,6 +184,8 @@ QToolBar* MainForm::createToolBar() {
   auto* scan = toolButton("ScanBtn", QStringLiteral("scan"));
   auto* options = toolButton("OptionsBtn", QStringLiteral("options"));
   auto* screen = toolButton("ScreenBtn", QStringLiteral("screen"));
+  auto* stats = toolButton("StatsBtn", QStringLiteral("stats"));
+  auto* dupes = toolButton("DupesBtn", QStringLiteral("dupes"));
   auto* web = toolButton("WebBtn", QStringLiteral("web"));
   auto* about = toolButton("AboutBtn", QStringLiteral("help"));
   auto* exit = toolButton("ExitBtn", QStringLiteral("exit"));
@@ -191,6 +195,9 @@ QToolBar* MainForm::createToolBar() {
   bar->addSeparator();
   bar->addWidget(options);
   bar->addWidget(screen);
+  bar->addSeparator();
+  bar->addWidget(stats);
+  bar->addWidget(dupes);
   bar->addSeparator();
   bar->addWidget(web);
   bar->addWidget(about);
@@ -203,6 +210,8 @@ QToolBar* MainForm::createToolBar() {
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
   // ScreenBtn shows its hint and does nothing.
+  connect(stats, &QToolButton::clicked, this, &MainForm::StatsBtnClick);
+  connect(dupes, &QToolButton::clicked, this, &MainForm::DupesBtnClick);
   connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
   connect(about, &QToolButton::clicked, this,
           [this] { run([this] { commands_.AboutBtnClick(); }); });
@@ -337,6 +346,9 @@ void MainForm::refresh() {
   binding_->refresh();
   binding_->refreshTooltips();
   refreshStatus();
+  // A film's texts can change without the tree announcing it (an apply).
+  if (statsDialog_)
+    statsDialog_->scheduleRefresh();
 }
 
 void MainForm::refreshStatus() {
@@ -400,6 +412,30 @@ void MainForm::FindBtnClick() {
     searchForm_->exec();
   refresh();
   update();
+}
+
+StatsDialog* MainForm::statsDialog() const {
+  return statsDialog_.data();
+}
+
+void MainForm::StatsBtnClick() {
+  // One window, beside the main one; a second click brings it to the front.
+  if (!statsDialog_) {
+    statsDialog_ = new StatsDialog(commands_.tree(), this);
+    statsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    statsDialog_->setModal(false);
+  }
+  statsDialog_->show();
+  statsDialog_->raise();
+  statsDialog_->activateWindow();
+}
+
+void MainForm::DupesBtnClick() {
+  DupesDialog dialog(
+      commands_.tree(),
+      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, this);
+  dialog.exec();
+  refresh();
 }
 
 void MainForm::viewSelectionChanged() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ class FormBinding;
 class OptionsForm;
 class QtUserInterface;
 class SearchForm;
+class StatsDialog;
 
 // The main window: shows the commands' state (the tree, the form, the status text) and
 // forwards every click to them. It decides nothing itself.
@@ -39,6 +41,8 @@ class MainForm : public QMainWindow {
   void IntInit(const std::string& path);
 
   CatalogModel& model() { return *model_; }
+  // The statistics window while it is open, else nullptr.
+  StatsDialog* statsDialog() const;
   CatalogView& treeView() { return *treeView_; }
   QString statusText() const;
 
@@ -72,6 +76,8 @@ class MainForm : public QMainWindow {
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
+  void StatsBtnClick();
+  void DupesBtnClick();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -82,6 +88,7 @@ class MainForm : public QMainWindow {
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QPointer<StatsDialog> statsDialog_;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app_paths.h"
+#include "commands/open_filters.h"
 #include "control_texts.h"
 #include "qt_text.h"
 
@@ -63,7 +64,7 @@ std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter
 }
 
 std::optional<std::string> QtUserInterface::chooseAviFile() {
-  return chooseOpenFile(qtFilters(captions::kAviFilter).value(0), lastAviPath_);
+  return chooseOpenFile(qtFilters(filmOpenFilter()).join(QStringLiteral(";;")), lastAviPath_);
 }
 
 std::optional<std::string> QtUserInterface::chooseCatalogFile() {
@@ -72,7 +73,15 @@ std::optional<std::string> QtUserInterface::chooseCatalogFile() {
 
 std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
                                                              const std::string& initialPath) {
-  const QStringList filters = qtFilters(captions::kReportFilter);
+  auto chosen = chooseReportTarget(captions::kReportFilter, filterIndex, initialPath);
+  if (!chosen)
+    return std::nullopt;
+  return std::move(chosen->path);
+}
+
+std::optional<UserInterface::ReportChoice> QtUserInterface::chooseReportTarget(
+    std::string_view filterText, int filterIndex, const std::string& initialPath) {
+  const QStringList filters = qtFilters(filterText);
   QFileDialog dialog(owner_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -85,7 +94,8 @@ std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
     dialog.selectFile(fromUtf8(initialPath));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
-  return toUtf8(dialog.selectedFiles().constFirst());
+  return ReportChoice{toUtf8(dialog.selectedFiles().constFirst()),
+                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 void QtUserInterface::openUrl(const std::string& url) {

@@ -1,4 +1,4 @@
-// kestrova-cli add: probes AVI files and files them under a disc by the rules of the main
+// kestrova-cli add: probes films and files them under a disc by the rules of the main
 // window's "Добавить", then saves the catalog.
 
 #include <clocale>
@@ -74,7 +74,7 @@ std::optional<std::string> parse(const Args& args, AddArgs& out) {
   if (!out.quality)
     return "не указано качество (--quality)";
   if (out.files.empty())
-    return "не указаны AVI-файлы";
+    return "не указаны видеофайлы";
   if (out.title && out.files.size() > 1) {
     return "--title задаёт название одного фильма: укажите один файл";
   }

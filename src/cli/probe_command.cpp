@@ -1,11 +1,17 @@
 #include <algorithm>
+#include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli_io.h"
-#include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 #include "probe_output.h"
 #include "text/cp1251.h"
 #include "text/utf8_repair.h"
@@ -45,6 +51,38 @@ std::string printablePath(const std::string& path) {
       c = '?';
   }
   return out;
+}
+
+// Probes the files on a few threads and hands each result to `show` in the order of the
+// files, as soon as it and every earlier one are done: a film of another container costs
+// far more CPU than an AVI header, and the output keeps its order all the same.
+void probeInOrder(const std::vector<std::string>& files, char separator,
+                  const std::function<void(std::size_t, const ProbeResult&)>& show) {
+  std::vector<std::optional<ProbeResult>> results(files.size());
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+      ProbeResult r = probeFilm(files[i], separator);
+      const std::lock_guard lock(mutex);
+      results[i] = std::move(r);
+      ready.notify_one();
+    }
+  };
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), files.size()));
+  std::vector<std::jthread> helpers;
+  for (unsigned t = 0; t < threads; ++t)
+    helpers.emplace_back(work);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return results[i].has_value(); });
+    const ProbeResult r = std::move(*results[i]);
+    results[i].reset();
+    lock.unlock();
+    show(i, r);
+  }
 }
 
 int usageError(CliIo& io, std::string_view message) {
@@ -98,21 +136,22 @@ int runProbe(const Args& args, CliIo& io) {
   const char separator = decimalSeparatorOf(std::localeconv()->decimal_point);
   bool allProbed = true;
   bool first = true;
-  for (const auto& file : files) {
-    const ProbeResult result = probeAviFile(file, separator);
+  probeInOrder(files, separator, [&](std::size_t i, const ProbeResult& result) {
+    const std::string& file = files[i];
     allProbed = allProbed && result.ok();
     if (json) {
       io.out << probeJson(file, result) << "\n";
     } else if (result.ok()) {
       io.out << (first ? "" : "\n") << probeText(file, result.texts);
       first = false;
-    } else if (result.status == ProbeResult::Status::Unreadable) {
+    } else if (result.status == ProbeResult::Status::Unreadable ||
+               result.status == ProbeResult::Status::NotAFilm) {
       io.err << "kestrova-cli probe: " << probeFailureMessage(result, printablePath(file)) << "\n";
     } else {
       io.err << "kestrova-cli probe: " << printablePath(file) << ": "
              << probeFailureMessage(result, file) << "\n";
     }
-  }
+  });
   io.out.flush();
   return allProbed ? kExitOk : kExitFailure;
 }

@@ -32,6 +32,9 @@ std::string probeJson(const std::string& path, const ProbeResult& result) {
       .member("Height", result.Height)
       .member("FrameCount", result.FrameCount)
       .member("SelectsDVD", result.selectsDvd)
+      .member("Container", result.container)
+      .member("SizeBytes", result.sizeBytes)
+      .member("DurationSeconds", result.durationSeconds)
       .endObject();
   return out.str();
 }

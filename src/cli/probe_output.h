@@ -7,7 +7,8 @@
 namespace kestrova::cli {
 
 // One JSON object (no line end) for a probed file: the ten texts decoded from
-// Windows-1251, the three numbers and the DVD preselection, or the failure message.
+// Windows-1251, the three numbers, the DVD preselection, the container's name, the size in
+// bytes and the duration in seconds; or the failure message.
 // Bytes of `path` that are not UTF-8 show as U+FFFD.
 std::string probeJson(const std::string& path, const ProbeResult& result);
 

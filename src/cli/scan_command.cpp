@@ -177,7 +177,7 @@ int runScan(const Args& args, CliIo& io) {
     return kExitOk;
   }
   if (review.size() == 0) {
-    io.out << "В папке нет файлов AVI\n";
+    io.out << "В папке нет видеофайлов\n";
     return kExitOk;
   }
 

@@ -16,6 +16,8 @@ int runAdd(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
 int runScan(const Args& args, CliIo& io);
 int runFind(const Args& args, CliIo& io);
+int runStats(const Args& args, CliIo& io);
+int runDupes(const Args& args, CliIo& io);
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr std::array kSubcommands{
     Subcommand{"sort", "sort КАТАЛОГ — упорядочить диски и фильмы по названиям", "", runSort},
     Subcommand{"options", "options КАТАЛОГ [ИМЯ=on|off …] — показать или изменить настройки", "",
                runOptions},
-    Subcommand{"probe", "probe [--json] ФАЙЛ… — прочитать заголовки AVI-файлов",
+    Subcommand{"probe", "probe [--json] ФАЙЛ… — прочитать данные видеофайлов",
                "  --json   вывести в формате JSON\n", runProbe, true},
     Subcommand{"add",
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
@@ -39,10 +41,13 @@ constexpr std::array kSubcommands{
                "  --title НАЗВАНИЕ    название фильма (для одного файла)\n"
                "  --yes               отвечать «да» на вопросы\n",
                runAdd, true},
-    Subcommand{"report", "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html] — список фильмов",
-               "  --brief  краткий список: название и качество\n"
-               "  --txt    текстовый отчёт\n"
-               "  --html   HTML-страница\n"
+    Subcommand{"report",
+               "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv] — список фильмов",
+               "  --brief   краткий список: название и качество\n"
+               "  --txt     текстовый отчёт\n"
+               "  --html    HTML-страница\n"
+               "  --browse  страница каталога для просмотра\n"
+               "  --csv     таблица CSV\n"
                "  ФАЙЛ «-» — стандартный вывод\n",
                runReport},
     Subcommand{"scan",
@@ -55,6 +60,10 @@ constexpr std::array kSubcommands{
                "  --dry-run           только показать, что будет добавлено\n",
                runScan, true},
     Subcommand{"find", "find КАТАЛОГ ТЕКСТ — найти диски и фильмы по части названия", "", runFind},
+    Subcommand{"stats", "stats [--json] КАТАЛОГ — объём, время, типы дисков, кодеки, заполнение",
+               "  --json   вывести в формате JSON\n", runStats},
+    Subcommand{"dupes", "dupes [--json] КАТАЛОГ — фильмы, записанные на нескольких дисках",
+               "  --json   вывести в формате JSON\n", runDupes},
 };
 
 // Whether the user asks for help: "--help" or "-h" before any "--".

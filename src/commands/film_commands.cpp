@@ -1,7 +1,7 @@
 #include "catalog/ordering.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
-#include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 
 // Film editing: open an AVI file, check the form, delete, show the selected node, apply.
 // Adding has its own file.
@@ -24,7 +24,7 @@ void MainCommands::Button5Click() {
 }
 
 bool MainCommands::ReadAviInfo(const std::string& path) {
-  const ProbeResult probe = probeAviFile(path, decimalSeparator_);
+  const ProbeResult probe = probeFilm(path, decimalSeparator_);
   if (probe.status == ProbeResult::Status::Unreadable)
     return false;
   if (!probe.ok())

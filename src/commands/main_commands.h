@@ -16,8 +16,10 @@
 
 namespace kestrova {
 
-// The probe's arithmetic failure ("Floating point division by zero", "Invalid floating
-// point operation"). ReadAviInfo throws it; Button5Click shows it in the error box.
+// A probe failure with a message of its own: the AVI rules' arithmetic failure ("Floating
+// point division by zero", "Invalid floating point operation"), or a file that is not a
+// film ("Невозможно открыть … : <reason>"). ReadAviInfo throws it; Button5Click shows it in
+// the error box.
 class ProbeArithmeticError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -71,8 +73,8 @@ class MainCommands {
 
   // Film editing.
   void Button5Click();  // "Открыть AVI"
-  // Probes the file into CurrentData and the file fields; false for an unreadable file.
-  // Throws ProbeArithmeticError and then changes nothing.
+  // Probes the film (file or DVD-Video folder) into CurrentData and the file fields; false
+  // for an unreadable AVI file. Throws ProbeArithmeticError and then changes nothing.
   bool ReadAviInfo(const std::string& path);
   bool CheckFormInput();
   // "Добавить": the form's film filed through FilingRun, questions put to the user.

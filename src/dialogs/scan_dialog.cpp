@@ -83,7 +83,7 @@ QWidget* ScanDialog::createProgressPage() {
   folderLabel_ = new QLabel(page);
   folderLabel_->setObjectName(QStringLiteral("ScanFolderLbl"));
   folderLabel_->setTextFormat(Qt::PlainText);
-  progressLabel_ = new QLabel(QStringLiteral("Поиск файлов AVI…"), page);
+  progressLabel_ = new QLabel(QStringLiteral("Поиск видеофайлов…"), page);
   progressLabel_->setObjectName(QStringLiteral("ScanProgressLbl"));
   progressBar_ = new QProgressBar(page);
   progressBar_->setObjectName(QStringLiteral("ScanProgress"));
@@ -205,7 +205,7 @@ void ScanDialog::reject() {
 
 void ScanDialog::showProgress(qulonglong found, qulonglong probed) {
   if (probed == 0) {
-    progressLabel_->setText(QStringLiteral("Поиск файлов AVI… найдено: %1").arg(found));
+    progressLabel_->setText(QStringLiteral("Поиск видеофайлов… найдено: %1").arg(found));
     return;
   }
   progressLabel_->setText(QStringLiteral("Чтение заголовков: %1 из %2").arg(probed).arg(found));
@@ -254,7 +254,7 @@ void ScanDialog::showReview(const ScanResult& result) {
 }
 
 void ScanDialog::updateSummary() {
-  QString text = review_->size() == 0 ? QStringLiteral("В папке нет файлов AVI")
+  QString text = review_->size() == 0 ? QStringLiteral("В папке нет видеофайлов")
                                       : QStringLiteral("Файлов: %1, отмечено: %2")
                                             .arg(review_->size())
                                             .arg(model_->checkedCount());

@@ -24,7 +24,7 @@ class ReviewModel;
 class UserInterface;
 
 // "Добавить диск целиком": scans a folder off the user-interface thread with a progress bar
-// and a cancel button, then shows the review (one row per AVI file, the disc fields
+// and a cancel button, then shows the review (one row per film, the disc fields
 // proposed) and files the checked films by the rules of "Добавить". The catalog is only
 // read and changed here, on the user-interface thread.
 class ScanDialog : public QDialog {

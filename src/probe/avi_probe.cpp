@@ -82,6 +82,8 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
   result.Height = v.height;
   result.FrameCount = frameCount;
   result.selectsDvd = roundHalfEven(megabytes) > kLargestCdMegabytes;
+  result.container = "AVI";
+  result.durationSeconds = seconds;
   result.status = ProbeResult::Status::Ok;
   return result;
 }
@@ -95,6 +97,8 @@ std::string probeFailureMessage(const ProbeResult& result, const std::string& pa
       return "Floating point division by zero";
     case ProbeResult::Status::InvalidOperation:
       return "Invalid floating point operation";
+    case ProbeResult::Status::NotAFilm:
+      return "Невозможно открыть " + replaceInvalidUtf8(path) + ": " + result.reason;
     case ProbeResult::Status::Ok:
       break;
   }

@@ -7,20 +7,25 @@
 
 namespace kestrova {
 
-// What probing one AVI file gave.
+// What probing one film (an AVI file, another container, a DVD-Video folder) gave.
 struct ProbeResult {
   enum class Status {
     Ok,
-    Unreadable,        // frame time 0: missing, empty, short or unreadable file
+    Unreadable,        // frame time 0: missing, empty, short or unreadable AVI file
     DivisionByZero,    // "Floating point division by zero"
     InvalidOperation,  // "Invalid floating point operation" (0 / 0)
+    NotAFilm,          // not an AVI file and no film the media reader accepts; see `reason`
   };
   Status status = Status::Unreadable;
   FileTexts texts;  // Windows-1251; the nine file texts not yet cut to 24 bytes
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;
-  bool selectsDvd = false;  // the size rounds to more than 702 MB
+  bool selectsDvd = false;      // the size rounds to more than 702 MB
+  std::string container;        // "AVI", "Matroska", "DVD-Video"…; empty when not read
+  std::uint64_t sizeBytes = 0;  // on disk; for a DVD title, its VOB files together
+  double durationSeconds = 0;   // the duration the Duration text shows
+  std::string reason;           // UTF-8, why a file is NotAFilm
 
   bool ok() const { return status == Status::Ok; }
 };
@@ -34,7 +39,7 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 AviInfoData filmOf(const ProbeResult& result);
 
 // The message the user sees for a failed probe (UTF-8): the unreadable-file text naming
-// `path`, or the arithmetic error's text.
+// `path` (with the reason for a file that is not a film), or the arithmetic error's text.
 std::string probeFailureMessage(const ProbeResult& result, const std::string& path);
 
 }  // namespace kestrova

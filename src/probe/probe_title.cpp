@@ -12,6 +12,10 @@ std::string titleFromPath(std::string_view path) {
   if (const auto dot = name.rfind('.'); dot != std::string_view::npos) {
     name = name.substr(0, dot);
   }
+  return textFromName(name);
+}
+
+std::string textFromName(std::string_view name) {
   std::string title = utf8ToCp1251(name, '?');
   for (char& c : title) {
     const auto byte = static_cast<unsigned char>(c);

@@ -10,4 +10,8 @@ namespace kestrova {
 // UTF-8, and control characters (which would break the catalog file's lines) become "?".
 std::string titleFromPath(std::string_view path);
 
+// A name (a folder's, a volume label) as a title: in Windows-1251 like titleFromPath, but
+// whole, since a folder's name has no extension to drop.
+std::string textFromName(std::string_view name);
+
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "probe/film_formats.h"
 #include "store/atomic_file.h"
 
 namespace kestrova {
@@ -43,6 +44,11 @@ bool cancelled(const std::atomic<bool>* cancel) {
   return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+std::string_view baseName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 bool hasAviExtension(std::string_view name) {
@@ -60,10 +66,17 @@ bool pathLess(std::string_view a, std::string_view b) {
                                       [&](char x, char y) { return key(x) < key(y); });
 }
 
-FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel,
-                        const std::function<void(std::size_t)>& onFound) {
+FoundFiles findFilms(const std::string& root, const std::atomic<bool>* cancel,
+                     const std::function<void(std::size_t)>& onFound) {
   FoundFiles found;
   found.root = resolvedRoot(root);
+
+  if (isVideoTsName(baseName(found.root))) {
+    found.files.push_back({found.root, 0});
+    if (onFound)
+      onFound(1);
+    return found;
+  }
 
   // Bind mounts can make a folder its own descendant; a folder is entered once.
   std::set<std::pair<dev_t, ino_t>> entered;
@@ -100,10 +113,11 @@ FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..")
         continue;
-      // Names that cannot matter need no stat: a plain file that is not *.avi, a link.
+      // Names that cannot matter need no stat: a plain file that is not a film, a link.
+      const std::string_view folderName = baseName(folder);
       if (entry->d_type == DT_LNK)
         continue;
-      if (entry->d_type == DT_REG && !hasAviExtension(name))
+      if (entry->d_type == DT_REG && !isFilmFileName(name, folderName))
         continue;
 
       struct stat st {};
@@ -112,9 +126,13 @@ FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel
         found.problems.push_back({path, fileErrorMessage("Не удалось прочитать", path, errno)});
         continue;
       }
-      if (S_ISDIR(st.st_mode)) {
+      if (S_ISDIR(st.st_mode) && isVideoTsName(name)) {
+        found.files.push_back({path, 0});
+        if (onFound)
+          onFound(found.files.size());
+      } else if (S_ISDIR(st.st_mode)) {
         pending.push_back(path);
-      } else if (S_ISREG(st.st_mode) && hasAviExtension(name)) {
+      } else if (S_ISREG(st.st_mode) && isFilmFileName(name, folderName)) {
         found.files.push_back({path, static_cast<std::uint64_t>(st.st_size)});
         if (onFound)
           onFound(found.files.size());

@@ -18,7 +18,7 @@ class ScanError : public std::runtime_error {
 
 struct FoundFile {
   std::string path;        // UTF-8, under the resolved root
-  std::uint64_t size = 0;  // bytes on disk
+  std::uint64_t size = 0;  // bytes on disk; 0 for a DVD-Video folder until it is probed
 };
 
 // Something under the root that could not be looked at; the walk went on without it.
@@ -41,12 +41,14 @@ bool hasAviExtension(std::string_view fileName);
 // name merely starts with the same letters), bytes compared as unsigned.
 bool pathLess(std::string_view a, std::string_view b);
 
-// Every regular file named *.avi in `root` and its subfolders. Symbolic links are not
+// Every film in `root` and its subfolders: each regular file whose name isFilmFileName
+// takes (*.avi, *.mkv, … in any letter case), and each DVD-Video folder (VIDEO_TS) as one
+// film, its files not listed on their own. Symbolic links are not
 // followed: whatever one points at inside the folder is found by its own path, and what
 // lies outside is not part of the disc. A subfolder that cannot be read becomes a problem;
 // the root itself throws ScanError. `onFound` hears the running count; `cancel` (may be
 // null) is polled between entries.
-FoundFiles findAviFiles(const std::string& root, const std::atomic<bool>* cancel,
+FoundFiles findFilms(const std::string& root, const std::atomic<bool>* cancel,
                         const std::function<void(std::size_t found)>& onFound);
 
 }  // namespace kestrova

@@ -50,9 +50,7 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   ProgressGate gate(options);
-  FoundFiles found = findAviFiles(root, options.cancel, [&](std::size_t n) {
-    gate.report({n, 0});
-  });
+  FoundFiles found = findFilms(root, options.cancel, [&](std::size_t n) { gate.report({n, 0}); });
   ScanResult result;
   result.root = std::move(found.root);
   result.problems = std::move(found.problems);
@@ -80,7 +78,9 @@ ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
         ScanCandidate& c = candidates[i];
         c.path = std::move(found.files[i].path);
         c.size = found.files[i].size;
-        c.probe = probeAviFile(c.path, options.decimalSeparator);
+        c.probe = probeFilm(c.path, options.decimalSeparator);
+        if (c.probe.ok())
+          c.size = c.probe.sizeBytes;  // a DVD-Video folder's size is its film's VOB files
         if (!c.probe.ok())
           c.failure = probeFailureMessage(c.probe, c.path);
         probed[i] = 1;

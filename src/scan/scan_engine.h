@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 #include "scan/avi_finder.h"
 
 namespace kestrova {
 
-// One AVI file found on the disc, with what the probe made of it.
+// One film found on the disc (a file or a DVD-Video folder), with what the probe made of it.
 struct ScanCandidate {
   std::string path;        // UTF-8
   std::uint64_t size = 0;  // bytes on disk
@@ -21,7 +21,7 @@ struct ScanCandidate {
 };
 
 struct ScanProgress {
-  std::size_t found = 0;   // AVI files found so far
+  std::size_t found = 0;   // films found so far
   std::size_t probed = 0;  // of those, probed so far (0 while the folders are walked)
 };
 
@@ -44,9 +44,9 @@ struct ScanResult {
   bool cancelled = false;        // the lists are then incomplete
 };
 
-// Finds every AVI file under `root` and probes each (on a few threads). Touches no catalog,
-// so it may run on any thread; what the catalog already holds is the review's business, on the
-// caller's thread. Throws ScanError when `root` itself cannot be walked.
+// Finds every film under `root` (files and DVD-Video folders) and probes each (on a few threads).
+// Touches no catalog, so it may run on any thread; what the catalog already holds is the review's
+// business, on the caller's thread. Throws ScanError when `root` itself cannot be walked.
 ScanResult scanFolder(const std::string& root, const ScanOptions& options = {});
 
 }  // namespace kestrova

@@ -367,7 +367,7 @@ class MainFormTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
     click("CreateHtmBtn");
-    QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)"}));
+    QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)", "Страница каталога (*.html)"}));
     QCOMPARE(preselected, QStringLiteral("htm (*.htm)"));
     QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".htm")));
 
@@ -396,7 +396,12 @@ class MainFormTest : public QObject {
       click(button);
       return filters;
     };
-    QCOMPARE(filterOf("OpenAVIBtn"), QStringList{QStringLiteral("Файлы в формате AVI (*.avi)")});
+    QCOMPARE(filterOf("OpenAVIBtn"),
+             (QStringList{QStringLiteral("Видеофайлы (*.avi *.divx *.mkv *.webm *.mp4 *.m4v *.mov "
+                                         "*.3gp *.mpg *.mpeg *.m2v *.vob *.dat *.ts *.m2ts *.mts "
+                                         "*.wmv *.asf *.ogm *.ogv *.flv *.rm *.rmvb VIDEO_TS.IFO)"),
+                          QStringLiteral("Файлы в формате AVI (*.avi)"),
+                          QStringLiteral("Все файлы (*)")}));
     QCOMPARE(filterOf("FileOpenBtn"),
              QStringList{QStringLiteral("Файлы базы данных программы (*.ini *.pkb)")});
     // Cancelling the catalog dialog changes nothing, not even the status bar.

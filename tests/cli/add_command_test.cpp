@@ -104,6 +104,29 @@ TEST_F(AddCommandTest, FilesProbedFilmsIntoANewCatalogOneLinePerFile) {
   EXPECT_EQ(film.Quality, "DVD Rip");
 }
 
+TEST_F(AddCommandTest, FilesFilmsOfOtherContainersAndDvdVideoFolders) {
+  const std::string media = std::string(KESTROVA_TEST_DATA) + "/media/";
+  const std::string mkv = media + "h264_aac.mkv";
+  const std::string dvd = media + "dvd_disc";
+  const std::string song = media + "audio_only.ogg";
+  const CliRun r =
+      add({catalog, "--disc", "Сборник", "--quality", "DVD Rip", "--type", "DVD", mkv, dvd, song});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, song + ": ошибка — Невозможно открыть " + song + ": в файле нет видео\n");
+  EXPECT_EQ(saved(), "Сборник[h264_aac,dvd_disc]");
+
+  CatalogStore store;
+  Catalog c;
+  Options o;
+  store.LoadData(catalog, c, o);
+  const AviInfoData& mkvFilm = *c.tree().first()->firstChild()->record();
+  const AviInfoData& dvdFilm = *c.tree().first()->firstChild()->nextSibling()->record();
+  EXPECT_EQ(dvdFilm.FrameSize, "720x576");
+  EXPECT_EQ(dvdFilm.Duration, "0:0:3");
+  EXPECT_EQ(mkvFilm.FourCC, "V_MPEG4/ISO/AVC");  // 15 characters, within the 24 kept
+  EXPECT_EQ(mkvFilm.VideoCodec, "H.264");
+}
+
 TEST_F(AddCommandTest, TheTypeDefaultsToWhatTheProbePreselects) {
   AviHeader big;
   big.riffSize = 736624641;

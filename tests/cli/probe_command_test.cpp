@@ -53,7 +53,8 @@ TEST(ProbeCommand, PrintsTheTenTextsUnderTheWindowLabels) {
 
 TEST(ProbeCommand, JsonLinePerFile) {
   const TempDir dir;
-  const std::string path = dir.write("movie.avi", AviHeader{}.bytes());
+  const std::string bytes = AviHeader{}.bytes();
+  const std::string path = dir.write("movie.avi", bytes);
   const ProbeRun r = probe({"--json", path});
   EXPECT_EQ(r.status, kExitOk);
   EXPECT_EQ(r.out, "{\"file\":\"" + path +
@@ -62,7 +63,8 @@ TEST(ProbeCommand, JsonLinePerFile) {
                        "\"VideoCodec\":\"XVID\",\"VideoBitrate\":\"799 kbps\","
                        "\"AudioCodec\":\"MPEG-1 Layer 3\",\"AudioBitrate\":\"128 kbps\","
                        "\"Bpp\":\"0.183\",\"Width\":640,\"Height\":272,\"FrameCount\":157500,"
-                       "\"SelectsDVD\":false}\n");
+                       "\"SelectsDVD\":false,\"Container\":\"AVI\",\"SizeBytes\":" +
+                       std::to_string(bytes.size()) + ",\"DurationSeconds\":6300}\n");
 }
 
 TEST(ProbeCommand, JsonKeepsTheProbesBytesAndEscapesThem) {
@@ -81,7 +83,40 @@ TEST(ProbeCommand, JsonKeepsTheProbesBytesAndEscapesThem) {
       << r.out;
   EXPECT_NE(r.out.find("\"FourCC\":\"\\u0000\\u0000\\u0000\\u0000\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"VideoCodec\":\"\\u0000\xC2\x98\\\"\\\\\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"SelectsDVD\":true}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"SelectsDVD\":true,"), std::string::npos) << r.out;
+}
+
+// Films of other containers and DVD-Video folders; numbers in JSON do not follow the
+// locale, the texts do.
+TEST(ProbeCommand, OtherContainersAndDvdVideoInJson) {
+  const std::string media = std::string(KESTROVA_TEST_DATA) + "/media/";
+  const ProbeRun r =
+      probe({"--json", media + "wmv2_wma.wmv", media + "dvd_disc", media + "audio_only.ogg"});
+  EXPECT_EQ(r.status, kExitFailure);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line,
+            "{\"file\":\"" + media +
+                "wmv2_wma.wmv\",\"ok\":true,\"Title\":\"wmv2_wma\",\"FileSize\":\".03 МБ\","
+                "\"Duration\":\"0:0:2\",\"FrameSize\":\"64x48\",\"FourCC\":\"WMV2\","
+                "\"VideoCodec\":\"WMV 8\",\"VideoBitrate\":\"77 kbps\",\"AudioCodec\":\"WMA\","
+                "\"AudioBitrate\":\"32 kbps\",\"Bpp\":\"0.997\",\"Width\":64,\"Height\":48,"
+                "\"FrameCount\":52,\"SelectsDVD\":false,\"Container\":\"ASF\","
+                "\"SizeBytes\":29707,\"DurationSeconds\":2.092}");
+  std::getline(lines, line);
+  EXPECT_NE(line.find("\"Title\":\"dvd_disc\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"Container\":\"DVD-Video\",\"SizeBytes\":145408,\"DurationSeconds\":3}"),
+            std::string::npos)
+      << line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "{\"file\":\"" + media + "audio_only.ogg\",\"ok\":false,\"error\":\"" +
+                      "Невозможно открыть " + media + "audio_only.ogg: в файле нет видео\"}");
+
+  const ProbeRun text = probe({media + "audio_only.ogg"});
+  EXPECT_EQ(text.status, kExitFailure);
+  EXPECT_EQ(text.err, "kestrova-cli probe: Невозможно открыть " + media +
+                          "audio_only.ogg: в файле нет видео\n");
 }
 
 TEST(ProbeCommand, TerminalShowsControlCharactersAsQuestionMarks) {

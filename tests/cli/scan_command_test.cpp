@@ -69,6 +69,40 @@ TEST_F(ScanCommandTest, DryRunPrintsTheReviewAndWritesNothing) {
   EXPECT_FALSE(fs::exists(catalog));
 }
 
+// A disc of films in other containers and a DVD-Video folder: each is one row, the DVD by
+// its main title, and a file that is no film is listed as unreadable.
+TEST_F(ScanCommandTest, FilmsOfEveryKindAndDvdVideoFolders) {
+  const std::string media = std::string(KESTROVA_TEST_DATA) + "/media/";
+  const fs::path disc = dir.path() / "MIXED";
+  fs::create_directories(disc);
+  fs::copy_file(media + "h264_aac.mkv", disc / "Film One.MKV");
+  fs::copy_file(media + "wmv2_wma.wmv", disc / "Film Two.wmv");
+  fs::copy_file(media + "audio_only.ogg", disc / "Song.ogv");
+  fs::copy(media + "dvd_disc", disc / "Concert", fs::copy_options::recursive);
+  const CliRun r = runArgs({"scan", catalog, disc.string(), "--quality", "DVD Rip", "--dry-run"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("["))
+      rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  EXPECT_TRUE(rows[0].starts_with("[x]  Concert")) << rows[0];
+  EXPECT_NE(rows[0].find("720x576"), std::string::npos) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("Concert/VIDEO_TS")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("[x]  Film One")) << rows[1];
+  EXPECT_NE(rows[1].find("H.264"), std::string::npos) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("[x]  Film Two")) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with("не удалось прочитать  Song.ogv")) << rows[3];
+
+  fs::create_directories(dir.path() / "EMPTY");
+  dir.write("EMPTY/notes.txt", "");
+  const CliRun none = runArgs({"scan", catalog, (dir.path() / "EMPTY").string(), "--quality", "q"});
+  EXPECT_EQ(none.out, "В папке нет видеофайлов\n");
+  EXPECT_FALSE(fs::exists(catalog));
+}
+
 TEST_F(ScanCommandTest, AddsADiscOnceAndFindsItsFilms) {
   const CliRun first = runArgs({"scan", catalog, films(), "--quality", "DVD Rip"});
   EXPECT_EQ(first.status, kExitOk) << first.err;

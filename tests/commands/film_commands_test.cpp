@@ -116,6 +116,29 @@ TEST_F(FilmCommandsTest, FailedProbesShowTheirErrorAndChangeNothing) {
   }
 }
 
+// A film of another container fills the form like an AVI file; a file that is no film
+// shows its reason in the error box and changes nothing.
+TEST_F(FilmCommandsTest, OtherContainersOpenAndNonFilmsShowTheReason) {
+  const std::string media = std::string(KESTROVA_TEST_DATA) + "/media/";
+  cmds.form().type = "CD";
+  ui.aviFiles = {media + "h264_aac.mp4"};
+  cmds.Button5Click();
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(cmds.form().file.Title, "h264_aac");
+  EXPECT_EQ(cmds.form().file.FourCC, "avc1");
+  EXPECT_EQ(cmds.form().tooltips.VideoCodec, "H.264");
+  EXPECT_EQ(cmds.catalog().CurrentData.FrameCount, 50);
+
+  const FormState form = cmds.form();
+  const AviInfoData current = cmds.catalog().CurrentData;
+  ui.aviFiles = {media + "audio_only.ogg"};
+  cmds.Button5Click();
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(ui.errors[0], "Невозможно открыть " + media + "audio_only.ogg: в файле нет видео");
+  EXPECT_EQ(cmds.form(), form);
+  EXPECT_EQ(cmds.catalog().CurrentData, current);
+}
+
 TEST_F(FilmCommandsTest, CancelledAviDialogSortsOnlyWhenSortingIsOn) {
   file("B", "x");
   file("A", "y");

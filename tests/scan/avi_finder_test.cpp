@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <vector>
@@ -65,7 +66,7 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
 
   std::size_t lastCount = 0;
   const FoundFiles found =
-      findAviFiles(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
+      findFilms(dir.str() + "/", nullptr, [&](std::size_t n) { lastCount = n; });
 
   EXPECT_EQ(found.root, fs::canonical(dir.str()).string());
   EXPECT_EQ(relativePaths(found),
@@ -75,6 +76,39 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
   EXPECT_EQ(lastCount, 7u);
   EXPECT_TRUE(found.problems.empty());
   EXPECT_FALSE(found.cancelled);
+}
+
+TEST(AviFinder, FindsFilmsOfEveryContainerAndEachDvdVideoFolderAsOneFilm) {
+  TempDir dir;
+  for (const char* name : {"a.mkv",  "b.WEBM", "c.Mp4", "d.m4v", "e.MOV",  "f.3gp",  "g.mpg",
+                           "h.mpeg", "i.m2v",  "j.vob", "k.ts",  "l.M2TS", "m.mts",  "n.wmv",
+                           "o.asf",  "p.ogm",  "q.ogv", "r.flv", "s.rm",   "t.rmvb", "u.divx"})
+    writeFile(dir.path(std::string("films/") + name), "");
+  writeFile(dir.path("films/song.mp3"), "");
+  writeFile(dir.path("films/subs.srt"), "");
+  writeFile(dir.path("vcd/MPEGAV/AVSEQ01.DAT"), "");
+  writeFile(dir.path("vcd/EXT/SCANDATA.DAT"), "");  // .dat outside MPEGAV is not video
+  writeFile(dir.path("dvd/VIDEO_TS/VIDEO_TS.IFO"), "");
+  writeFile(dir.path("dvd/VIDEO_TS/VTS_01_1.VOB"), "");
+  writeFile(dir.path("dvd/AUDIO_TS/x.vob"), "");
+  writeFile(dir.path("other/video_ts/vts_01_1.vob"), "");
+
+  const FoundFiles found = findFilms(dir.str(), nullptr, {});
+  const std::vector<std::string> paths = relativePaths(found);
+  EXPECT_EQ(paths.size(), 21u + 1 + 1 + 2) << ::testing::PrintToString(paths);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "dvd/VIDEO_TS"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "other/video_ts"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "dvd/AUDIO_TS/x.vob"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "vcd/MPEGAV/AVSEQ01.DAT"), 1);
+  for (const auto& p : paths) {
+    EXPECT_EQ(p.find("VTS_"), std::string::npos) << p;
+    EXPECT_FALSE(p.ends_with(".mp3") || p.ends_with(".srt") || p.ends_with("SCANDATA.DAT")) << p;
+  }
+
+  // A VIDEO_TS folder given as the root is the one film.
+  const FoundFiles dvd = findFilms(dir.path("dvd/VIDEO_TS"), nullptr, {});
+  ASSERT_EQ(dvd.files.size(), 1u);
+  EXPECT_EQ(dvd.files[0].path, dvd.root);
 }
 
 TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
@@ -89,7 +123,7 @@ TEST(AviFinder, FollowsNoLinksSoLoopsEndAndNothingOutsideIsTaken) {
   fs::create_symlink("sub/a.avi", dir.path("alias.avi"));
   fs::create_symlink("missing.avi", dir.path("dangling.avi"));
 
-  const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+  const FoundFiles found = findFilms(dir.str(), nullptr, {});
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"sub/a.avi"});
   EXPECT_TRUE(found.problems.empty());
 }
@@ -98,7 +132,7 @@ TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
   TempDir dir;
   writeFile(dir.path("real/a.avi"), "");
   fs::create_directory_symlink(dir.path("real"), dir.path("link"));
-  const FoundFiles found = findAviFiles(dir.path("link"), nullptr, {});
+  const FoundFiles found = findFilms(dir.path("link"), nullptr, {});
   EXPECT_EQ(found.root, fs::canonical(dir.path("real")).string());
   EXPECT_EQ(relativePaths(found), std::vector<std::string>{"a.avi"});
 }
@@ -106,10 +140,10 @@ TEST(AviFinder, ARootGivenThroughALinkIsWalkedAtItsTarget) {
 TEST(AviFinder, ARootThatCannotBeWalkedThrows) {
   TempDir dir;
   writeFile(dir.path("file.avi"), "");
-  EXPECT_THROW(findAviFiles(dir.path("missing"), nullptr, {}), ScanError);
-  EXPECT_THROW(findAviFiles(dir.path("file.avi"), nullptr, {}), ScanError);
+  EXPECT_THROW(findFilms(dir.path("missing"), nullptr, {}), ScanError);
+  EXPECT_THROW(findFilms(dir.path("file.avi"), nullptr, {}), ScanError);
   try {
-    findAviFiles(dir.path("missing"), nullptr, {});
+    findFilms(dir.path("missing"), nullptr, {});
   } catch (const ScanError& e) {
     EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
   }
@@ -145,7 +179,7 @@ TEST(AviFinder, AnUnreadableSubfolderIsReportedAndTheRestIsFound) {
   const std::string locked = fs::canonical(dir.path("locked")).string();
 
   const bool ok = runUnprivileged([&] {
-    const FoundFiles found = findAviFiles(dir.str(), nullptr, {});
+    const FoundFiles found = findFilms(dir.str(), nullptr, {});
     return relativePaths(found) == std::vector<std::string>{"a.avi", "open/b.avi"} &&
            found.problems.size() == 1 && found.problems[0].path == locked &&
            found.problems[0].message.find("Не удалось прочитать папку") == 0;
@@ -159,7 +193,7 @@ TEST(AviFinder, CancelStopsTheWalk) {
   for (int i = 0; i < 20; ++i)
     writeFile(dir.path("f" + std::to_string(i) + ".avi"), "");
   std::atomic<bool> cancel{false};
-  const FoundFiles found = findAviFiles(dir.str(), &cancel, [&](std::size_t n) {
+  const FoundFiles found = findFilms(dir.str(), &cancel, [&](std::size_t n) {
     if (n == 3)
       cancel = true;
   });

@@ -1,0 +1,71 @@
+#include "probe/film_probe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+#include "probe/dvd_probe.h"
+#include "probe/film_formats.h"
+#include "probe/media_probe.h"
+#include "probe/media_reader.h"
+#include "probe/probe_title.h"
+#include "store/catalog_paths.h"
+
+namespace kestrova {
+namespace {
+
+// "RIFF", a size, "AVI ": the start of every AVI file, whatever its name.
+bool startsAsAvi(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  std::array<char, 12> head{};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool read = regular && ::pread(fd, head.data(), head.size(), 0) == 12;
+  ::close(fd);
+  return read && std::memcmp(head.data(), "RIFF", 4) == 0 &&
+         std::memcmp(head.data() + 8, "AVI ", 4) == 0;
+}
+
+ProbeResult notAFilm(std::string reason) {
+  ProbeResult r;
+  r.status = ProbeResult::Status::NotAFilm;
+  r.reason = std::move(reason);
+  return r;
+}
+
+}  // namespace
+
+ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    if (const auto videoTs = videoTsFolderOf(path))
+      return probeDvdVideo(*videoTs, decimalSeparator);
+    return notAFilm("это папка без DVD-Video");
+  }
+  // A dialog of files picks a DVD-Video disc by its VIDEO_TS.IFO.
+  const auto slash = path.rfind('/');
+  const std::string_view name = std::string_view(path).substr(slash + 1);
+  if (exists && S_ISREG(st.st_mode) && name.size() == 12 && isVideoTsName(name.substr(0, 8)) &&
+      hasExtension(name, "ifo")) {
+    return probeDvdVideo(slash == std::string::npos ? "." : path.substr(0, slash),
+                         decimalSeparator);
+  }
+  if (hasExtension(path, "avi") || startsAsAvi(path)) {
+    ProbeResult r = probeAviFile(path, decimalSeparator);
+    if (r.ok())
+      r.sizeBytes = static_cast<std::uint64_t>(st.st_size);
+    return r;
+  }
+  const MediaRead media = readMediaFacts(path);
+  if (!media.ok())
+    return notAFilm(media.problem);
+  return filmFromMediaFacts(media.facts, titleFromPath(path), decimalSeparator);
+}
+
+}  // namespace kestrova
