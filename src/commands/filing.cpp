@@ -134,7 +134,8 @@ void FilingRun::keepAside(AviInfoData film, std::size_t discRank) {
   std::size_t& added = filmsAddedToDisc_[discRank];
   std::size_t filmRank = added++;
   if (discRank < static_cast<std::size_t>(view_.tree().topLevelCount()))
-    filmRank += static_cast<std::size_t>(view_.tree().topLevel(static_cast<int>(discRank))->childCount());
+    filmRank +=
+        static_cast<std::size_t>(view_.tree().topLevel(static_cast<int>(discRank))->childCount());
   const std::size_t at = pending_.size();
   pendingByContent_.emplace(filmHash(film), at);
   pendingByTitle_.emplace(UpperCaseRus(film.Title), at);

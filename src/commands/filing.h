@@ -31,7 +31,7 @@ struct AddResult {
   // same run: its position in the run's list of films.
   std::size_t earlierFilm = kNone;
   std::string foundTitle;  // the duplicate's or the namesake's title (Windows-1251)
-  std::string message;  // UTF-8: what the user is told; empty when added
+  std::string message;     // UTF-8: what the user is told; empty when added
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 

@@ -37,7 +37,6 @@ class ReviewModel : public QAbstractTableModel {
   void checkedCountChanged(int checked);
 
  private:
-
   ScanReview& review_;
   int checked_ = 0;
 };

@@ -165,11 +165,11 @@ void ScanReview::classify(bool initialChecks) {
       case Outcome::DiscDeclined:
         row.state = r.askedSameTitle ? ReviewState::SameTitle : ReviewState::New;
         if (r.askedSameTitle) {
-          row.stateDetail = r.earlierFilm == AddResult::kNone
-                                ? "Фильм с названием " + quoted(r.foundTitle) +
-                                      " уже присутствует на одном из дисков"
-                                : "Такое же название у файла «" +
-                                      rows_[rowOfFiled[r.earlierFilm]].path + "»";
+          row.stateDetail =
+              r.earlierFilm == AddResult::kNone
+                  ? "Фильм с названием " + quoted(r.foundTitle) +
+                        " уже присутствует на одном из дисков"
+                  : "Такое же название у файла «" + rows_[rowOfFiled[r.earlierFilm]].path + "»";
         }
         break;
       case Outcome::Duplicate:

@@ -30,7 +30,8 @@ std::shared_ptr<icu::Collator> makeCollator(icu::Collator::ECollationStrength st
 
 icu::UnicodeString unicodeOf(std::string_view cp1251) {
   const std::string utf8 = cp1251ToUtf8(cp1251);
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
 
 int bytewise(std::string_view a, std::string_view b) {

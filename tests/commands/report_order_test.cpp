@@ -33,8 +33,8 @@ class ReportOrderTest : public CommandsTest {
 };
 
 TEST_F(ReportOrderTest, WindowAndCommandLineGiveTheSameBriefReportUnderEveryLocale) {
-  for (const char* title : {"Жук", "Ёж", "ёлка", "Ель", "Zorro", "alpha", "Beta", "apple",
-                            "Apple", "яблоко", "10 лет", "9 рота", "Matrix", "MATRIX"})
+  for (const char* title : {"Жук", "Ёж", "ёлка", "Ель", "Zorro", "alpha", "Beta", "apple", "Apple",
+                            "яблоко", "10 лет", "9 рота", "Matrix", "MATRIX"})
     file(title[0] == 'M' ? "Диск 2" : "Диск 1", title);
   cmds.options().EasyGenCB = true;
   const std::string catalog = dir.path("films.pkb");
@@ -47,8 +47,8 @@ TEST_F(ReportOrderTest, WindowAndCommandLineGiveTheSameBriefReportUnderEveryLoca
     cmds.CreateTxtBtnClick();
     const std::string window = readFile(dir.path("window.txt"));
 
-    const std::string command = "LC_ALL=" + locale + " '" KESTROVA_CLI_PATH "' report '" +
-                                catalog + "' '" + dir.path("cli.txt") + "' >/dev/null";
+    const std::string command = "LC_ALL=" + locale + " '" KESTROVA_CLI_PATH "' report '" + catalog +
+                                "' '" + dir.path("cli.txt") + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readFile(dir.path("cli.txt")), window);
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "text/collation.h"
 #include "test_support.h"
+#include "text/collation.h"
 
 namespace kestrova {
 namespace {

@@ -127,7 +127,7 @@ TEST(StoredForm, TheCatalogKnowsWhetherItHasUnsavedChanges) {
   catalog.CurrentData = f;  // the current film is no content
   catalog.tree().select(catalog.tree().first());
   catalog.tree().setText(catalog.tree().first()->firstChild(), "b");  // the same text
-  tSortTree(catalog.tree());  // nothing moves
+  tSortTree(catalog.tree());                                          // nothing moves
   EXPECT_FALSE(catalog.hasUnsavedChanges());
 
   catalog.AddToData(catalog.CurrentData);
