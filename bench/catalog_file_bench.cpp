@@ -21,6 +21,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/ordering.h"
+#include "commands/filing.h"
 #include "store/catalog_store.h"
 #include "store/catalog_text.h"
 #include "text/cp1251.h"
@@ -203,6 +204,24 @@ int loadOnly(const std::string& path) {
   return 0;
 }
 
+// The questions of the add rules, answered Yes as a user adding a stack of films would.
+class YesToAll : public FilingQuestions {
+ public:
+  bool fileDespiteSameTitle(const std::string&, const std::string&) override { return true; }
+  bool fileIntoExistingDisc(const std::string&, const std::string&) override { return true; }
+};
+
+// New films for the catalog: most onto its discs, some onto discs of their own.
+std::vector<AviInfoData> newFilms(std::size_t count, std::size_t discs, unsigned seed) {
+  Generator g(seed);
+  std::vector<AviInfoData> films;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t disc = g.pick(discs + discs / 10);
+    films.push_back(g.film(g.discName(disc)));
+  }
+  return films;
+}
+
 const char* verdict(bool ok) {
   return ok ? "ok" : "MISSED";
 }
@@ -252,7 +271,7 @@ int main(int argc, char** argv) {
 
   // Every round measures each piece of work once, so that a busy moment of the machine
   // does not fall on one side of a ratio only; the best round of each counts.
-  Timing deflate, inflate, save, textOnly, load, sortCatalog, sortOneDisc;
+  Timing deflate, inflate, save, textOnly, load, sortCatalog, sortOneDisc, filing;
   std::size_t loadedFilms = 0;
   for (int round = 0; round < rounds; ++round) {
     measure(deflate, [&] { zlibDeflate(text); });
@@ -269,6 +288,17 @@ int main(int argc, char** argv) {
     measure(load, [&] { CatalogStore().LoadData(pkb, *loaded, loadedOptions); });
     loadedFilms = loaded->tree().count() - static_cast<std::size_t>(loaded->tree().topLevelCount());
     measure(sortCatalog, [&] { tSortTree(loaded->tree()); });
+    // Filing into the sorted catalog, the name order after the last film included.
+    const std::vector<AviInfoData> fresh = newFilms(1000, discs, 99 + static_cast<unsigned>(round));
+    measure(filing, [&] {
+      YesToAll yes;
+      Options sorting;
+      sorting.SortCB = true;
+      FilingRun run(*loaded, sorting, yes);
+      for (const AviInfoData& f : fresh)
+        run.file(f);
+      run.finish();
+    });
     loaded.reset();
     Catalog oneDisc;
     fill(oneDisc, 20000, 1, 7 + static_cast<unsigned>(round));
@@ -297,6 +327,7 @@ int main(int argc, char** argv) {
   row("catalog text made, as a save makes it", textOnly, "", true);
   row("load of the .pkb", load, ratio("load/inflate", loadRatio, 3), loadRatio <= 3);
   row("save to .pkb (with fsync)", save, ratio("save/deflate", saveRatio, 1.3), saveRatio <= 1.3);
+  row("filing 1,000 new films, sort included", filing, "< the load", filing.cpu < load.cpu);
   row("tSortTree of the catalog", sortCatalog, "< 0.2 s", sortCatalog.cpu < 0.2);
   row("tSortTree of one disc of 20,000 films", sortOneDisc, "< 0.2 s", sortOneDisc.cpu < 0.2);
   std::printf("%-40s %8.1f MiB          %-28s %s\n", "peak memory of a load (fresh process)", peak,

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "locale_sort_key.h"
 #include "reports/reports.h"
 #include "store/catalog_store.h"
 #include "text/cp1251.h"
@@ -96,20 +95,13 @@ void BM_TextReport(benchmark::State& state, bool brief) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-// The command line's order: the user's locale (LC_ALL=ru_RU.UTF-8 …), or C.UTF-8 when
-// that has no collation of its own.
+// The order of both front ends under the user's locale (LC_ALL=ru_RU.UTF-8 …): ICU's.
 void BM_TextReportBriefLocale(benchmark::State& state) {
   const auto& tree = catalog().tree();
-  auto sortKey = kestrova::cli::userLocaleSortKey();
   const char* lcAll = std::getenv("LC_ALL");
-  std::string label = lcAll ? lcAll : "the environment's locale";
-  if (!sortKey) {
-    sortKey = kestrova::cli::localeSortKey("C.UTF-8");
-    label = "C.UTF-8";
-  }
   for (auto _ : state)
-    benchmark::DoNotOptimize(kestrova::textReport(tree, true, sortKey));
-  state.SetLabel(label);
+    benchmark::DoNotOptimize(kestrova::textReport(tree, true));
+  state.SetLabel(lcAll ? lcAll : "the environment's locale");
 }
 
 void BM_HtmlReport(benchmark::State& state, bool brief) {

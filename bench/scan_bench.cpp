@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/main_commands.h"
 #include "scan/batch_filing.h"
@@ -168,7 +169,7 @@ void BM_TitleEditInReview(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleEditInReview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Filing goes through the add command's own lookups, which walk the tree for every film.
+// Filing goes through the add rules' lookups, which the tree answers from its indexes.
 void BM_FileDisc(benchmark::State& state) {
   const auto films = static_cast<std::size_t>(state.range(0));
   const int catalogFilms = static_cast<int>(state.range(1));
@@ -179,8 +180,10 @@ void BM_FileDisc(benchmark::State& state) {
     auto commands = std::make_unique<MainCommands>(ui);
     fillCatalog(commands->catalog(), catalogFilms);
     ScanReview review(scan, commands->catalog(), "DVD Rip");
+    std::vector<std::size_t> rest;
     for (std::size_t i = films; i < review.size(); ++i)
-      review.setChecked(i, false);
+      rest.push_back(i);
+    review.setChecked(rest, false);
     state.ResumeTiming();
     const FilingReport report = fileReview(*commands, ui, review, {.sameTitleAnswer = true});
     benchmark::DoNotOptimize(report);

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "app_paths.h"
-#include "collation.h"
 #include "dialogs/options_form.h"
 #include "dialogs/search_form.h"
 #include "main_form.h"
@@ -17,12 +16,17 @@
 #include "qt_text.h"
 #include "store/catalog_store.h"
 #include "user_settings.h"
+#include "version.h"
 
 namespace kestrova {
 
+void setUpNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), kVersion.size()));
+}
+
 void setUpApplication(QApplication& app) {
-  QApplication::setApplicationName(QStringLiteral("Kestrova"));
-  QApplication::setApplicationVersion(QStringLiteral("0.4.9"));
+  setUpNames();
   QApplication::setDesktopFileName(QStringLiteral("kestrova"));
   QApplication::setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -54,8 +58,6 @@ QString startCatalogPath() {
 }
 
 Program::Program(const QString& catalogPath) : commands_(ui_) {
-  commands_.tree().setCollation(makeTreeCollation());
-  commands_.setReportCollation(makeReportCollation());
   const QString separator = QLocale::system().decimalPoint();
   commands_.setDecimalSeparator(separator.size() == 1 && separator.at(0).unicode() < 0x80
                                     ? static_cast<char>(separator.at(0).unicode())

@@ -16,6 +16,8 @@ class SearchForm;
 
 // The application's name, title, icon, look and Qt's own Russian texts (the "Да" and
 // "Нет" of the question boxes, the file dialogs).
+// The program's name and version, which need no display.
+void setUpNames();
 void setUpApplication(QApplication& app);
 
 // The desktop program: the commands and their three windows, created in the order the

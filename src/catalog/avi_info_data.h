@@ -56,4 +56,17 @@ inline FileTexts fileTextsOf(const AviInfoData& r) {
           r.VideoCodec, r.VideoBitrate, r.AudioCodec, r.AudioBitrate, r.Bpp};
 }
 
+inline void setFileTexts(AviInfoData& r, const FileTexts& t) {
+  r.Title = t.Title;
+  r.FileSize = t.FileSize;
+  r.Duration = t.Duration;
+  r.FrameSize = t.FrameSize;
+  r.FourCC = t.FourCC;
+  r.VideoCodec = t.VideoCodec;
+  r.VideoBitrate = t.VideoBitrate;
+  r.AudioCodec = t.AudioCodec;
+  r.AudioBitrate = t.AudioBitrate;
+  r.Bpp = t.Bpp;
+}
+
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 
+#include "catalog/stored_text.h"
 #include "catalog/upper_case_rus.h"
 
 namespace kestrova {
@@ -9,42 +10,49 @@ std::string cut(std::string_view text) {
   return std::string(text.substr(0, kFileTextLimit));
 }
 
-bool foldedEquals(std::string_view text, const std::string& folded) {
-  if (text.size() != folded.size())
+}  // namespace
+
+// The ten texts besides the title that tell one film from another.
+constexpr std::string AviInfoData::*kComparedBesidesTitle[] = {
+    &AviInfoData::Quality,      &AviInfoData::FileSize,   &AviInfoData::Duration,
+    &AviInfoData::FrameSize,    &AviInfoData::FourCC,     &AviInfoData::VideoCodec,
+    &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate,
+    &AviInfoData::Bpp};
+
+bool CompareData(const AviInfoData& a, const AviInfoData& b) {
+  if (!storedTitlesEqual(a.Title, b.Title))
     return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (upperCaseRusByte(text[i]) != folded[i])
+  for (const auto field : kComparedBesidesTitle) {
+    if (!storedEquals(a.*field, b.*field))
       return false;
   }
   return true;
 }
 
-}  // namespace
+void cutFileTexts(AviInfoData& f) {
+  for (auto text : {&AviInfoData::FileSize, &AviInfoData::Duration, &AviInfoData::FrameSize,
+                    &AviInfoData::FourCC, &AviInfoData::VideoCodec, &AviInfoData::VideoBitrate,
+                    &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate, &AviInfoData::Bpp}) {
+    if ((f.*text).size() > kFileTextLimit)
+      (f.*text).resize(kFileTextLimit);
+  }
+}
 
-bool CompareData(const AviInfoData& a, const AviInfoData& b) {
-  return a.Title == b.Title && a.Quality == b.Quality && a.FileSize == b.FileSize &&
-         a.Duration == b.Duration && a.FrameSize == b.FrameSize && a.FourCC == b.FourCC &&
-         a.VideoCodec == b.VideoCodec && a.VideoBitrate == b.VideoBitrate &&
-         a.AudioCodec == b.AudioCodec && a.AudioBitrate == b.AudioBitrate && a.Bpp == b.Bpp;
+std::uint64_t filmHash(const AviInfoData& f) {
+  std::uint64_t h = storedTitleHash(f.Title, 0);
+  for (const auto field : kComparedBesidesTitle)
+    h = storedHash(f.*field, h);
+  return h;
 }
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
   const std::string folded = UpperCaseRus(name);
-  if (kind == NodeKind::Disc)
-    return tree_.firstTopLevelWithFoldedText(folded);
-  for (Node* n = tree_.first(); n; n = n->next()) {
-    if (n->level() == 1 && foldedEquals(n->text(), folded))
-      return n;
-  }
-  return nullptr;
+  return kind == NodeKind::Disc ? tree_.firstTopLevelWithFoldedText(folded)
+                                : tree_.firstChildWithFoldedText(folded);
 }
 
 Node* Catalog::SearchDataItem(const AviInfoData& f) const {
-  for (Node* n = tree_.first(); n; n = n->next()) {
-    if (const AviInfoData* r = n->record(); r && CompareData(*r, f))
-      return n;
-  }
-  return nullptr;
+  return tree_.firstSameFilm(f);
 }
 
 void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::string_view discType,
@@ -76,19 +84,31 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 void Catalog::AddToData(const AviInfoData& f) {
   if (f.Title.empty())
     return;
-  // Copy what we need first: `f` is usually CurrentData itself.
-  const std::string discName = f.DiscName;
-  const std::string title = f.Title;
-  Node* disc = SearchNodeItem(discName, NodeKind::Disc);
-  if (!disc) {
-    disc = tree_.addTopLevel(discName);
-    disc->setImageIndex(kDiscPicture, kDiscPicture);
-    disc->setHasChildren(true);
-  }
-  Node* film = tree_.addChild(disc, title);
+  Node* disc = SearchNodeItem(f.DiscName, NodeKind::Disc);
+  if (!disc)
+    disc = addDisc(f.DiscName);
+  auto record = AddHeapData(f.Title);
+  // The disc's name as it stands, whatever letter case the film came with: the next load
+  // names the disc after its first film, and a sort may put this one first.
+  record->data.DiscName = disc->text();
+  addFilm(disc, record->data);
+}
+
+Node* Catalog::addDisc(std::string name) {
+  Node* disc = tree_.addTopLevel(std::move(name));
+  disc->setImageIndex(kDiscPicture, kDiscPicture);
+  disc->setHasChildren(true);
+  return disc;
+}
+
+Node* Catalog::addFilm(Node* disc, const AviInfoData& record) {
+  Node* film = tree_.addChild(disc, record.Title);
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
-  tree_.setData(film, AddHeapData(title));
+  auto data = std::make_unique<el>();
+  data->data = record;
+  tree_.setData(film, std::move(data));
+  return film;
 }
 
 void Catalog::removeFilm(Node* film) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,10 +21,17 @@ class Catalog {
 
   AviInfoData CurrentData;
 
-  // The first node of the kind whose folded text equals the folded name. Discs are found
-  // through the tree's index of folded disc names; films by a pre-order walk.
+  // Whether the catalog's content changed since it was last loaded or saved (the catalog
+  // store marks both). The current film and the selection are no content.
+  bool hasUnsavedChanges() const { return tree_.revision() != savedRevision_; }
+  // A save only reads the catalog; what it has written is bookkeeping.
+  void markSaved() const { savedRevision_ = tree_.revision(); }
+
+  // The first node (pre-order) of the kind whose folded text equals the folded name, found
+  // through the tree's indexes.
   Node* SearchNodeItem(std::string_view name, NodeKind kind) const;
-  // The first film node (pre-order) whose record describes the same film as `f`.
+  // The first film node (pre-order) whose record describes the same film as `f`, found
+  // through the tree's index.
   Node* SearchDataItem(const AviInfoData& f) const;
 
   // Fills CurrentData: disc name and title whole, the nine file texts cut to 24 bytes,
@@ -34,8 +42,14 @@ class Catalog {
   // A copy of CurrentData in a new record, or nullptr for an empty title.
   std::unique_ptr<el> AddHeapData(std::string_view title) const;
   // Files a film under its disc (made when missing), with a copy of CurrentData as its
-  // record. A film with an empty title is ignored. Neither selects nor sorts.
+  // record, which takes the disc's name as the disc node holds it. A film with an empty
+  // title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
+
+  // The node factory. A new disc goes after the last disc, a new film after the last film
+  // of its disc, with a copy of `record` as its own record. Neither selects nor sorts.
+  Node* addDisc(std::string name);
+  Node* addFilm(Node* disc, const AviInfoData& record);
 
   // Removes a film; the only film of a disc takes its disc with it.
   void removeFilm(Node* film);
@@ -44,13 +58,19 @@ class Catalog {
 
  private:
   CatalogTree tree_;
+  mutable std::uint64_t savedRevision_ = 0;
 };
 
 // Whether two records describe the same film: the eleven texts from Title to Bpp
-// (DiscType and DiscName aside) equal byte for byte.
+// (DiscType and DiscName aside) equal byte for byte, letter case included, as the catalog
+// file will give them back (storedText): a film is the same film before and after a save.
 bool CompareData(const AviInfoData& a, const AviInfoData& b);
+// A hash that agrees with CompareData: records it calls the same film hash alike.
+std::uint64_t filmHash(const AviInfoData& f);
 
 // The file texts (all but the title) hold at most this many bytes once filed.
 inline constexpr std::size_t kFileTextLimit = 24;
+// Cuts the nine file texts from FileSize to Bpp to kFileTextLimit bytes, as filing does.
+void cutFileTexts(AviInfoData& f);
 
 }  // namespace kestrova

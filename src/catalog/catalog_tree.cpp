@@ -1,19 +1,61 @@
 #include "catalog/catalog_tree.h"
 
 #include <algorithm>
-#include <locale>
 #include <stdexcept>
 
+#include "catalog/catalog.h"
 #include "catalog/upper_case_rus.h"
+#include "text/collation.h"
 
 namespace kestrova {
 namespace {
 
-// The core's own default: the case-sensitive collation of the global C++ locale (byte
-// order under the "C" locale). The desktop program puts a locale-aware one in its place.
-int defaultCollation(std::string_view a, std::string_view b) {
-  const auto& facet = std::use_facet<std::collate<char>>(std::locale());
-  return facet.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+std::uint64_t foldHash(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(upperCaseRusByte(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool foldedEquals(std::string_view text, std::string_view folded) {
+  return std::equal(text.begin(), text.end(), folded.begin(), folded.end(),
+                    [](char t, char f) { return upperCaseRusByte(t) == f; });
+}
+
+// The positions of a node and of its ancestors among their siblings, from the top.
+std::vector<int> pathOf(const Node* node) {
+  std::vector<int> path;
+  for (const Node* n = node; n; n = n->parent())
+    path.push_back(n->index());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// The first in pre-order of the candidates that `matches` accepts.
+template <typename Range, typename Match>
+Node* firstInPreOrder(Range range, Match matches) {
+  Node* best = nullptr;
+  std::vector<int> bestPath;
+  for (auto it = range.first; it != range.second; ++it) {
+    Node* n = it->second;
+    if (!matches(*n))
+      continue;
+    if (!best) {
+      best = n;
+      continue;
+    }
+    if (bestPath.empty())
+      bestPath = pathOf(best);
+    std::vector<int> path = pathOf(n);
+    // A node comes before its descendants, whose paths it begins.
+    if (path < bestPath) {
+      best = n;
+      bestPath = std::move(path);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -54,7 +96,7 @@ Node* Node::previous() const {
   return sibling;
 }
 
-CatalogTree::CatalogTree() : root_(this, nullptr, {}), collation_(defaultCollation) {}
+CatalogTree::CatalogTree() : root_(this, nullptr, {}) {}
 
 CatalogTree::~CatalogTree() = default;
 
@@ -102,8 +144,11 @@ Node* CatalogTree::attach(Node* parent, std::string text) {
   Node* raw = node.get();
   p.children_.push_back(std::move(node));
   ++count_;
+  ++revision_;
   if (!parent)
     indexTopLevel(raw);
+  else
+    indexText(raw);
   notify([&](TreeObserver& o) { o.nodeInserted(raw); });
   return raw;
 }
@@ -149,9 +194,9 @@ void CatalogTree::remove(Node* node) {
   Node& p = *node->parent_;
   Node* viewParent = node->parent();
   const auto row = static_cast<std::size_t>(node->index_);
-  if (!viewParent)
-    unindexTopLevel(node);
+  unindexSubtree(node);
   count_ -= subtreeSize(node);
+  ++revision_;
   if (selectionGoes)
     selected_ = nullptr;
   std::unique_ptr<Node> doomed = std::move(p.children_[row]);
@@ -171,7 +216,10 @@ void CatalogTree::clear() {
   selected_ = nullptr;
   root_.children_.clear();
   topLevelByFold_.clear();
+  childrenByFoldHash_.clear();
+  recordsByHash_.clear();
   count_ = 0;
+  ++revision_;
   notify([](TreeObserver& o) { o.treeCleared(); });
 }
 
@@ -194,6 +242,59 @@ void CatalogTree::unindexTopLevel(Node* node) {
     topLevelByFold_.erase(it);
 }
 
+namespace {
+
+template <typename Map>
+void eraseEntry(Map& map, std::uint64_t key, const Node* node) {
+  auto [it, end] = map.equal_range(key);
+  for (; it != end; ++it) {
+    if (it->second == node) {
+      map.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CatalogTree::indexText(Node* node) {
+  childrenByFoldHash_.emplace(foldHash(node->text_), node);
+}
+
+void CatalogTree::unindexText(Node* node) {
+  eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
+}
+
+void CatalogTree::indexRecord(Node* node) {
+  if (node->data_)
+    recordsByHash_.emplace(filmHash(node->data_->data), node);
+}
+
+void CatalogTree::unindexRecord(Node* node) {
+  if (node->data_)
+    eraseEntry(recordsByHash_, filmHash(node->data_->data), node);
+}
+
+void CatalogTree::unindexSubtree(Node* node) {
+  if (node->parent())
+    unindexText(node);
+  else
+    unindexTopLevel(node);
+  unindexRecord(node);
+  for (const auto& c : node->children_)
+    unindexSubtree(c.get());
+}
+
+Node* CatalogTree::firstChildWithFoldedText(std::string_view folded) const {
+  return firstInPreOrder(childrenByFoldHash_.equal_range(foldHash(folded)),
+                         [&](const Node& n) { return foldedEquals(n.text_, folded); });
+}
+
+Node* CatalogTree::firstSameFilm(const AviInfoData& film) const {
+  return firstInPreOrder(recordsByHash_.equal_range(filmHash(film)),
+                         [&](const Node& n) { return CompareData(n.data_->data, film); });
+}
+
 Node* CatalogTree::firstTopLevelWithFoldedText(const std::string& folded) const {
   auto it = topLevelByFold_.find(folded);
   if (it == topLevelByFold_.end())
@@ -210,9 +311,14 @@ void CatalogTree::setTextInPlace(Node* node, std::string text) {
   const bool topLevel = node->parent() == nullptr;
   if (topLevel)
     unindexTopLevel(node);
+  else
+    unindexText(node);
   node->text_ = std::move(text);
+  ++revision_;
   if (topLevel)
     indexTopLevel(node);
+  else
+    indexText(node);
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
@@ -220,18 +326,34 @@ void CatalogTree::setText(Node* node, std::string text) {
   if (node->text_ == text)
     return;
   setTextInPlace(node, std::move(text));
+  // The user's locale's order, made when first needed: most trees never re-sort a level.
+  if (!collation_)
+    collation_ = caseSensitiveCollation();
   sortLevel(
       node->parent(),
       [this](const Node& a, const Node& b) { return collation_(a.text_, b.text_) < 0; }, false);
 }
 
 void CatalogTree::setData(Node* node, std::unique_ptr<el> data) {
+  unindexRecord(node);
   node->data_ = std::move(data);
+  indexRecord(node);
+  ++revision_;
+  notify([&](TreeObserver& o) { o.nodeChanged(node); });
+}
+
+void CatalogTree::setRecord(Node* node, AviInfoData record) {
+  if (!node->data_)
+    return;
+  unindexRecord(node);
+  node->data_->data = std::move(record);
+  indexRecord(node);
+  ++revision_;
   notify([&](TreeObserver& o) { o.nodeChanged(node); });
 }
 
 void CatalogTree::setCollation(TextCollation collation) {
-  collation_ = collation ? std::move(collation) : TextCollation(defaultCollation);
+  collation_ = std::move(collation);
 }
 
 void CatalogTree::select(Node* node) {
@@ -248,6 +370,13 @@ void CatalogTree::sortLevel(Node* parent, const std::function<bool(const Node&, 
     notify([&](TreeObserver& o) { o.levelAboutToBeReordered(parent); });
     std::stable_sort(p.children_.begin(), p.children_.end(),
                      [&](const auto& a, const auto& b) { return less(*a, *b); });
+    // The nodes still carry their old positions: any that moved is a change of the order.
+    for (std::size_t i = 0; i < p.children_.size(); ++i) {
+      if (p.children_[i]->index_ != static_cast<int>(i)) {
+        ++revision_;
+        break;
+      }
+    }
     renumberFrom(&p, 0);
     notify([&](TreeObserver& o) { o.levelReordered(parent); });
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,9 +27,10 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   const std::string& text() const { return text_; }
-  el* data() const { return data_.get(); }
+  // Records change only through the tree (setData, setRecord), which keeps its indexes.
+  const el* data() const { return data_.get(); }
   // The film record of a film node, or nullptr for a disc.
-  AviInfoData* record() const { return data_ ? &data_->data : nullptr; }
+  const AviInfoData* record() const { return data_ ? &data_->data : nullptr; }
 
   int imageIndex() const { return imageIndex_; }
   int selectedIndex() const { return selectedIndex_; }
@@ -119,14 +121,16 @@ class CatalogTree {
   void remove(Node* node);
   void clear();
 
-  // Setting a different text re-sorts the node's level by the collation (stable);
-  // setting the same bytes changes nothing.
+  // Setting a different text re-sorts the node's level by the collation (stable; by
+  // default the user's locale's case-sensitive order, text/collation.h); setting the same
+  // bytes changes nothing.
   void setText(Node* node, std::string text);
   // Sets the text without the re-sort: for the ordering commands that move nodes themselves.
   void setTextInPlace(Node* node, std::string text);
   void setData(Node* node, std::unique_ptr<el> data);
+  // Replaces the film record of a node that has one; the rest of its `el` stays.
+  void setRecord(Node* node, AviInfoData record);
   void setCollation(TextCollation collation);
-  const TextCollation& collation() const { return collation_; }
 
   Node* selected() const { return selected_; }
   // Selects the node (or none) and runs the change event at once, inside this call.
@@ -138,9 +142,18 @@ class CatalogTree {
   void sortLevel(Node* parent, const std::function<bool(const Node&, const Node&)>& less,
                  bool recursive);
 
-  // The top-level nodes whose folded text equals `folded`, kept up to date so that
-  // filing a film does not walk the tree.
+  // Lookups through indexes that the tree keeps up to date, so that filing a film does not
+  // walk the tree. Each gives what a pre-order walk would find first, or nullptr.
+  // The top-level node whose folded text (UpperCaseRus) equals `folded`.
   Node* firstTopLevelWithFoldedText(const std::string& folded) const;
+  // The node below the top level whose folded text equals `folded`.
+  Node* firstChildWithFoldedText(std::string_view folded) const;
+  // The node whose record describes the same film as `film` (CompareData).
+  Node* firstSameFilm(const AviInfoData& film) const;
+
+  // Goes up with every change of the catalog's content: nodes, texts, records, order
+  // (not the selection).
+  std::uint64_t revision() const { return revision_; }
 
   void addObserver(TreeObserver* observer);
   void removeObserver(TreeObserver* observer);
@@ -150,6 +163,11 @@ class CatalogTree {
   void renumberFrom(Node* parent, std::size_t from);
   void indexTopLevel(Node* node);
   void unindexTopLevel(Node* node);
+  void indexText(Node* node);
+  void unindexText(Node* node);
+  void indexRecord(Node* node);
+  void unindexRecord(Node* node);
+  void unindexSubtree(Node* node);
   Node* neighbourAfterRemoval(Node* node) const;
   static std::size_t subtreeSize(const Node* node);
   bool contains(const Node* ancestor, const Node* node) const;
@@ -161,10 +179,15 @@ class CatalogTree {
 
   Node root_;
   std::size_t count_ = 0;
+  std::uint64_t revision_ = 0;
   Node* selected_ = nullptr;
   std::function<void()> onChange_;
   TextCollation collation_;
   std::unordered_map<std::string, std::vector<Node*>> topLevelByFold_;
+  // Films by a hash of their folded text, and by filmHash of their record; lookups check
+  // the candidates and take the first in pre-order.
+  std::unordered_multimap<std::uint64_t, Node*> childrenByFoldHash_;
+  std::unordered_multimap<std::uint64_t, Node*> recordsByHash_;
   std::vector<TreeObserver*> observers_;
 };
 

@@ -45,7 +45,9 @@ void SortDiscItems(CatalogTree& tree) {
     });
     for (std::size_t i = taken.size(); i-- > 0;) {
       Node* node = taken[i];
-      node->data()->data = std::move(buffer[i]);
+      // Usually the node's own record comes back; the tree need not re-index that.
+      if (*node->record() != buffer[i])
+        tree.setRecord(node, std::move(buffer[i]));
       // Nodes do not move here: the ordering is laid over the tree's own order.
       tree.setTextInPlace(node, node->record()->Title);
     }

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "argument_check.h"
 #include "catalog_cli.h"
 #include "cli_io.h"
+#include "commands/filing.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/avi_probe.h"
+#include "review_table.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
 
@@ -82,6 +85,10 @@ std::optional<std::string> parse(const Args& args, AddArgs& out) {
 // Windows-1251 lacks, since those would be stored as "?".
 std::optional<std::string> catalogText(const std::string& utf8, std::string_view option,
                                        CliIo& io) {
+  if (const auto problem = controlCharacterProblem(utf8)) {
+    io.err << "kestrova-cli add: " << option << ": " << *problem << "\n";
+    return std::nullopt;
+  }
   if (!isValidUtf8(utf8)) {
     io.err << "kestrova-cli add: " << option << ": значение не в кодировке UTF-8\n";
     return std::nullopt;
@@ -105,6 +112,11 @@ int runAdd(const Args& args, CliIo& io) {
   AddArgs a;
   if (const auto error = parse(args, a)) {
     io.err << "kestrova-cli add: " << *error << "\nИспользование: kestrova-cli " << kUsage << "\n";
+    return kExitUsage;
+  }
+  // The catalog may be made by this command: its name is held to the rule of new files.
+  if (const auto problem = controlCharacterProblem(a.catalog)) {
+    io.err << "kestrova-cli add: каталог: " << *problem << "\n";
     return kExitUsage;
   }
   const auto disc = catalogText(*a.disc, "--disc", io);
@@ -139,69 +151,61 @@ int runAdd(const Args& args, CliIo& io) {
   }
 
   bool failed = false;
-  bool changed = false;
   int added = 0;
   int skipped = 0;
   {
-    AddBatch batch(commands);
+    AskTheUser questions(ui);
+    FilingRun run(commands.catalog(), commands.options(), questions);
     for (const std::string& path : a.files) {
-      FormState& form = commands.form();
-      commands.SetVariables();
-      form.cdName = *disc;
-      form.quality = *quality;
-      form.type = *type;
-      std::string problem;
-      try {
-        if (!commands.ReadAviInfo(path))
-          problem = probeFailureMessage(ProbeResult{}, path);
-      } catch (const ProbeArithmeticError& e) {
-        problem = e.what();
-      }
-      if (!problem.empty()) {
-        io.err << path << ": ошибка — " << problem << "\n";
+      // A file name may hold anything but "/" and a zero byte; the terminal sees it made safe.
+      const std::string shown = terminalText(path);
+      const ProbeResult probe = probeAviFile(path, localeDecimalSeparator());
+      if (!probe.ok()) {
+        io.err << shown << ": ошибка — " << terminalText(probeFailureMessage(probe, path)) << "\n";
         failed = true;
         ++skipped;
         continue;
       }
-      // What the user types after the probe: the type replaces a "DVD" preselection.
-      if (a.type)
-        form.type = *type;
+      AviInfoData film = filmOf(probe);
+      film.DiscName = *disc;
+      film.Quality = *quality;
+      // The probe proposes "DVD" for a large file; a type given replaces it.
+      film.DiscType = a.type ? *type : probe.selectsDvd ? "DVD" : "";
       if (a.title)
-        form.file.Title = *title;
+        film.Title = *title;
 
-      ui.setEchoInfo(false);
-      const AddResult r = batch.add();
-      ui.setEchoInfo(true);
+      const AddResult r = run.file(film);
       switch (r.outcome) {
         case AddResult::Outcome::Added:
-          io.out << path << ": добавлен «" << cp1251ToUtf8(r.film->text()) << "» на диск «"
-                 << cp1251ToUtf8(r.film->parent()->text()) << "»\n";
+          io.out << shown << ": добавлен «" << printable(r.film->text()) << "» на диск «"
+                 << printable(r.film->parent()->text()) << "»\n";
           ++added;
-          changed = true;
           continue;
         case AddResult::Outcome::Incomplete:
-          io.err << path << ": ошибка — " << r.message
-                 << (form.type.empty() ? " (тип диска не определён: укажите --type)" : "") << "\n";
+          io.err << shown << ": ошибка — " << r.message
+                 << (film.DiscType.empty() ? " (тип диска не определён: укажите --type)" : "")
+                 << "\n";
           failed = true;
           break;
         case AddResult::Outcome::Duplicate:
-          io.out << path << ": пропущен — " << r.message << "\n";
+          io.out << shown << ": пропущен — " << terminalText(r.message) << "\n";
           break;
         case AddResult::Outcome::SameTitleDeclined:
-          io.out << path
+          io.out << shown
                  << ": пропущен — фильм с таким названием уже есть, добавление не "
                     "подтверждено\n";
           break;
         case AddResult::Outcome::DiscDeclined:
-          io.out << path << ": пропущен — диск «" << *a.disc
+          io.out << shown << ": пропущен — диск «" << *a.disc
                  << "» уже существует, добавление в него не подтверждено\n";
-          changed = changed || commands.options().SortCB;  // the name order runs all the same
           break;
       }
       ++skipped;
     }
-    batch.finish();
+    run.finish();
   }
+  // The name order may have run even when nothing was added.
+  const bool changed = commands.hasUnsavedChanges();
 
   if (changed && !commands.FileSaveBtnClick()) {
     io.err << "kestrova-cli add: каталог не сохранён\n";

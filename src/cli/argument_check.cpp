@@ -41,14 +41,12 @@ std::string shown(const std::string& arg) {
 
 }  // namespace
 
-std::optional<std::string> controlCharacterProblem(const Args& args) {
-  for (const std::string& arg : args) {
-    for (char c : arg) {
-      if (isControl(c)) {
-        return "аргумент «" + shown(arg) +
-               "» содержит управляющий символ (перевод строки, табуляцию и т. п.): такое "
-               "значение не годится ни для каталога, ни для имени файла";
-      }
+std::optional<std::string> controlCharacterProblem(const std::string& text) {
+  for (char c : text) {
+    if (isControl(c)) {
+      return "«" + shown(text) +
+             "» содержит управляющий символ (перевод строки, табуляцию и т. п.): такое значение "
+             "не годится ни для каталога, ни для имени нового файла";
     }
   }
   return std::nullopt;

@@ -10,7 +10,6 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
-#include "locale_sort_key.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/report_file.h"
@@ -52,7 +51,7 @@ struct ReportArgs {
   std::optional<ReportKind> kind;
 };
 
-constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html|--browse|--csv]";
+constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv]";
 
 struct KindFlag {
   std::string_view flag;
@@ -99,8 +98,13 @@ int usageError(CliIo& io, const std::string& message) {
 int runReport(const Args& args, CliIo& io) {
   ReportArgs a;
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (const auto& arg : args) {
-    if (arg == "--brief") {
+    if (optionsEnded || arg == "-") {
+      positional.push_back(arg);  // "-" is standard output
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--brief") {
       a.brief = true;
     } else if (const KindFlag* flag = kindFlag(arg)) {
       if (a.kind && *a.kind != flag->kind)
@@ -127,8 +131,11 @@ int runReport(const Args& args, CliIo& io) {
   if (whole && a.brief)
     return usageError(io, "ключ --brief только для текстового отчёта и страницы HTML");
 
-  const std::string path = withDefaultExtension(a.out, flagOf(*a.kind).extension);
-  if (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog))) {
+  const bool toStandardOutput = a.out == "-";
+  const std::string path =
+      toStandardOutput ? a.out : withDefaultExtension(a.out, flagOf(*a.kind).extension);
+  if (!toStandardOutput &&
+      (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog)))) {
     io.err << "kestrova-cli report: отчёт «" << path
            << "» заменил бы сам каталог; выберите другое имя\n";
     return kExitUsage;
@@ -156,7 +163,7 @@ int runReport(const Args& args, CliIo& io) {
     std::string bytes;
     switch (*a.kind) {
       case ReportKind::Text:
-        bytes = textReport(catalog.tree(), brief, userLocaleSortKey());
+        bytes = textReport(catalog.tree(), brief);
         break;
       case ReportKind::Html:
         bytes = htmlReport(catalog.tree(), brief);
@@ -167,6 +174,15 @@ int runReport(const Args& args, CliIo& io) {
       case ReportKind::Csv:
         bytes = csvReport(catalog.tree());
         break;
+    }
+    if (toStandardOutput) {
+      io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      io.out.flush();
+      if (!io.out) {
+        io.err << "kestrova-cli report: отчёт не записан в стандартный вывод\n";
+        return kExitFailure;
+      }
+      return kExitOk;  // the report alone goes to standard output
     }
     writeReportFile(path, bytes);
   } catch (const StoreError& e) {

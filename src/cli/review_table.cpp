@@ -50,7 +50,7 @@ std::string terminalText(std::string_view utf8) {
 
 void printReviewTable(std::ostream& os, const ScanReview& review) {
   os << "Папка: " << terminalText(review.root()) << "\n";
-  os << "Диск: " << shown(review.discName) << "; тип: " << shown(review.discType)
+  os << "Диск: " << shown(review.discName()) << "; тип: " << shown(review.discType())
      << "; качество: " << shown(review.quality()) << "\n";
   os << "Файлов: " << review.size() << ", отмечено: " << review.checkedRows().size() << "\n\n";
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog_cli.h"
+#include "argument_check.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "review_table.h"
@@ -79,6 +80,10 @@ std::optional<std::string> parse(const Args& args, ScanArgs& out) {
 
 // A catalog text from an argument, refused when Windows-1251 cannot hold it.
 std::optional<std::string> catalogText(const std::string& utf8, const char* option, CliIo& io) {
+  if (const auto problem = controlCharacterProblem(utf8)) {
+    io.err << "kestrova-cli scan: " << option << ": " << *problem << "\n";
+    return std::nullopt;
+  }
   std::string text = utf8ToCp1251(utf8);
   if (!isValidUtf8(utf8) || cp1251ToUtf8(text) != utf8) {
     io.err << "kestrova-cli scan: " << option << ": «" << terminalText(utf8)
@@ -116,6 +121,11 @@ int runScan(const Args& args, CliIo& io) {
   ScanArgs a;
   if (const auto problem = parse(args, a)) {
     io.err << "kestrova-cli scan: " << *problem << "\n" << kUsage;
+    return kExitUsage;
+  }
+  // The catalog may be made by this command: its name is held to the rule of new files.
+  if (const auto problem = controlCharacterProblem(a.catalog)) {
+    io.err << "kestrova-cli scan: каталог: " << *problem << "\n";
     return kExitUsage;
   }
   const auto quality = catalogText(*a.quality, "--quality", io);
@@ -170,9 +180,9 @@ int runScan(const Args& args, CliIo& io) {
 
   ScanReview review(scan, commands.catalog(), *quality);
   if (a.disc)
-    review.discName = *disc;
+    review.setDiscName(*disc);
   if (a.type)
-    review.discType = *type;
+    review.setDiscType(*type);
 
   if (a.dryRun) {
     printReviewTable(io.out, review);
@@ -191,8 +201,10 @@ int runScan(const Args& args, CliIo& io) {
   }
   for (const std::string& line : describeFiling(report))
     io.out << terminalText(line) << "\n";
-  const bool sorted = commands.options().SortCB && report.discDeclinedFilms > 0;
-  if ((report.added > 0 || sorted) && !commands.FileSaveBtnClick()) {
+  for (const std::string& line : describeNotAdded(review, report))
+    io.out << terminalText(line) << "\n";
+  // The name order may have run even when nothing was added.
+  if (commands.hasUnsavedChanges() && !commands.FileSaveBtnClick()) {
     io.err << "kestrova-cli scan: каталог не сохранён\n";
     return kExitFailure;
   }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "version.h"
 
 // The captions and tooltips of the main window and its two dialogs (UTF-8), by control
 // name, so that the widgets and the tests read them from one place.
 namespace kestrova::captions {
 
 inline constexpr std::string_view kApplicationTitle = "Kestrova";
-inline constexpr std::string_view kMainWindow = "Кестрова - 0.4.9";
+// The window caption carries the program's version.
+inline const std::string kMainWindow = "Кестрова - " + std::string(kVersion);
 inline constexpr std::string_view kInfoBoxCaption = kApplicationTitle;
 inline constexpr std::string_view kErrorBoxCaption = "Error";
 

@@ -81,7 +81,7 @@ void MainCommands::DelBtnClick() {
 
 void MainCommands::TreeView1Change() {
   const CatalogTree& tree = catalog_.tree();
-  if (tree.count() > 0 && tree.selected())
+  if (showSelection_ && tree.count() > 0 && tree.selected())
     GetData(tree.selected());
 }
 
@@ -125,17 +125,7 @@ bool MainCommands::SetData(Node* node) {
   if (!node || !node->record() || form_.file.Title.empty())
     return false;
   AviInfoData record;
-  const FileTexts& f = form_.file;
-  record.Title = f.Title;
-  record.FileSize = f.FileSize;
-  record.Duration = f.Duration;
-  record.FrameSize = f.FrameSize;
-  record.FourCC = f.FourCC;
-  record.VideoCodec = f.VideoCodec;
-  record.VideoBitrate = f.VideoBitrate;
-  record.AudioCodec = f.AudioCodec;
-  record.AudioBitrate = f.AudioBitrate;
-  record.Bpp = f.Bpp;
+  setFileTexts(record, form_.file);
   record.DiscType = form_.type;
   record.Quality = form_.quality;
   // A film never moves to another disc by an apply: the disc name field is not read.

@@ -1,5 +1,7 @@
 #include "commands/main_commands.h"
 
+#include <filesystem>
+
 #include "catalog/ordering.h"
 #include "commands/messages.h"
 #include "commands/search_node_guard.h"
@@ -23,8 +25,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string fileNameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace

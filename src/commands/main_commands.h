@@ -8,6 +8,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
+#include "commands/filing.h"
 #include "commands/form_state.h"
 #include "commands/user_interface.h"
 #include "commands/web_settings.h"
@@ -26,50 +27,6 @@ class ProbeArithmeticError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What one add did.
-struct AddResult {
-  enum class Outcome {
-    Added,
-    Incomplete,         // a required field is empty: the status text says which message
-    Duplicate,          // the same film is already filed: the information box said where
-    SameTitleDeclined,  // "Предупреждение" answered No
-    DiscDeclined,       // "Диск уже сушествует" answered No
-  };
-  Outcome outcome = Outcome::Incomplete;
-  Node* film = nullptr;  // the new film node when added
-  std::string message;   // UTF-8: the status or box text the user was given; empty when added
-};
-
-class MainCommands;
-
-// Files several films in one go (kestrova-cli add, a whole-disc scan). Fill the form for a
-// film, call add(), repeat. Each film goes through the rules of "Добавить"; the add-to-disc
-// question is asked once per disc (a disc that this batch made is not asked about), and
-// the name order runs once, in finish() (or when the batch goes), instead of after each film.
-class AddBatch {
- public:
-  // `ui`, when given, takes this batch's questions and boxes in place of the window's (a
-  // whole-disc scan collects the duplicate messages into one summary).
-  explicit AddBatch(MainCommands& commands, UserInterface* ui = nullptr)
-      : commands_(commands), ui_(ui) {}
-  ~AddBatch() { finish(); }
-  AddBatch(const AddBatch&) = delete;
-  AddBatch& operator=(const AddBatch&) = delete;
-
-  AddResult add();
-  // tSortTree when SortCB is on and a film got as far as the ordering step.
-  void finish();
-
- private:
-  friend class MainCommands;
-  UserInterface& ui() const;
-
-  MainCommands& commands_;
-  UserInterface* ui_;
-  std::map<const Node*, bool> discAnswers_;  // add-to-disc answers given in this batch
-  bool sortDue_ = false;
-};
-
 // The main window's logic, below any widget: the catalog, the options, the form, the
 // status text, the search position, and every command of the window and its two dialogs.
 // Widgets show this state and forward clicks; questions, boxes and dialogs go through the
@@ -82,6 +39,10 @@ class MainCommands {
   MainCommands& operator=(const MainCommands&) = delete;
 
   Catalog& catalog() { return catalog_; }
+  // The catalog or the options changed since the catalog file was last loaded or saved.
+  bool hasUnsavedChanges() const {
+    return catalog_.hasUnsavedChanges() || options_ != savedOptions_;
+  }
   CatalogTree& tree() { return catalog_.tree(); }
   Options& options() { return options_; }
   FormState& form() { return form_; }
@@ -137,7 +98,8 @@ class MainCommands {
   // for an unreadable AVI file. Throws ProbeArithmeticError and then changes nothing.
   bool ReadAviInfo(const std::string& path);
   bool CheckFormInput();
-  AddResult SD();  // "Добавить"
+  // "Добавить": the form's film filed through FilingRun, questions put to the user.
+  AddResult SD();
   void DelBtnClick();
   void TreeView1Change();  // the tree's change event (wired in the constructor)
   bool GetData(Node* node);
@@ -162,7 +124,6 @@ class MainCommands {
   void AboutBtnClick();
 
  private:
-  friend class AddBatch;
   class SearchNodeGuard;
   void setStatus(std::string text);
   // The file fields' tooltips show the film the fields now show.
@@ -176,12 +137,12 @@ class MainCommands {
   void mergeFileIntoCatalog();
   bool offerSaveElsewhere();
   void markSaved();
-  AddResult addFilm(AddBatch& batch);
   void createReport(int filterIndex, const char* extension, bool text);
 
   UserInterface& ui_;
   Catalog catalog_;
   Options options_;
+  Options savedOptions_;  // as last loaded or saved
   FormState form_;
   CatalogStore store_;
   std::string status_;
@@ -202,6 +163,7 @@ class MainCommands {
   TextCollation reportCollation_;
   ReportSortKey reportSortKey_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;
+  bool showSelection_ = true;  // off while a new film is selected with the form as typed
 };
 
 }  // namespace kestrova

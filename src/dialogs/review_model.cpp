@@ -166,6 +166,7 @@ bool ReviewModel::setData(const QModelIndex& index, const QVariant& value, int r
     review_.setChecked(r, on);
     checked_ += on ? 1 : -1;
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    statesChanged();  // later rows may meet this film, or no longer meet it
     emit checkedCountChanged(checked_);
     return true;
   }

@@ -30,13 +30,13 @@ class ReviewModel : public QAbstractTableModel {
   // The quality is part of the film: every row's state may change.
   void setQuality(const QString& quality);
   int checkedCount() const { return checked_; }
+  // Every row's state may have changed (a disc field edited): the views repaint them.
+  void statesChanged();
 
  signals:
   void checkedCountChanged(int checked);
 
  private:
-  void statesChanged();
-
   ScanReview& review_;
   int checked_ = 0;
 };

@@ -161,13 +161,17 @@ QWidget* ScanDialog::createReviewPage() {
   layout->addLayout(buttons);
 
   connect(discNameEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (review_)
-      review_->discName = toCp1251(text);
+    if (review_) {
+      review_->setDiscName(toCp1251(text));
+      model_->statesChanged();
+    }
     refreshError();
   });
   connect(typeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-    if (review_)
-      review_->discType = toCp1251(text);
+    if (review_) {
+      review_->setDiscType(toCp1251(text));
+      model_->statesChanged();
+    }
     refreshError();
   });
   connect(qualityCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -246,8 +250,8 @@ void ScanDialog::showReview(const ScanResult& result) {
   table_->setSortingEnabled(true);
   connect(model_, &ReviewModel::checkedCountChanged, this, &ScanDialog::updateSummary);
 
-  discNameEdit_->setText(fromCp1251(review_->discName));
-  typeCombo_->setCurrentText(fromCp1251(review_->discType));
+  discNameEdit_->setText(fromCp1251(review_->discName()));
+  typeCombo_->setCurrentText(fromCp1251(review_->discType()));
   qualityCombo_->setCurrentText(fromCp1251(review_->quality()));
 
   QStringList problems;
@@ -299,7 +303,7 @@ void ScanDialog::fitColumns() {
 }
 
 bool ScanDialog::discFieldsFilled() const {
-  return review_ && !review_->discName.empty() && !review_->discType.empty() &&
+  return review_ && !review_->discName().empty() && !review_->discType().empty() &&
          !review_->quality().empty();
 }
 

@@ -105,4 +105,13 @@ std::string probeFailureMessage(const ProbeResult& result, const std::string& pa
   return {};
 }
 
+AviInfoData filmOf(const ProbeResult& result) {
+  AviInfoData film;
+  setFileTexts(film, result.texts);
+  film.Width = result.Width;
+  film.Height = result.Height;
+  film.FrameCount = result.FrameCount;
+  return film;
+}
+
 }  // namespace kestrova

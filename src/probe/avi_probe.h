@@ -34,6 +34,10 @@ struct ProbeResult {
 // texts, with `decimalSeparator` in the numbers.
 ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 
+// A film record of the probed file: its ten texts (uncut) and the three integers; the disc
+// fields and the quality are the caller's.
+AviInfoData filmOf(const ProbeResult& result);
+
 // The message the user sees for a failed probe (UTF-8): the unreadable-file text naming
 // `path` (with the reason for a file that is not a film), or the arithmetic error's text.
 std::string probeFailureMessage(const ProbeResult& result, const std::string& path);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/report_collation.h"
+#include "text/collation.h"
 #include "text/cp1251.h"
 
 namespace kestrova {
@@ -103,10 +103,12 @@ void stableSortLines(std::vector<std::string>& lines, Less less) {
 }
 
 void sortBriefLines(std::vector<std::string>& lines, const ReportSortKey& sortKey) {
+  // The order of the user's locale, case aside, unless the caller gives another.
+  const ReportSortKey key = sortKey ? sortKey : ReportSortKey(caseInsensitiveSortKey());
   std::vector<std::string> keys;
   keys.reserve(lines.size());
   for (const auto& line : lines)
-    keys.push_back(sortKey ? sortKey(line) : reportSortKey(line));
+    keys.push_back(key(line));
   stableSortLines(lines, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 }
 

@@ -1,42 +1,32 @@
 #include "scan/batch_filing.h"
 
+#include <filesystem>
+#include <map>
+
+#include "commands/filing.h"
 #include "commands/messages.h"
 #include "text/cp1251.h"
 
 namespace kestrova {
 namespace {
 
-// The window's questions and boxes while a batch is filed: the duplicate boxes are kept
-// for the report, the same-title question may be answered by the policy, the rest goes on.
-class FilingUi : public UserInterface {
+// The questions of the add rules put to the user, the same-title one perhaps answered by
+// the policy.
+class ReviewQuestions : public AskTheUser {
  public:
-  FilingUi(UserInterface& ui, const FilingPolicy& policy) : ui_(ui), policy_(policy) {}
-
-  bool askYesNo(const std::string& text, const std::string& caption) override {
-    if (policy_.sameTitleAnswer && caption == messages::kSameTitleCaption &&
-        text.starts_with(messages::kSameTitlePrefix)) {
-      return *policy_.sameTitleAnswer;
-    }
-    return ui_.askYesNo(text, caption);
+  ReviewQuestions(UserInterface& ui, const FilingPolicy& policy)
+      : AskTheUser(ui), policy_(policy) {}
+  bool fileDespiteSameTitle(const std::string& text, const std::string& caption) override {
+    return policy_.sameTitleAnswer ? *policy_.sameTitleAnswer
+                                   : AskTheUser::fileDespiteSameTitle(text, caption);
   }
-  void showInfo(const std::string&) override {}  // the add result carries the text
-  void showError(const std::string& text) override { ui_.showError(text); }
-  std::optional<std::string> chooseAviFile() override { return ui_.chooseAviFile(); }
-  std::optional<std::string> chooseCatalogFile() override { return ui_.chooseCatalogFile(); }
-  std::optional<std::string> chooseReportFile(int filterIndex,
-                                              const std::string& initialPath) override {
-    return ui_.chooseReportFile(filterIndex, initialPath);
-  }
-  void openUrl(const std::string& url) override { ui_.openUrl(url); }
 
  private:
-  UserInterface& ui_;
   const FilingPolicy& policy_;
 };
 
 std::string fileNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace
@@ -44,27 +34,18 @@ std::string fileNameOf(const std::string& path) {
 FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanReview& review,
                         const FilingPolicy& policy) {
   FilingReport report;
-  if (review.discName.empty() || review.discType.empty() || review.quality().empty()) {
+  if (review.discName().empty() || review.discType().empty() || review.quality().empty()) {
     report.refused = messages::kMissingFields;
     return report;
   }
 
-  FilingUi filingUi(ui, policy);
-  AddBatch batch(commands, &filingUi);
+  ReviewQuestions questions(ui, policy);
+  FilingRun run(commands.catalog(), commands.options(), questions);
   for (std::size_t i : review.checkedRows()) {
     const ReviewRow& row = review.rows()[i];
-    FormState& form = commands.form();
-    form.cdName = review.discName;
-    form.type = review.discType;
-    form.quality = review.quality();
-    form.file = row.texts;
-    // What the probe leaves in the current film and FillAviData keeps.
-    AviInfoData& current = commands.catalog().CurrentData;
-    current.Width = row.Width;
-    current.Height = row.Height;
-    current.FrameCount = row.FrameCount;
-
-    const AddResult result = batch.add();
+    if (!row.readable)
+      continue;  // nothing to file
+    const AddResult& result = report.rows.emplace_back(i, run.file(review.recordOf(i))).result;
     using Outcome = AddResult::Outcome;
     switch (result.outcome) {
       case Outcome::Added:
@@ -72,7 +53,7 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
         break;
       case Outcome::DiscDeclined:
         ++report.discDeclinedFilms;
-        if (const Node* disc = commands.catalog().SearchNodeItem(review.discName, NodeKind::Disc))
+        if (const Node* disc = commands.catalog().SearchNodeItem(review.discName(), NodeKind::Disc))
           report.declinedDisc = cp1251ToUtf8(disc->text());  // the disc's own letter case
         break;
       case Outcome::SameTitleDeclined:
@@ -84,7 +65,7 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
         break;
     }
   }
-  batch.finish();
+  run.finish();
   return report;
 }
 
@@ -100,6 +81,48 @@ std::vector<std::string> describeFiling(const FilingReport& report) {
     lines.push_back("Пропущено: " + std::to_string(report.skipped.size()));
     lines.insert(lines.end(), report.skipped.begin(), report.skipped.end());
   }
+  return lines;
+}
+
+std::vector<std::string> describeNotAdded(const ScanReview& review, const FilingReport& report) {
+  std::map<std::string, std::size_t> why;  // reason → files
+  std::vector<bool> tried(review.size(), false);
+  using Outcome = AddResult::Outcome;
+  for (const auto& [row, result] : report.rows) {
+    tried[row] = true;
+    switch (result.outcome) {
+      case Outcome::Added:
+        break;
+      case Outcome::Duplicate:
+        ++why[result.earlierFilm == AddResult::kNone ? "уже в каталоге" : "повтор в списке"];
+        break;
+      case Outcome::SameTitleDeclined:
+        ++why["такое название уже есть, ответ «нет»"];
+        break;
+      case Outcome::DiscDeclined:
+        ++why["диск уже существует, ответ «нет»"];
+        break;
+      case Outcome::Incomplete:
+        ++why["нет названия"];
+        break;
+    }
+  }
+  for (std::size_t i = 0; i < review.size(); ++i) {
+    if (!tried[i]) {
+      const ReviewState state = review.rows()[i].state;
+      ++why[state == ReviewState::New || state == ReviewState::SameTitle
+                ? std::string("не отмечен")
+                : std::string(reviewStateText(state))];
+    }
+  }
+  std::size_t total = 0;
+  for (const auto& [reason, files] : why)
+    total += files;
+  if (total == 0)
+    return {};
+  std::vector<std::string> lines{"Не добавлено файлов: " + std::to_string(total)};
+  for (const auto& [reason, files] : why)
+    lines.push_back("  " + reason + ": " + std::to_string(files));
   return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "commands/filing.h"
 #include "scan/disc_proposals.h"
 #include "text/cp1251.h"
 
@@ -42,14 +43,13 @@ const char* reviewStateText(ReviewState state) {
 }
 
 ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::string quality)
-    : index_(catalog),
+    : catalog_(catalog),
       quality_(std::move(quality)),
       root_(scan.root),
       totalBytes_(scan.totalBytes),
-      problems_(scan.problems),
-      scratch_(std::make_unique<Catalog>()) {
-  discName = proposeDiscName(scan.root);
-  discType = proposeDiscType(scan.totalBytes);
+      problems_(scan.problems) {
+  discName_ = proposeDiscName(scan.root);
+  discType_ = proposeDiscType(scan.totalBytes);
   rows_.reserve(scan.candidates.size());
   for (const ScanCandidate& c : scan.candidates) {
     ReviewRow row;
@@ -63,9 +63,17 @@ ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::stri
     row.failure = c.failure;
     rows_.push_back(std::move(row));
   }
+  classify(true);
+}
+
+void ScanReview::setDiscName(std::string name) {
+  discName_ = std::move(name);
   classify();
-  for (ReviewRow& row : rows_)
-    row.checked = startsChecked(row.state);
+}
+
+void ScanReview::setDiscType(std::string type) {
+  discType_ = std::move(type);
+  classify();
 }
 
 void ScanReview::setQuality(std::string quality) {
@@ -75,6 +83,19 @@ void ScanReview::setQuality(std::string quality) {
 
 void ScanReview::setTitle(std::size_t row, std::string title) {
   rows_[row].texts.Title = std::move(title);
+  classify();
+}
+
+void ScanReview::setChecked(std::size_t row, bool checked) {
+  if (rows_[row].checked == checked)
+    return;
+  rows_[row].checked = checked;
+  classify();
+}
+
+void ScanReview::setChecked(const std::vector<std::size_t>& rows, bool checked) {
+  for (std::size_t row : rows)
+    rows_[row].checked = checked;
   classify();
 }
 
@@ -89,75 +110,87 @@ std::vector<std::size_t> ScanReview::checkedRows() const {
 
 AviInfoData ScanReview::recordOf(std::size_t i) const {
   const ReviewRow& row = rows_[i];
-  AviInfoData& current = scratch_->CurrentData;
-  current.Width = row.Width;
-  current.Height = row.Height;
-  current.FrameCount = row.FrameCount;
-  scratch_->FillAviData(discName, row.texts, discType, quality_);
-  return current;
+  AviInfoData f;
+  f.DiscName = discName_;
+  f.DiscType = discType_;
+  f.Quality = quality_;
+  setFileTexts(f, row.texts);
+  f.Width = row.Width;
+  f.Height = row.Height;
+  f.FrameCount = row.FrameCount;
+  cutFileTexts(f);
+  return f;
 }
 
-void ScanReview::classify() {
-  // The films of the list that the add command would meet once the earlier rows are filed:
-  // by content, and the first of each folded title.
-  std::vector<FilmKey> keys(rows_.size());
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlierByContent;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlierByTitle;
-  earlierByContent.reserve(rows_.size());
-  earlierByTitle.reserve(rows_.size());
+namespace {
 
+// The dry run's answers: the same-title question Yes (a row left checked is one the user
+// chose to add), the disc question Yes (No would file none of the rows).
+class YesToAll : public FilingQuestions {
+ public:
+  bool fileDespiteSameTitle(const std::string&, const std::string&) override { return true; }
+  bool fileIntoExistingDisc(const std::string&, const std::string&) override { return true; }
+};
+
+}  // namespace
+
+void ScanReview::classify(bool initialChecks) {
+  YesToAll yes;
+  FilingRun dryRun = FilingRun::dryRun(catalog_, Options{}, yes);
+  // Empty disc fields refuse the whole filing; the films are still looked at.
+  const bool discComplete = !discName_.empty() && !discType_.empty() && !quality_.empty();
+  std::vector<std::size_t> rowOfFiled;  // the dry run's films, by their rows
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     ReviewRow& row = rows_[i];
     row.stateDetail.clear();
     if (!row.readable) {
       row.state = ReviewState::Unreadable;
       row.stateDetail = row.failure;
+      if (initialChecks)
+        row.checked = false;
       continue;
     }
-    const std::string& title = row.texts.Title;
-    if (title.empty()) {
-      row.state = ReviewState::NoTitle;
-      row.stateDetail = "Введите название видео";
-      continue;
+    AviInfoData film = recordOf(i);
+    if (!discComplete) {
+      film.DiscType = film.DiscType.empty() ? "?" : film.DiscType;
+      film.Quality = film.Quality.empty() ? "?" : film.Quality;
     }
-    keys[i] = FilmKey::filed(row.texts, quality_);
-    if (const Node* film = index_.sameFilm(keys[i])) {
-      row.state = ReviewState::InCatalog;
-      row.stateDetail =
-          "Фильм " + quoted(film->text()) + " уже есть на диске " + quoted(film->parent()->text());
-      continue;
+    const AddResult probe = dryRun.check(film);
+    const bool filed = initialChecks ? probe.outcome == AddResult::Outcome::Added : row.checked;
+    const AddResult r = filed ? dryRun.file(film) : probe;
+    using Outcome = AddResult::Outcome;
+    switch (r.outcome) {
+      case Outcome::Added:
+      case Outcome::SameTitleDeclined:
+      case Outcome::DiscDeclined:
+        row.state = r.askedSameTitle ? ReviewState::SameTitle : ReviewState::New;
+        if (r.askedSameTitle) {
+          row.stateDetail =
+              r.earlierFilm == AddResult::kNone
+                  ? "Фильм с названием " + quoted(r.foundTitle) +
+                        " уже присутствует на одном из дисков"
+                  : "Такое же название у файла «" + rows_[rowOfFiled[r.earlierFilm]].path + "»";
+        }
+        break;
+      case Outcome::Duplicate:
+        if (r.earlierFilm == AddResult::kNone) {
+          row.state = ReviewState::InCatalog;
+          row.stateDetail = r.message;
+        } else {
+          row.state = ReviewState::RepeatedInList;
+          row.stateDetail =
+              "Тот же фильм, что и в файле «" + rows_[rowOfFiled[r.earlierFilm]].path + "»";
+        }
+        break;
+      case Outcome::Incomplete:
+        row.state = ReviewState::NoTitle;
+        row.stateDetail = r.message;
+        break;
     }
-    std::vector<std::size_t>& sameContent = earlierByContent[keys[i].hash()];
-    const auto repeated = std::find_if(sameContent.begin(), sameContent.end(),
-                                       [&](std::size_t j) { return keys[j] == keys[i]; });
-    if (repeated != sameContent.end()) {
-      row.state = ReviewState::RepeatedInList;
-      row.stateDetail = "Тот же фильм, что и в файле «" + rows_[*repeated].path + "»";
-      continue;
-    }
-    sameContent.push_back(i);
-
-    // The question is asked when the first film found by the folded title carries the
-    // title byte for byte; the catalog's films come first, then the earlier rows.
-    row.state = ReviewState::New;
-    if (const Node* film = index_.firstFilmTitled(title)) {
-      if (film->text() == title) {
-        row.state = ReviewState::SameTitle;
-        row.stateDetail =
-            "Фильм с названием " + quoted(film->text()) + " уже присутствует на одном из дисков";
-      }
-      continue;
-    }
-    std::vector<std::size_t>& sameFold = earlierByTitle[foldedTextHash(title)];
-    const auto first = std::find_if(sameFold.begin(), sameFold.end(), [&](std::size_t j) {
-      return foldedEquals(rows_[j].texts.Title, title);
-    });
-    if (first == sameFold.end()) {
-      sameFold.push_back(i);
-    } else if (rows_[*first].texts.Title == title) {
-      row.state = ReviewState::SameTitle;
-      row.stateDetail = "Такое же название у файла «" + rows_[*first].path + "»";
-    }
+    if (initialChecks)
+      row.checked = startsChecked(row.state);
+    if (filed && r.outcome == Outcome::Added)
+      rowOfFiled.push_back(i);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "scan/film_index.h"
 #include "scan/scan_engine.h"
 
 namespace kestrova {
@@ -40,18 +39,23 @@ struct ReviewRow {
   bool checked = false;
 };
 
-// The review of a scanned folder: the proposed disc fields and one row per file, each
-// classified by the rules of the add command, computed on the caller's thread against the
-// catalog as it is now. Keep the catalog unchanged while a review is alive.
+// The review of a scanned folder: the proposed disc fields and one row per file. Each row's
+// state comes from a dry run of the filing that "Добавить" does (FilingRun), over the rows in
+// order: a checked row is taken as filed when later rows are looked at, an unchecked one is
+// only checked. So the state of every row is what filing the checked rows then does, the
+// same-title question answered Yes. Computed on the caller's thread against the catalog as
+// it is now; keep the catalog unchanged while a review is alive.
 class ScanReview {
  public:
   ScanReview(const ScanResult& scan, const Catalog& catalog, std::string quality);
 
-  // The disc fields, Windows-1251: name and type from the proposals, quality as given.
-  std::string discName;
-  std::string discType;
+  // The disc fields, Windows-1251: name and type from the proposals, quality as given. Each
+  // change reclassifies the rows.
+  const std::string& discName() const { return discName_; }
+  const std::string& discType() const { return discType_; }
   const std::string& quality() const { return quality_; }
-  // The quality is compared as part of the film, so changing it reclassifies every row.
+  void setDiscName(std::string name);
+  void setDiscType(std::string type);
   void setQuality(std::string quality);
 
   const std::string& root() const { return root_; }
@@ -60,26 +64,30 @@ class ScanReview {
 
   const std::vector<ReviewRow>& rows() const { return rows_; }
   std::size_t size() const { return rows_.size(); }
-  // A new title reclassifies every row: later rows may repeat it.
+  // A new title, or a check mark, reclassifies the rows after it.
   void setTitle(std::size_t row, std::string title);
-  void setChecked(std::size_t row, bool checked) { rows_[row].checked = checked; }
+  void setChecked(std::size_t row, bool checked);
+  // Several rows at once, reclassified once.
+  void setChecked(const std::vector<std::size_t>& rows, bool checked);
   std::vector<std::size_t> checkedRows() const;
 
-  // The record the add command would file for the row, with the disc fields above.
+  // The record that filing the row files, with the disc fields above.
   AviInfoData recordOf(std::size_t row) const;
 
   // Recomputes every row's state; check marks stay as the user left them.
-  void classify();
+  void classify() { classify(false); }
 
  private:
-  FilmIndex index_;
+  void classify(bool initialChecks);
+
+  const Catalog& catalog_;
+  std::string discName_;
+  std::string discType_;
   std::string quality_;
   std::string root_;
   std::uint64_t totalBytes_ = 0;
   std::vector<ScanProblem> problems_;
   std::vector<ReviewRow> rows_;
-  // FillAviData's own rule builds the records, through a catalog of its own.
-  std::unique_ptr<Catalog> scratch_;
 };
 
 }  // namespace kestrova

@@ -184,6 +184,7 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
     throw NotCatalogError(notCatalogMessage(readPath));
 
   catalog.tree().clear();
+  catalog.markSaved();
   LoadResult result;
   if (kind == CatalogKind::Missing)
     return result;
@@ -219,6 +220,8 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
     if (identify(readPath, id))
       damaged_.insert(id);
   }
+  // Whatever was read is the catalog as the file has it: nothing unsaved yet.
+  catalog.markSaved();
   return result;
 }
 
@@ -404,6 +407,7 @@ SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalo
   // A ".tmp" path only carries the text on its way into the ".pkb".
   if (staged)
     removeFile(path, result);
+  catalog.markSaved();
   return result;
 }
 

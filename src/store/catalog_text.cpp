@@ -1,19 +1,13 @@
 #include "store/catalog_text.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "catalog/stored_text.h"
 #include "store/catalog_keys.h"
 
 namespace kestrova {
 namespace {
-
-bool onlyBlanks(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) > 0x20)
-      return false;
-  }
-  return true;
-}
 
 void appendLine(std::string& out, const std::string& key, std::string_view value) {
   out += key;
@@ -22,11 +16,8 @@ void appendLine(std::string& out, const std::string& key, std::string_view value
   out += value;
   // A zero byte would end the text and a line break would split the line (or open a
   // section) on the next load; a blank in their place keeps every film whole.
-  for (std::size_t i = start; i < out.size(); ++i) {
-    const char c = out[i];
-    if (c == '\0' || c == '\r' || c == '\n')
-      out[i] = ' ';
-  }
+  std::transform(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                 out.begin() + static_cast<std::ptrdiff_t>(start), storedByte);
   out += "\r\n";
 }
 
@@ -59,8 +50,8 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
       const std::string& value = r->*f.field;
       // A title of blanks reads back empty, and an empty title ends the list of films:
       // every film after it would be lost. Such a title is kept as "?".
-      if (f.field == &AviInfoData::Title && onlyBlanks(value)) {
-        appendLine(out, f.key, "?");
+      if (f.field == &AviInfoData::Title && trimmedAsRead(value).empty()) {
+        appendLine(out, f.key, kBlankTitleAsStored);
       } else {
         appendLine(out, f.key, value);
       }

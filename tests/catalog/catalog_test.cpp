@@ -40,7 +40,9 @@ TEST(Catalog, FilingFindsDiscsWithTheFoldAndKeepsTheirText) {
   EXPECT_EQ(disc->text(), w("Матрица"));
   ASSERT_EQ(disc->childCount(), 3);
   EXPECT_EQ(disc->lastChild()->text(), "D");  // appended, not sorted
-  EXPECT_EQ(disc->child(1)->record()->DiscName, w("МАТРИЦА"));
+  // Every film takes the disc's name as the disc holds it.
+  for (int i = 0; i < disc->childCount(); ++i)
+    EXPECT_EQ(disc->child(i)->record()->DiscName, w("Матрица"));
   EXPECT_EQ(disc->imageIndex(), kDiscPicture);
   EXPECT_EQ(disc->child(0)->imageIndex(), kFilmPicture);
   EXPECT_EQ(c.SearchNodeItem(w("ёлки"), NodeKind::Disc), nullptr);
@@ -87,6 +89,44 @@ TEST(Catalog, CompareDataIgnoresDiscFieldsButNotCase) {
     c.*field += "x";
     EXPECT_FALSE(CompareData(a, c));
   }
+}
+
+// A film is the same film before and after a save: the comparison reads each text as the
+// catalog file will give it back, and nothing more is forgiven.
+TEST(Catalog, CompareDataComparesTextsAsTheyReadBack) {
+  using std::string_literals::operator""s;
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {" kbps", "kbps", true},  // the audio bitrate of a film without audio
+      {"128 kbps ", "128 kbps", true},
+      {"\t128\x01", "128", true},  // control bytes go at the ends too
+      {"a\r\nb", "a  b", true},    // line breaks are written as blanks
+      {"a\0b"s, "a b", true},      // so is a zero byte
+      {"\n", "", true},
+      {"a b", "ab", false},     // inner blanks stay
+      {"a\tb", "a b", false},   // an inner tab stays a tab
+      {"kbps", "KBPS", false},  // letter case counts
+      {w("Ё"), w("Е"), false},
+  };
+  const AviInfoData base = film("d", "Film");
+  for (const Case& c : cases) {
+    for (auto field : {&AviInfoData::AudioBitrate, &AviInfoData::Quality, &AviInfoData::Bpp}) {
+      AviInfoData a = base, b = base;
+      a.*field = c.a;
+      b.*field = c.b;
+      EXPECT_EQ(CompareData(a, b), c.same) << "«" << c.a << "» against «" << c.b << "»";
+      if (c.same) {
+        EXPECT_EQ(filmHash(a), filmHash(b)) << c.a;
+      }
+    }
+  }
+  // A blank title is written as "?" and reads back so.
+  EXPECT_TRUE(CompareData(film("d", "  "), film("d", "?")));
+  EXPECT_TRUE(CompareData(film("d", " Film\r"), film("d", "Film")));
+  EXPECT_FALSE(CompareData(film("d", "Film"), film("d", "film")));
 }
 
 TEST(Catalog, SearchDataItemFindsFirstSameFilmOnAnyDisc) {

@@ -106,7 +106,8 @@ TEST_F(ScanCommandTest, FilmsOfEveryKindAndDvdVideoFolders) {
 TEST_F(ScanCommandTest, AddsADiscOnceAndFindsItsFilms) {
   const CliRun first = runArgs({"scan", catalog, films(), "--quality", "DVD Rip"});
   EXPECT_EQ(first.status, kExitOk) << first.err;
-  EXPECT_EQ(first.out, "Добавлено фильмов: 2\n");
+  // The summary says why a file was not added.
+  EXPECT_EQ(first.out, "Добавлено фильмов: 2\nНе добавлено файлов: 1\n  не удалось прочитать: 1\n");
   EXPECT_TRUE(fs::exists(catalog));
   EXPECT_TRUE(fs::exists(dir.path() / "films.pkb"));
 
@@ -116,7 +117,9 @@ TEST_F(ScanCommandTest, AddsADiscOnceAndFindsItsFilms) {
   EXPECT_NE(again.out.find("уже в каталоге"), std::string::npos);
   const CliRun second = runArgs({"scan", catalog, films(), "--quality", "DVD Rip"});
   EXPECT_EQ(second.status, kExitOk);
-  EXPECT_EQ(second.out, "Добавлено фильмов: 0\n");
+  EXPECT_EQ(second.out,
+            "Добавлено фильмов: 0\nНе добавлено файлов: 3\n  не удалось прочитать: 1\n"
+            "  уже в каталоге: 2\n");
 
   const CliRun found = runArgs({"find", catalog, "MAKING"});
   EXPECT_EQ(found.status, kExitOk);
@@ -131,7 +134,9 @@ TEST_F(ScanCommandTest, AnExistingDiscNeedsAYes) {
 
   const CliRun script = runArgs(intoFilms);  // no terminal, no --yes: the answer is No
   EXPECT_EQ(script.status, kExitOk);         // a No is not an error
-  EXPECT_EQ(script.out, "Добавлено фильмов: 0\nНе добавлено в диск \"FILMS\" (ответ «нет»): 1\n");
+  EXPECT_EQ(script.out,
+            "Добавлено фильмов: 0\nНе добавлено в диск \"FILMS\" (ответ «нет»): 1\n"
+            "Не добавлено файлов: 1\n  диск уже существует, ответ «нет»: 1\n");
   EXPECT_NE(
       script.err.find("Диск с именем \"FILMS\" уже существует, хотите добавить в него? — нет"),
       std::string::npos)

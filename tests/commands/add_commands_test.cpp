@@ -92,11 +92,11 @@ TEST_F(AddTest, ExistingDiscAsksByItsOwnTextAndShowsTheStoredRecord) {
   EXPECT_EQ(r.outcome, Outcome::Added);
   EXPECT_EQ(shape(), "Матрица[один,Новый] Другой[два]");
   EXPECT_EQ(cmds.tree().selected(), r.film);
-  // The record keeps the disc name as typed; the disc keeps its own text.
-  EXPECT_EQ(r.film->record()->DiscName, w("МАТРИЦА"));
+  // The record takes the disc's own name, so that no reload can rename the disc.
+  EXPECT_EQ(r.film->record()->DiscName, w("Матрица"));
   // Selected after the record was attached: the form shows the record as stored.
   EXPECT_EQ(cmds.form().file.AudioCodec, std::string(24, 'a'));
-  EXPECT_EQ(cmds.form().cdName, w("МАТРИЦА"));
+  EXPECT_EQ(cmds.form().cdName, w("Матрица"));
   EXPECT_EQ(cmds.catalog().CurrentData, *r.film->record());
 }
 
@@ -150,7 +150,9 @@ TEST_F(AddTest, AddsAreSortedWhenSortingIsOn) {
 
 TEST_F(AddTest, TheSameFilmOnAnyDiscIsADuplicateAndNothingHappens) {
   Node* existing = file("Первый", "Фильм", "700");
-  existing->record()->DiscType = "CD";
+  AviInfoData record = *existing->record();
+  record.DiscType = "CD";
+  cmds.tree().setRecord(existing, record);
   file("A", "other");
   cmds.options().SortCB = true;
   // Another disc name and another disc type: still the same film.
@@ -198,52 +200,64 @@ TEST_F(AddTest, SameTitleAsksOnlyWhenTheFirstFoundTitleIsEqualByteForByte) {
   EXPECT_TRUE(ui.questions.empty());
 }
 
-TEST_F(AddTest, ABatchAsksAboutEachExistingDiscOnceAndSortsOnceAtTheEnd) {
+// A film record as a front end without a form hands it to the filing run.
+AviInfoData film(const char* disc, const char* type, const char* quality, const char* title) {
+  AviInfoData f;
+  f.DiscName = w(disc);
+  f.DiscType = type;
+  f.Quality = quality;
+  f.Title = w(title);
+  return f;
+}
+
+TEST_F(AddTest, ARunAsksAboutEachExistingDiscOnceAndSortsOnceAtTheEnd) {
   file("Old", "a");
   file("B", "b");
   cmds.options().SortCB = true;
   {
-    AddBatch batch(cmds);
+    AskTheUser questions(ui);
+    FilingRun run(cmds.catalog(), cmds.options(), questions);
     ui.answers = {true};
-    fill("old", "CD", "TS", "x1");
-    EXPECT_EQ(batch.add().outcome, Outcome::Added);
-    fill("OLD", "CD", "TS", "x2");
-    EXPECT_EQ(batch.add().outcome, Outcome::Added);
-    // A disc the batch made itself is not asked about.
-    fill("New", "CD", "TS", "n2");
-    EXPECT_EQ(batch.add().outcome, Outcome::Added);
-    fill("New", "CD", "TS", "n1");
-    EXPECT_EQ(batch.add().outcome, Outcome::Added);
+    EXPECT_EQ(run.file(film("old", "CD", "TS", "x1")).outcome, Outcome::Added);
+    EXPECT_EQ(run.file(film("OLD", "CD", "TS", "x2")).outcome, Outcome::Added);
+    // A disc the run made itself is not asked about.
+    EXPECT_EQ(run.file(film("New", "CD", "TS", "n2")).outcome, Outcome::Added);
+    EXPECT_EQ(run.file(film("New", "CD", "TS", "n1")).outcome, Outcome::Added);
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(shape(), "Old[a,x1,x2] B[b] New[n2,n1]");  // not sorted yet
-    batch.finish();
+    run.finish();
     EXPECT_EQ(shape(), "B[b] New[n1,n2] Old[a,x1,x2]");
   }
   EXPECT_TRUE(ui.scriptUsed());
+  // Filed under the disc as it is named, and selected by nobody: the run has no form.
+  EXPECT_EQ(cmds.tree().selected(), nullptr);
+  EXPECT_EQ(cmds.tree().topLevel(2)->lastChild()->record()->DiscName, "Old");
 }
 
-TEST_F(AddTest, ABatchRemembersANoForTheRestOfItsFilms) {
+TEST_F(AddTest, ARunRemembersANoForTheRestOfItsFilms) {
   file("Old", "a");
-  AddBatch batch(cmds);
+  AskTheUser questions(ui);
+  FilingRun run(cmds.catalog(), cmds.options(), questions);
   ui.answers = {false};
-  for (const char* title : {"x1", "x2", "x3"}) {
-    fill("Old", "CD", "TS", title);
-    EXPECT_EQ(batch.add().outcome, Outcome::DiscDeclined);
-  }
+  for (const char* title : {"x1", "x2", "x3"})
+    EXPECT_EQ(run.file(film("Old", "CD", "TS", title)).outcome, Outcome::DiscDeclined);
   EXPECT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(shape(), "Old[a]");
 }
 
-TEST_F(AddTest, ABatchWhoseFilmsAllStopEarlyDoesNotSort) {
+TEST_F(AddTest, ARunWhoseFilmsAllStopEarlyDoesNotSortAndChangesNothing) {
   file("B", "x");
   file("A", "y");
   cmds.options().SortCB = true;
+  cmds.catalog().markSaved();
   {
-    AddBatch batch(cmds);
-    fill("C", "CD", "", "z");
-    EXPECT_EQ(batch.add().outcome, Outcome::Incomplete);
+    AskTheUser questions(ui);
+    FilingRun run(cmds.catalog(), cmds.options(), questions);
+    EXPECT_EQ(run.file(film("C", "CD", "", "z")).outcome, Outcome::Incomplete);
+    EXPECT_EQ(run.file(film("C", "CD", "TS", "")).outcome, Outcome::Incomplete);
   }
   EXPECT_EQ(shape(), "B[x] A[y]");
+  EXPECT_FALSE(cmds.catalog().hasUnsavedChanges());
 }
 
 }  // namespace

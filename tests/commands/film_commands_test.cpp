@@ -168,7 +168,9 @@ TEST_F(FilmCommandsTest, TheDecimalSeparatorReachesTheProbedTexts) {
 
 TEST_F(FilmCommandsTest, SelectingAFilmShowsItsRecordAndMakesItCurrent) {
   Node* film = file("Диск", "Фильм", "700", "TV Rip");
-  film->record()->VideoCodec = "XviD";
+  AviInfoData record = *film->record();
+  record.VideoCodec = "XviD";
+  cmds.tree().setRecord(film, record);
   cmds.form().tooltips.Title = "tip";
   cmds.tree().select(film);
   EXPECT_EQ(cmds.form().file, fileTextsOf(*film->record()));
@@ -182,7 +184,9 @@ TEST_F(FilmCommandsTest, SelectingAFilmShowsItsRecordAndMakesItCurrent) {
 TEST_F(FilmCommandsTest, SelectingADiscShowsItsFirstFilmsDiscDataOnly) {
   Node* first = file("Диск", "Первый", "700", "TV Rip");
   file("Диск", "Второй", "800");
-  first->record()->DiscType = "DVD-DL";
+  AviInfoData record = *first->record();
+  record.DiscType = "DVD-DL";
+  cmds.tree().setRecord(first, record);
   cmds.form().file.Title = "typed title";
   cmds.form().file.Duration = "1:00:00";
   cmds.form().quality = "TS";
@@ -277,8 +281,10 @@ TEST_F(FilmCommandsTest, DeleteShowsTheNeighbourOrKeepsTheFormWhenTheTreeEmpties
 
 TEST_F(FilmCommandsTest, ApplyWritesTheFormIntoTheFilmButKeepsItsDisc) {
   Node* film = file("Диск", "Фильм");
-  film->record()->Width = 640;
-  film->record()->FrameCount = 10;
+  AviInfoData record = *film->record();
+  record.Width = 640;
+  record.FrameCount = 10;
+  cmds.tree().setRecord(film, record);
   cmds.tree().select(film);
   cmds.form().cdName = w("Другой диск");
   cmds.form().type = "Blu-Ray";

@@ -106,9 +106,12 @@ class CatalogSubject : public SaveSubject {
 
   static void stamp(Catalog& catalog, int version) {
     const std::string quality = "v" + std::to_string(version);
-    for (const Node* n = catalog.tree().first(); n; n = n->next()) {
-      if (AviInfoData* r = n->record())
-        r->Quality = quality;
+    for (Node* n = catalog.tree().first(); n; n = n->next()) {
+      if (const AviInfoData* r = n->record()) {
+        AviInfoData stamped = *r;
+        stamped.Quality = quality;
+        catalog.tree().setRecord(n, std::move(stamped));
+      }
     }
   }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "reports/report_collation.h"
 #include "test_support.h"
+#include "text/collation.h"
 
 namespace kestrova {
 namespace {
@@ -109,7 +109,6 @@ TEST(Reports, BriefTextSortsAllFilmsTogetherIgnoringCase) {
   file(c, film("Disc 1", "Beta", "DVD Rip"));
   const std::string expected = "alpha - DVD Rip\r\nBeta - DVD Rip\r\nZorro - Cam Rip\r\n";
   EXPECT_EQ(textReport(c.tree(), true), expected);
-  EXPECT_EQ(textReport(c.tree(), true, compareReportLines), expected);
 
   // The page keeps the tree's order in brief mode too.
   EXPECT_EQ(htmlReport(c.tree(), true), headerLines() +
@@ -175,6 +174,8 @@ TEST(Reports, PageEscapesMarkupInEveryTextButTheTextReportDoesNot) {
             "<script>alert(\"x\")</script> | 1 < 2 | a > b | Q&A | \"DVD\" Rip\r\n");
 }
 
+// The brief report's order under a locale without a collation of its own (the tests run
+// under C.UTF-8): ICU's root order, letter case aside, Е and Ё one letter.
 TEST(ReportCollation, DefaultOrder) {
   struct Case {
     std::string a, b;
@@ -193,13 +194,15 @@ TEST(ReportCollation, DefaultOrder) {
       {"a - x", "a b - x", -1},
       {"", "", 0},
       {w("ёлка"), w("Жук"), -1},
-      {w("Ёлка"), w("Ель"), 1},
-      {w("ЁЖ"), w("ЕЯ"), 1},
+      {w("Ёлка"), w("Ель"), -1},
+      {w("ЁЖ"), w("ЕЯ"), -1},
+      {w("Ель"), w("Ёль"), -1},  // where nothing else differs, Е before Ё
+      {"10", "9", -1},
   };
   for (const auto& [a, b, expected] : cases) {
-    const int r = compareReportLines(a, b);
+    const auto key = caseInsensitiveSortKey();
+    const int r = key(a).compare(key(b));
     EXPECT_EQ((r > 0) - (r < 0), expected) << a << " vs " << b;
-    EXPECT_EQ(reportSortKey(a) < reportSortKey(b), expected < 0) << a << " vs " << b;
   }
 }
 

@@ -91,7 +91,7 @@ TEST_F(BatchFilingTest, FilesTheCheckedFilmsUnderANewDiscAndCollectsDuplicates) 
                     commands.catalog(), "DVD Rip");
   review.setChecked(1, true);  // already filed on "Old": the duplicate rule refuses it
   review.setChecked(3, true);  // the same film as row 2: refused once row 2 is filed
-  review.discType = "DVD";
+  review.setDiscType("DVD");
 
   const FilingReport report = fileReview(commands, ui, review, {});
 

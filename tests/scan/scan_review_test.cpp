@@ -66,8 +66,8 @@ TEST_F(ScanReviewTest, ClassifiesEachFileByTheAddCommandsRules) {
   };
   const ScanReview review(scan, catalog, "DVD Rip");
 
-  EXPECT_EQ(review.discName, "NEW_DISC");
-  EXPECT_EQ(review.discType, "DVD");
+  EXPECT_EQ(review.discName(), "NEW_DISC");
+  EXPECT_EQ(review.discType(), "DVD");
   const struct {
     ReviewState state;
     bool checked;
@@ -133,8 +133,13 @@ TEST_F(ScanReviewTest, EditsReclassifyButKeepTheCheckMarks) {
   EXPECT_EQ(review.rows()[2].texts.Title, "Brazil (director's cut)");
   EXPECT_FALSE(review.rows()[2].checked);
 
-  review.setTitle(1, "Matrix");  // now the same film as row 0
+  // Now the same film as row 0, which is left unchecked and so will not be filed: filing
+  // row 1 meets only the catalog's "Matrix".
+  review.setTitle(1, "Matrix");
+  EXPECT_EQ(review.rows()[1].state, ReviewState::SameTitle);
+  review.setChecked(0, true);
   EXPECT_EQ(review.rows()[1].state, ReviewState::RepeatedInList);
+  EXPECT_TRUE(review.rows()[1].checked);
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ TEST(CatalogText, FilmsAreNumberedInTreeOrderAndMismatchedNodesSkipped) {
   a.Title = "b2";
   file(c, a);
   // A film node whose text and record disagree is not written.
-  c.tree().topLevel(1)->firstChild()->record()->Title = "other";
+  Node* film = c.tree().topLevel(1)->firstChild();
+  AviInfoData other = *film->record();
+  other.Title = "other";
+  c.tree().setRecord(film, other);
   const IniFile ini(CatalogText(c.tree(), Options{}));
   const std::string title = w("Название");
   EXPECT_EQ(ini.ReadString("1", title), "b1");
