@@ -1,4 +1,6 @@
 #include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "text/cp1251.h"
 
 // "Добавить": the film that the form describes is filed by the add rules.
 

@@ -156,7 +156,6 @@ class MainCommands {
   class ChangeCounter;
   std::unique_ptr<ChangeCounter> changes_;
   std::uint64_t savedChanges_ = 0;
-  Options savedOptions_;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   char decimalSeparator_ = '.';
