@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -14,6 +15,7 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "store/catalog_store.h"
+#include "user_settings.h"
 #include "version.h"
 
 namespace kestrova {
@@ -44,6 +46,17 @@ QString defaultCatalogPath() {
   return startupCatalogPath(fromUtf8(DefaultDataFileName()));
 }
 
+QString startCatalogPath() {
+  const QString standard = defaultCatalogPath();
+  if (QFileInfo::exists(standard))
+    return standard;
+  // No catalog of the program's own yet: the user works on one elsewhere.
+  const QStringList recent = UserSettings::recentCatalogs();
+  if (!recent.isEmpty() && QFileInfo(recent.constFirst()).isFile())
+    return recent.constFirst();
+  return standard;
+}
+
 Program::Program(const QString& catalogPath) : commands_(ui_) {
   const QString separator = QLocale::system().decimalPoint();
   commands_.setDecimalSeparator(separator.size() == 1 && separator.at(0).unicode() < 0x80
@@ -64,7 +77,7 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
                    &OptionsForm::refresh);
 
   // The three windows and the options' defaults exist: now the catalog can be read.
-  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? defaultCatalogPath() : catalogPath));
+  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? startCatalogPath() : catalogPath));
 }
 
 // The dialogs are the main window's Qt children too; members go in reverse order, so they

@@ -1,4 +1,6 @@
 #include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "text/cp1251.h"
 
 // "Добавить": the film that the form describes is filed by the add rules.
 
@@ -22,6 +24,10 @@ AddResult MainCommands::SD() {
     showSelection_ = !result.newDisc;
     catalog_.tree().select(result.film);
     showSelection_ = true;
+    showTooltips();
+    setStatus(std::string(messages::kAddedPrefix) + cp1251ToUtf8(result.film->text()) +
+              std::string(messages::kAddedMiddle) + cp1251ToUtf8(result.film->parent()->text()) +
+              std::string(messages::kAddedSuffix));
   }
   run.finish();
   return result;
