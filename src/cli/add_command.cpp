@@ -13,6 +13,7 @@
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/avi_probe.h"
+#include "probe/film_probe.h"
 #include "review_table.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
@@ -159,7 +160,7 @@ int runAdd(const Args& args, CliIo& io) {
     for (const std::string& path : a.files) {
       // A file name may hold anything but "/" and a zero byte; the terminal sees it made safe.
       const std::string shown = terminalText(path);
-      const ProbeResult probe = probeAviFile(path, localeDecimalSeparator());
+      const ProbeResult probe = probeFilm(path, localeDecimalSeparator());
       if (!probe.ok()) {
         io.err << shown << ": ошибка — " << terminalText(probeFailureMessage(probe, path)) << "\n";
         failed = true;

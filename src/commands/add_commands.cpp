@@ -24,6 +24,10 @@ AddResult MainCommands::SD() {
     showSelection_ = !result.newDisc;
     catalog_.tree().select(result.film);
     showSelection_ = true;
+    showTooltips();
+    setStatus(std::string(messages::kAddedPrefix) + cp1251ToUtf8(result.film->text()) +
+              std::string(messages::kAddedMiddle) + cp1251ToUtf8(result.film->parent()->text()) +
+              std::string(messages::kAddedSuffix));
   }
   if (result.outcome == AddResult::Outcome::Added) {
     showTooltips();
