@@ -1,7 +1,9 @@
-// Probes 1,000 small AVI files in one process. With --make-files DIR [COUNT] it only
-// writes the files, for bench/compare_probe.sh to time other tools on the same files.
+// Probes 1,000 small AVI files in one process, and a sparse 4 GB film in the extended
+// layout. With --make-files DIR [COUNT] it only writes the small files, for
+// bench/compare_probe.sh to time other tools on the same files.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +42,40 @@ std::vector<std::string> makeFiles(const std::filesystem::path& dir, int count) 
   return paths;
 }
 
+constexpr std::int32_t kExtendedFilmFrames = 108000;  // 72 minutes at 25 per second
+
+// A film of 4 GB in the extended layout, written sparse: a small sample's header with a
+// "dmlh" of the whole film and its first RIFF chunk stretched to 1 GB, then three
+// "RIFF AVIX" chunks of 1 GB. Only a few kilobytes of it are on the disk.
+std::string makeExtendedFilm(const std::filesystem::path& dir) {
+  constexpr std::int64_t kChunk = std::int64_t{1} << 30;
+  auto le32 = [](std::string& s, std::size_t pos, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      s[pos + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  kestrova::bench::SampleAvi avi;
+  avi.dmlhFrames = kExtendedFilmFrames;
+  std::string first = avi.bytes();
+  le32(first, 4, static_cast<std::uint32_t>(kChunk - 8));
+  std::string avix = "RIFF....AVIXLIST....movi";
+  le32(avix, 4, static_cast<std::uint32_t>(kChunk - 8));
+  le32(avix, 16, static_cast<std::uint32_t>(kChunk - 20));
+
+  const std::string path = (dir / "extended.avi").string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  bool written =
+      fd >= 0 && ::pwrite(fd, first.data(), first.size(), 0) == static_cast<ssize_t>(first.size());
+  for (std::int64_t k = 1; k < 4; ++k)
+    written = written && ::pwrite(fd, avix.data(), avix.size(), k * kChunk) ==
+                             static_cast<ssize_t>(avix.size());
+  written = written && ::ftruncate(fd, 4 * kChunk) == 0;
+  if (fd >= 0)
+    ::close(fd);
+  if (!written)
+    std::abort();
+  return path;
+}
+
 class SampleFolder {
  public:
   SampleFolder() {
@@ -48,21 +84,28 @@ class SampleFolder {
       std::abort();
     dir_ = templ;
     files_ = makeFiles(dir_, kFileCount);
+    extendedFilm_ = makeExtendedFilm(dir_);
   }
   ~SampleFolder() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   const std::vector<std::string>& files() const { return files_; }
+  const std::string& extendedFilm() const { return extendedFilm_; }
 
  private:
   std::filesystem::path dir_;
   std::vector<std::string> files_;
+  std::string extendedFilm_;
 };
 
-void BM_ProbeThousandFiles(benchmark::State& state) {
+const SampleFolder& sampleFolder() {
   static const SampleFolder folder;
-  const auto& files = folder.files();
+  return folder;
+}
+
+void BM_ProbeThousandFiles(benchmark::State& state) {
+  const auto& files = sampleFolder().files();
   for (auto _ : state) {
     for (const auto& f : files) {
       const kestrova::ProbeResult r = kestrova::probeAviFile(f);
@@ -81,8 +124,7 @@ BENCHMARK(BM_ProbeThousandFiles)->Unit(benchmark::kMillisecond);
 // The same files through probeFilm, which picks the AVI rules by the name: the cost of
 // choosing the rules, next to the AVI probe alone above.
 void BM_ProbeThousandFilesByName(benchmark::State& state) {
-  static const SampleFolder folder;
-  const auto& files = folder.files();
+  const auto& files = sampleFolder().files();
   for (auto _ : state) {
     for (const auto& f : files) {
       const kestrova::ProbeResult r = kestrova::probeFilm(f);
@@ -97,6 +139,19 @@ void BM_ProbeThousandFilesByName(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProbeThousandFilesByName)->Unit(benchmark::kMillisecond);
+
+// The 4 GB film: the small reads of any file, plus one per RIFF chunk and a few in the
+// header list. Target: under 1 ms of processor time a probe.
+void BM_ProbeExtendedFourGigabyteFilm(benchmark::State& state) {
+  const std::string& film = sampleFolder().extendedFilm();
+  for (auto _ : state) {
+    const kestrova::ProbeResult r = kestrova::probeAviFile(film);
+    if (!r.ok() || r.FrameCount != kExtendedFilmFrames)
+      state.SkipWithError("the 4 GB film was not measured whole");
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ProbeExtendedFourGigabyteFilm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

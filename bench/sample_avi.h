@@ -17,6 +17,9 @@ class SampleAvi {
   std::int32_t height = 272;
   std::int32_t frameBytes = 200;
   std::int32_t audioByteRate = 8000;  // 8 kHz, mono, 8 bits
+  // The header list ends with an "odml" list whose "dmlh" counts this many frames, as in a
+  // file of the extended layout; 0 leaves it out.
+  std::int32_t dmlhFrames = 0;
 
   std::string bytes() const {
     const std::int32_t audioPerFrame =
@@ -79,7 +82,8 @@ class SampleAvi {
         list("hdrl", chunk("avih", avih) +
                          list("strl", chunk("strh", vstrh) + chunk("strf", vstrf) +
                                           chunk("JUNK", std::string(4120, '\0'))) +
-                         list("strl", chunk("strh", astrh) + chunk("strf", astrf)));
+                         list("strl", chunk("strh", astrh) + chunk("strf", astrf)) +
+                         (dmlhFrames ? list("odml", chunk("dmlh", dmlh())) : std::string()));
 
     std::string movi, idx1;
     for (std::int32_t i = 0; i < frames; ++i) {
@@ -93,6 +97,12 @@ class SampleAvi {
   }
 
  private:
+  std::string dmlh() const {
+    std::string d;
+    le32(d, dmlhFrames);
+    d.append(244, '\0');
+    return d;
+  }
   static void le16(std::string& s, std::int32_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);

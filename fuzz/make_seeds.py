@@ -78,6 +78,25 @@ def probe():
     write("probe", "short_handler", avi_header(handler=b"\x02div3", list_size=100))
     write("probe", "tiny_values", avi_header(frame_time=-1, frames=1, width=1, height=1,
                                              riff=1, byte_rate=-2147483648, list_size=100))
+    extended_avi()
+
+
+def extended_avi():
+    """A small film of the extended layout: a real file's first RIFF chunk, the "odml"
+    list that ffmpeg reserves as JUNK in its header list made real, a "dmlh" that counts
+    twice its frames, and "RIFF AVIX" chunks after it; and the same with a run of empty
+    AVIX chunks past the walk's bound."""
+    film = bytearray((DATA / "probe" / "raw_rgb_noaudio.avi").read_bytes())
+    dmlh = film.find(b"odmldmlh") + 4
+    film[dmlh - 12:dmlh - 8] = b"LIST"
+    frames = struct.unpack_from("<I", film, 48)[0]
+    struct.pack_into("<I", film, dmlh + 8, 2 * frames)
+
+    def avix(size):
+        return b"RIFF" + struct.pack("<I", 4 + size) + b"AVIX" + b"\0" * size
+
+    write("probe", "extended_film", bytes(film) + avix(100) + avix(60))
+    write("probe", "extended_empty_chunks", bytes(film) + avix(0) * 1100)
 
 
 def catalog_text():

@@ -39,19 +39,24 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
     return result;
   }
 
+  // A film in the extended layout is measured whole; any other file by its first RIFF
+  // chunk, signed 32-bit size and all.
+  const std::int32_t frameCount = v.extended ? v.extended->frameCount : v.frameCount;
+  const double size =
+      v.extended ? static_cast<double>(v.extended->size) : static_cast<double>(v.riffSize);
+
   // Zero divisors are caught before dividing: the frame time is checked above, and the
   // frames per second F can then be neither 0 nor infinite, so only a frame count of 0
   // (T = 0) and a frame area of 0 remain.
   const double framesPerSecond = 1000000.0 / v.frameTime;
-  const double seconds = v.frameCount / framesPerSecond;
-  const double megabytes = v.riffSize / 1024.0 / 1024.0;
+  const double seconds = frameCount / framesPerSecond;
+  const double megabytes = size / 1024.0 / 1024.0;
   const double audioKbps = v.audioByteRate / 1000.0 * 8;
-  const double riffSize = v.riffSize;
   if (seconds == 0) {
-    result.status = zeroDivisorStatus(riffSize);
+    result.status = zeroDivisorStatus(size);
     return result;
   }
-  const double videoKbps = (riffSize / seconds - v.audioByteRate) / 1000.0 * 8 - 5;
+  const double videoKbps = (size / seconds - v.audioByteRate) / 1000.0 * 8 - 5;
   const double pixelsPerSecond = wrappingProduct(v.width, v.height) * framesPerSecond;
   const double bitsPerSecond = videoKbps * 1000;
   if (pixelsPerSecond == 0) {
@@ -75,7 +80,7 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
 
   result.Width = v.width;
   result.Height = v.height;
-  result.FrameCount = v.frameCount;
+  result.FrameCount = frameCount;
   result.selectsDvd = roundHalfEven(megabytes) > kLargestCdMegabytes;
   result.container = "AVI";
   result.durationSeconds = seconds;

@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "probe/extended_avi.h"
 
 namespace kestrova {
 
-// The thirteen values the probe takes from an AVI header. A value whose bytes could not
-// be read (short file, position out of reach) keeps 0 in the missing bytes.
+// The thirteen values the probe takes from an AVI header, and the whole film's figures
+// when the file is in the extended layout. A value whose bytes could not be read (short
+// file, position out of reach) keeps 0 in the missing bytes.
 struct AviHeaderValues {
   std::int32_t riffSize = 0;
   std::int32_t mainHeaderSize = 0;  // S, 56 in a standard file
@@ -22,13 +26,16 @@ struct AviHeaderValues {
   std::int32_t secondHeaderSize = 0;  // H, the audio stream's header chunk
   std::uint16_t formatTag = 0;
   std::int32_t audioByteRate = 0;
+  // Set only for a film in more than one RIFF chunk whose total frame count is known;
+  // then its size and frame count replace the RIFF size and the frame count.
+  std::optional<ExtendedAviFigures> extended;
 
   bool operator==(const AviHeaderValues&) const = default;
 };
 
 // Reads the values of the file at `path` (a byte path) with one small positioned read
-// each, whatever the file's size. A file that cannot be opened, or is not a regular file,
-// gives all zeros.
+// each, whatever the file's size, and a few more for an extended file. A file that cannot
+// be opened, or is not a regular file, gives all zeros.
 AviHeaderValues readAviHeaderValues(const std::string& path);
 
 // Where each value lies. Positions follow the usual AVI layout: the main header chunk at
