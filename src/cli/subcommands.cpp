@@ -15,6 +15,7 @@ int runAdd(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
 int runScan(const Args& args, CliIo& io);
 int runFind(const Args& args, CliIo& io);
+int runFrames(const Args& args, CliIo& io);
 
 namespace {
 
@@ -37,6 +38,10 @@ constexpr std::array kSubcommands{
                "[--dry-run]",
                runScan},
     Subcommand{"find", "find КАТАЛОГ ТЕКСТ", runFind},
+    Subcommand{"frames",
+               "frames КАТАЛОГ ФАЙЛ… | frames КАТАЛОГ --prune [--dry-run] — кадры фильмов "
+               "рядом с каталогом",
+               runFrames},
 };
 
 void printUsage(std::ostream& os) {
