@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
@@ -136,6 +137,14 @@ class MainCommands {
   void CreateTxtBtnClick();
   void CreateHtmBtnClick();
 
+  // Film frames. "Сделать скриншоты" takes the frames of the film whose file "Открыть AVI"
+  // opened last and keeps them beside the catalog, under the film the form shows.
+  void ScreenBtnClick();
+  // The file "Открыть AVI" opened last (UTF-8); empty when none.
+  const std::string& lastOpenedFilm() const { return lastOpenedFilm_; }
+  // The frame files of the film the form shows, in order; none when it has no frames.
+  std::vector<std::string> formFilmFrames() const;
+
   // The toolbar's web buttons.
   void WebBtnClick();
   void AboutBtnClick();
@@ -160,6 +169,8 @@ class MainCommands {
   bool catalogUnread_ = false;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
+  std::string lastOpenedFilm_;
+  FileTexts lastOpenedTexts_;  // as the probe gave them
   char decimalSeparator_ = '.';
   TextCollation reportCollation_;
   ReportSortKey reportSortKey_;
