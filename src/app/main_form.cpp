@@ -1,5 +1,8 @@
 #include "main_form.h"
 
+#include "frame_strip.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +24,7 @@
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
 #include "form_binding.h"
+#include "frame_strip.h"
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
@@ -130,6 +134,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
+  connect(&ui_, &QtUserInterface::formRefreshNeeded, this, &MainForm::refreshFrames);
 
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
@@ -202,7 +207,7 @@ QToolBar* MainForm::createToolBar() {
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
-  // ScreenBtn shows its hint and does nothing.
+  connect(screen, &QToolButton::clicked, this, &MainForm::ScreenBtnClick);
   connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
   connect(about, &QToolButton::clicked, this,
           [this] { run([this] { commands_.AboutBtnClick(); }); });
@@ -287,6 +292,8 @@ QWidget* MainForm::createFilePane() {
     fileEdits_[i] = edit;
   }
   layout->addLayout(grid);
+  frameStrip_ = new FrameStrip(pane);
+  layout->addWidget(frameStrip_);
 
   applyControl_ = new ApplyControl(pane);
   layout->addSpacing(4);
@@ -337,6 +344,21 @@ void MainForm::refresh() {
   binding_->refresh();
   binding_->refreshTooltips();
   refreshStatus();
+  refreshFrames();
+}
+
+void MainForm::refreshFrames() {
+  QStringList paths;
+  for (const std::string& p : commands_.formFilmFrames())
+    paths.append(QString::fromStdString(p));
+  frameStrip_->showFrames(paths);
+}
+
+void MainForm::ScreenBtnClick() {
+  // Taking frames reads the film; a long one takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  run([this] { commands_.ScreenBtnClick(); });
+  QApplication::restoreOverrideCursor();
 }
 
 void MainForm::refreshStatus() {

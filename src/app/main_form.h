@@ -19,6 +19,7 @@ class ApplyControl;
 class CatalogModel;
 class CatalogView;
 class FormBinding;
+class FrameStrip;
 class OptionsForm;
 class QtUserInterface;
 class SearchForm;
@@ -40,6 +41,7 @@ class MainForm : public QMainWindow {
 
   CatalogModel& model() { return *model_; }
   CatalogView& treeView() { return *treeView_; }
+  FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
 
  signals:
@@ -65,6 +67,7 @@ class MainForm : public QMainWindow {
   void attachTreeView();
   void refresh();
   void refreshStatus();
+  void refreshFrames();
   void viewSelectionChanged();
   void treeSelectionChanged(const QModelIndex& index);
 
@@ -72,6 +75,7 @@ class MainForm : public QMainWindow {
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
+  void ScreenBtnClick();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -81,6 +85,7 @@ class MainForm : public QMainWindow {
   CatalogView* treeView_ = nullptr;
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
+  FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
 
   QLineEdit* cdNameEdit_ = nullptr;
