@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(r.Width > 0 && r.Height > 0, "a film without a frame size");
   fuzz::check(r.FrameCount >= 0, "a negative frame count");
   fuzz::check(r.texts.Bpp.size() <= 5, "bits per pixel longer than five characters");
-  fuzz::check(r.texts.FrameSize ==
-                  std::to_string(r.Width) + "x" + std::to_string(r.Height),
+  fuzz::check(r.texts.FrameSize == std::to_string(r.Width) + "x" + std::to_string(r.Height),
               "the frame size text is not the frame size");
   return 0;
 }

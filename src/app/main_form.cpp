@@ -20,9 +20,11 @@
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "control_texts.h"
+#include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
+#include "dialogs/stats_dialog.h"
 #include "form_binding.h"
 #include "frame_strip.h"
 #include "pictures.h"
@@ -187,6 +189,8 @@ QToolBar* MainForm::createToolBar() {
   auto* scan = toolButton("ScanBtn", QStringLiteral("scan"));
   auto* options = toolButton("OptionsBtn", QStringLiteral("options"));
   auto* screen = toolButton("ScreenBtn", QStringLiteral("screen"));
+  auto* stats = toolButton("StatsBtn", QStringLiteral("stats"));
+  auto* dupes = toolButton("DupesBtn", QStringLiteral("dupes"));
   auto* web = toolButton("WebBtn", QStringLiteral("web"));
   auto* about = toolButton("AboutBtn", QStringLiteral("help"));
   auto* exit = toolButton("ExitBtn", QStringLiteral("exit"));
@@ -196,6 +200,9 @@ QToolBar* MainForm::createToolBar() {
   bar->addSeparator();
   bar->addWidget(options);
   bar->addWidget(screen);
+  bar->addSeparator();
+  bar->addWidget(stats);
+  bar->addWidget(dupes);
   bar->addSeparator();
   bar->addWidget(web);
   bar->addWidget(about);
@@ -208,6 +215,8 @@ QToolBar* MainForm::createToolBar() {
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
   connect(screen, &QToolButton::clicked, this, &MainForm::ScreenBtnClick);
+  connect(stats, &QToolButton::clicked, this, &MainForm::StatsBtnClick);
+  connect(dupes, &QToolButton::clicked, this, &MainForm::DupesBtnClick);
   connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
   connect(about, &QToolButton::clicked, this,
           [this] { run([this] { commands_.AboutBtnClick(); }); });
@@ -345,6 +354,9 @@ void MainForm::refresh() {
   binding_->refreshTooltips();
   refreshStatus();
   refreshFrames();
+  // A film's texts can change without the tree announcing it (an apply).
+  if (statsDialog_)
+    statsDialog_->scheduleRefresh();
 }
 
 void MainForm::refreshFrames() {
@@ -422,6 +434,30 @@ void MainForm::FindBtnClick() {
     searchForm_->exec();
   refresh();
   update();
+}
+
+StatsDialog* MainForm::statsDialog() const {
+  return statsDialog_.data();
+}
+
+void MainForm::StatsBtnClick() {
+  // One window, beside the main one; a second click brings it to the front.
+  if (!statsDialog_) {
+    statsDialog_ = new StatsDialog(commands_.tree(), this);
+    statsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    statsDialog_->setModal(false);
+  }
+  statsDialog_->show();
+  statsDialog_->raise();
+  statsDialog_->activateWindow();
+}
+
+void MainForm::DupesBtnClick() {
+  DupesDialog dialog(
+      commands_.tree(),
+      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, this);
+  dialog.exec();
+  refresh();
 }
 
 void MainForm::viewSelectionChanged() {

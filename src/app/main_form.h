@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@ class FrameStrip;
 class OptionsForm;
 class QtUserInterface;
 class SearchForm;
+class StatsDialog;
 
 // The main window: shows the commands' state (the tree, the form, the status text) and
 // forwards every click to them. It decides nothing itself.
@@ -40,6 +42,8 @@ class MainForm : public QMainWindow {
   void IntInit(const std::string& path);
 
   CatalogModel& model() { return *model_; }
+  // The statistics window while it is open, else nullptr.
+  StatsDialog* statsDialog() const;
   CatalogView& treeView() { return *treeView_; }
   FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
@@ -76,6 +80,8 @@ class MainForm : public QMainWindow {
   void OptionsBtnClick();
   void FindBtnClick();
   void ScreenBtnClick();
+  void StatsBtnClick();
+  void DupesBtnClick();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -87,6 +93,7 @@ class MainForm : public QMainWindow {
   ApplyControl* applyControl_ = nullptr;
   FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QPointer<StatsDialog> statsDialog_;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

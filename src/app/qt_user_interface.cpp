@@ -73,7 +73,15 @@ std::optional<std::string> QtUserInterface::chooseCatalogFile() {
 
 std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
                                                              const std::string& initialPath) {
-  const QStringList filters = qtFilters(captions::kReportFilter);
+  auto chosen = chooseReportTarget(captions::kReportFilter, filterIndex, initialPath);
+  if (!chosen)
+    return std::nullopt;
+  return std::move(chosen->path);
+}
+
+std::optional<UserInterface::ReportChoice> QtUserInterface::chooseReportTarget(
+    std::string_view filterText, int filterIndex, const std::string& initialPath) {
+  const QStringList filters = qtFilters(filterText);
   QFileDialog dialog(owner_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -86,7 +94,8 @@ std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,
     dialog.selectFile(fromUtf8(initialPath));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
-  return toUtf8(dialog.selectedFiles().constFirst());
+  return ReportChoice{toUtf8(dialog.selectedFiles().constFirst()),
+                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 void QtUserInterface::openUrl(const std::string& url) {

@@ -23,6 +23,8 @@ class QtUserInterface : public QObject, public UserInterface {
   void showError(const std::string& text) override;
   std::optional<std::string> chooseAviFile() override;
   std::optional<std::string> chooseCatalogFile() override;
+  std::optional<ReportChoice> chooseReportTarget(std::string_view filters, int filterIndex,
+                                                 const std::string& initialPath) override;
   std::optional<std::string> chooseReportFile(int filterIndex,
                                               const std::string& initialPath) override;
   void openUrl(const std::string& url) override;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/film_fields.h"
 #include "catalog_cli.h"
 #include "json.h"
 #include "text/cp1251.h"
@@ -8,28 +9,8 @@
 namespace kestrova::cli {
 namespace {
 
-// Film fields in the order of the JSON object, with the main window's labels.
-struct Field {
-  std::string_view json;
-  std::string_view label;
-  std::string AviInfoData::*field;
-};
-
-constexpr Field kFields[] = {
-    {"DiscName", "Имя диска", &AviInfoData::DiscName},
-    {"DiscType", "Тип диска", &AviInfoData::DiscType},
-    {"Title", "Название", &AviInfoData::Title},
-    {"Quality", "Качество", &AviInfoData::Quality},
-    {"FileSize", "Размер", &AviInfoData::FileSize},
-    {"Duration", "Продолжительность", &AviInfoData::Duration},
-    {"FrameSize", "Разрешение", &AviInfoData::FrameSize},
-    {"FourCC", "Декодер", &AviInfoData::FourCC},
-    {"VideoCodec", "Видео кодек", &AviInfoData::VideoCodec},
-    {"VideoBitrate", "Битрейт видео", &AviInfoData::VideoBitrate},
-    {"AudioCodec", "Аудио кодек", &AviInfoData::AudioCodec},
-    {"AudioBitrate", "Битрейт аудио", &AviInfoData::AudioBitrate},
-    {"Bpp", "Бит/пиксель", &AviInfoData::Bpp},
-};
+// Film fields in the order of the JSON object, with their Russian labels.
+constexpr const auto& kFields = kFilmFields;
 
 void writeJson(const OpenCatalog& open, std::ostream& out) {
   JsonWriter j(out);
@@ -47,7 +28,7 @@ void writeJson(const OpenCatalog& open, std::ostream& out) {
         continue;
       j.beginObject();
       for (const auto& field : kFields)
-        j.member(field.json, cp1251ToUtf8(r->*field.field));
+        j.member(field.key, cp1251ToUtf8(r->*field.text));
       j.endObject();
     }
     j.endArray().endObject();
@@ -76,9 +57,9 @@ void writeText(const std::string& path, const OpenCatalog& open, std::ostream& o
       out << "  " << printable(r->Title) << "\n";
       std::string details;
       for (const auto& field : kFields) {
-        if (field.field == &AviInfoData::Title || field.field == &AviInfoData::DiscName)
+        if (field.text == &AviInfoData::Title || field.text == &AviInfoData::DiscName)
           continue;
-        const std::string& value = r->*field.field;
+        const std::string& value = r->*field.text;
         if (value.empty())
           continue;
         if (!details.empty())

@@ -3,11 +3,11 @@
 #include <clocale>
 #include <condition_variable>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <iterator>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli_io.h"

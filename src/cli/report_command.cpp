@@ -1,4 +1,4 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html]
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse|--csv]
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +11,8 @@
 #include "catalog/options.h"
 #include "cli_io.h"
 #include "locale_sort_key.h"
+#include "reports/browse_page.h"
+#include "reports/csv_report.h"
 #include "reports/report_file.h"
 #include "reports/reports.h"
 #include "store/catalog_store.h"
@@ -18,7 +20,7 @@
 namespace kestrova::cli {
 namespace {
 
-enum class ReportKind { Text, Html };
+enum class ReportKind { Text, Html, Browse, Csv };
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size())
@@ -38,6 +40,8 @@ std::optional<ReportKind> kindByName(std::string_view out) {
     return ReportKind::Text;
   if (endsWithNoCase(out, ".htm") || endsWithNoCase(out, ".html"))
     return ReportKind::Html;
+  if (endsWithNoCase(out, ".csv"))
+    return ReportKind::Csv;
   return std::nullopt;
 }
 
@@ -48,7 +52,36 @@ struct ReportArgs {
   std::optional<ReportKind> kind;
 };
 
-constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]";
+constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html|--browse|--csv]";
+
+struct KindFlag {
+  std::string_view flag;
+  ReportKind kind;
+  std::string_view extension;  // added to a name without one
+};
+
+constexpr KindFlag kKindFlags[] = {
+    {"--txt", ReportKind::Text, kTextReportExtension},
+    {"--html", ReportKind::Html, kHtmlReportExtension},
+    {"--browse", ReportKind::Browse, kBrowsePageExtension},
+    {"--csv", ReportKind::Csv, kCsvReportExtension},
+};
+
+const KindFlag* kindFlag(std::string_view arg) {
+  for (const auto& k : kKindFlags) {
+    if (k.flag == arg)
+      return &k;
+  }
+  return nullptr;
+}
+
+const KindFlag& flagOf(ReportKind kind) {
+  for (const auto& k : kKindFlags) {
+    if (k.kind == kind)
+      return k;
+  }
+  return kKindFlags[0];
+}
 
 bool isSameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -69,11 +102,10 @@ int runReport(const Args& args, CliIo& io) {
   for (const auto& arg : args) {
     if (arg == "--brief") {
       a.brief = true;
-    } else if (arg == "--txt" || arg == "--html") {
-      const ReportKind kind = arg == "--txt" ? ReportKind::Text : ReportKind::Html;
-      if (a.kind && *a.kind != kind)
-        return usageError(io, "ключи --txt и --html исключают друг друга");
-      a.kind = kind;
+    } else if (const KindFlag* flag = kindFlag(arg)) {
+      if (a.kind && *a.kind != flag->kind)
+        return usageError(io, "ключи --txt, --html, --browse и --csv исключают друг друга");
+      a.kind = flag->kind;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError(io, "неизвестный ключ «" + arg + "»");
     } else {
@@ -87,14 +119,15 @@ int runReport(const Args& args, CliIo& io) {
   if (!a.kind)
     a.kind = kindByName(a.out);
   if (!a.kind) {
-    return usageError(io,
-                      "по имени «" + a.out +
-                          "» не понять вид отчёта: укажите --txt (текст) или --html (страница)");
+    return usageError(io, "по имени «" + a.out +
+                              "» не понять вид отчёта: укажите --txt (текст), --html (страница), "
+                              "--browse (страница каталога) или --csv (таблица)");
   }
+  const bool whole = *a.kind == ReportKind::Browse || *a.kind == ReportKind::Csv;
+  if (whole && a.brief)
+    return usageError(io, "ключ --brief только для текстового отчёта и страницы HTML");
 
-  const bool text = *a.kind == ReportKind::Text;
-  const std::string path =
-      withDefaultExtension(a.out, text ? kTextReportExtension : kHtmlReportExtension);
+  const std::string path = withDefaultExtension(a.out, flagOf(*a.kind).extension);
   if (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog))) {
     io.err << "kestrova-cli report: отчёт «" << path
            << "» заменил бы сам каталог; выберите другое имя\n";
@@ -120,8 +153,21 @@ int runReport(const Args& args, CliIo& io) {
              << "» нет, прочитан оставшийся от прерванной записи «" << a.catalog << ".tmp»\n";
     }
     const bool brief = a.brief || options.EasyGenCB;
-    const std::string bytes = text ? textReport(catalog.tree(), brief, userLocaleSortKey())
-                                   : htmlReport(catalog.tree(), brief);
+    std::string bytes;
+    switch (*a.kind) {
+      case ReportKind::Text:
+        bytes = textReport(catalog.tree(), brief, userLocaleSortKey());
+        break;
+      case ReportKind::Html:
+        bytes = htmlReport(catalog.tree(), brief);
+        break;
+      case ReportKind::Browse:
+        bytes = browsePage(catalog.tree());
+        break;
+      case ReportKind::Csv:
+        bytes = csvReport(catalog.tree());
+        break;
+    }
     writeReportFile(path, bytes);
   } catch (const StoreError& e) {
     io.err << "kestrova-cli report: " << e.what() << "\n";

@@ -16,6 +16,8 @@ int runReport(const Args& args, CliIo& io);
 int runScan(const Args& args, CliIo& io);
 int runFind(const Args& args, CliIo& io);
 int runFrames(const Args& args, CliIo& io);
+int runStats(const Args& args, CliIo& io);
+int runDupes(const Args& args, CliIo& io);
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr std::array kSubcommands{
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                runAdd},
-    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html]", runReport},
+    Subcommand{"report", "report КАТАЛОГ ФАЙЛ [--brief] [--txt|--html|--browse|--csv]", runReport},
     Subcommand{"scan",
                "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "
                "[--dry-run]",
@@ -42,6 +44,10 @@ constexpr std::array kSubcommands{
                "frames КАТАЛОГ ФАЙЛ… | frames КАТАЛОГ --prune [--dry-run] — кадры фильмов "
                "рядом с каталогом",
                runFrames},
+    Subcommand{"stats", "stats [--json] КАТАЛОГ — объём, время, типы дисков, кодеки, заполнение",
+               runStats},
+    Subcommand{"dupes", "dupes [--json] КАТАЛОГ — фильмы, записанные на нескольких дисках",
+               runDupes},
 };
 
 void printUsage(std::ostream& os) {

@@ -26,6 +26,8 @@ inline constexpr Control kMainWindowControls[] = {
     {"ScanBtn", "", "Добавить диск целиком"},
     {"OptionsBtn", "", "Настройки"},
     {"ScreenBtn", "", "Сделать скриншоты"},
+    {"StatsBtn", "", "Статистика"},
+    {"DupesBtn", "", "Повторы"},
     {"WebBtn", "", "Посетить сайт программы"},
     {"AboutBtn", "", "Помощь"},
     {"ExitBtn", "", "Выход"},
@@ -68,6 +70,10 @@ inline constexpr std::string_view kFileFieldLabels[] = {
 inline constexpr std::string_view kAviFilter = "Файлы в формате AVI|*.avi";
 inline constexpr std::string_view kCatalogFilter = "Файлы базы данных программы|*.ini;*.pkb";
 inline constexpr std::string_view kReportFilter = "htm|*.htm|txt|*.txt";
+// Each report button's dialog adds a third filter for the whole-catalog file of its kind.
+inline constexpr std::string_view kHtmlReportFilter =
+    "htm|*.htm|txt|*.txt|Страница каталога|*.html";
+inline constexpr std::string_view kTextReportFilter = "htm|*.htm|txt|*.txt|csv|*.csv";
 
 // Options dialog.
 inline constexpr std::string_view kOptionsWindow = "Настройки";

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -27,6 +28,21 @@ class UserInterface {
   // 1 txt) preselected and `initialPath` offered.
   virtual std::optional<std::string> chooseReportFile(int filterIndex,
                                                       const std::string& initialPath) = 0;
+  // A report save dialog with the given filters ("description|patterns|…"): the path and
+  // the position of the filter the user left selected. A front end without filters keeps
+  // the preselected one.
+  struct ReportChoice {
+    std::string path;
+    int filterIndex = 0;
+  };
+  virtual std::optional<ReportChoice> chooseReportTarget(std::string_view /*filters*/,
+                                                         int filterIndex,
+                                                         const std::string& initialPath) {
+    auto path = chooseReportFile(filterIndex, initialPath);
+    if (!path)
+      return std::nullopt;
+    return ReportChoice{std::move(*path), filterIndex};
+  }
   // Opens a web page or a local document in the user's default program.
   virtual void openUrl(const std::string& url) = 0;
 

@@ -21,11 +21,11 @@ struct ProbeResult {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;
-  bool selectsDvd = false;  // the size rounds to more than 702 MB
-  std::string container;          // "AVI", "Matroska", "DVD-Video"…; empty when not read
-  std::uint64_t sizeBytes = 0;    // on disk; for a DVD title, its VOB files together
-  double durationSeconds = 0;     // the duration the Duration text shows
-  std::string reason;             // UTF-8, why a file is NotAFilm
+  bool selectsDvd = false;      // the size rounds to more than 702 MB
+  std::string container;        // "AVI", "Matroska", "DVD-Video"…; empty when not read
+  std::uint64_t sizeBytes = 0;  // on disk; for a DVD title, its VOB files together
+  double durationSeconds = 0;   // the duration the Duration text shows
+  std::string reason;           // UTF-8, why a file is NotAFilm
 
   bool ok() const { return status == Status::Ok; }
 };

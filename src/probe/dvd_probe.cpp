@@ -173,7 +173,8 @@ void setAudio(MediaFacts& f, const audio_attr_t& a) {
 }
 
 bool isMountPoint(const std::string& folder) {
-  struct stat self {}, parent {};
+  struct stat self {
+  }, parent{};
   if (::stat(folder.c_str(), &self) != 0 || ::stat((folder + "/..").c_str(), &parent) != 0)
     return false;
   return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;

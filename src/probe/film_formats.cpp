@@ -6,8 +6,8 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view kExtensions[] = {
-    "avi", "divx", "mkv", "webm", "mp4", "m4v", "mov", "3gp", "mpg", "mpeg", "m2v", "vob",
-    "dat", "ts",   "m2ts", "mts", "wmv", "asf", "ogm", "ogv", "flv", "rm",  "rmvb",
+    "avi", "divx", "mkv",  "webm", "mp4", "m4v", "mov", "3gp", "mpg", "mpeg", "m2v",  "vob",
+    "dat", "ts",   "m2ts", "mts",  "wmv", "asf", "ogm", "ogv", "flv", "rm",   "rmvb",
 };
 
 char asciiLower(char c) {
@@ -15,9 +15,9 @@ char asciiLower(char c) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiLower(x) == asciiLower(y);
+         });
 }
 
 }  // namespace

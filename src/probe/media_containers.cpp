@@ -117,9 +117,8 @@ std::string containerName(std::string_view demuxer, std::string_view majorBrand,
     return "MP4";
   }
   static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"mpeg", "MPEG-PS"}, {"mpegts", "MPEG-TS"}, {"mpegvideo", "MPEG Video"},
-      {"asf", "ASF"},      {"ogg", "Ogg"},        {"flv", "FLV"},
-      {"rm", "RealMedia"},
+      {"mpeg", "MPEG-PS"}, {"mpegts", "MPEG-TS"}, {"mpegvideo", "MPEG Video"}, {"asf", "ASF"},
+      {"ogg", "Ogg"},      {"flv", "FLV"},        {"rm", "RealMedia"},
   };
   for (const auto& [name, ours] : kNames) {
     if (name == first)
@@ -140,8 +139,8 @@ std::string matroskaDocType(const ReadAt& read) {
       return {};
     if (child->id == kDocType) {
       std::array<unsigned char, 16> text{};
-      const std::size_t n = read(child->dataStart, std::span(text).first(
-                                                       std::min<std::size_t>(*child->size, 16)));
+      const std::size_t n =
+          read(child->dataStart, std::span(text).first(std::min<std::size_t>(*child->size, 16)));
       std::string docType(text.begin(), text.begin() + n);
       docType.erase(docType.find_last_not_of('\0') + 1);
       return docType;
@@ -163,12 +162,24 @@ std::string containerCodecId(std::string_view container, std::string_view codecN
                              std::uint32_t codecTag) {
   if (container == "Matroska" || container == "WebM") {
     static constexpr std::pair<std::string_view, std::string_view> kMatroska[] = {
-        {"h264", "V_MPEG4/ISO/AVC"},   {"hevc", "V_MPEGH/ISO/HEVC"}, {"mpeg4", "V_MPEG4/ISO/ASP"},
-        {"mpeg2video", "V_MPEG2"},     {"mpeg1video", "V_MPEG1"},    {"vp8", "V_VP8"},
-        {"vp9", "V_VP9"},              {"av1", "V_AV1"},             {"theora", "V_THEORA"},
-        {"mjpeg", "V_MJPEG"},          {"rv10", "V_REAL/RV10"},      {"rv20", "V_REAL/RV20"},
-        {"rv30", "V_REAL/RV30"},       {"rv40", "V_REAL/RV40"},      {"prores", "V_PRORES"},
-        {"ffv1", "V_FFV1"},            {"dirac", "V_DIRAC"},         {"rawvideo", "V_UNCOMPRESSED"},
+        {"h264", "V_MPEG4/ISO/AVC"},
+        {"hevc", "V_MPEGH/ISO/HEVC"},
+        {"mpeg4", "V_MPEG4/ISO/ASP"},
+        {"mpeg2video", "V_MPEG2"},
+        {"mpeg1video", "V_MPEG1"},
+        {"vp8", "V_VP8"},
+        {"vp9", "V_VP9"},
+        {"av1", "V_AV1"},
+        {"theora", "V_THEORA"},
+        {"mjpeg", "V_MJPEG"},
+        {"rv10", "V_REAL/RV10"},
+        {"rv20", "V_REAL/RV20"},
+        {"rv30", "V_REAL/RV30"},
+        {"rv40", "V_REAL/RV40"},
+        {"prores", "V_PRORES"},
+        {"ffv1", "V_FFV1"},
+        {"dirac", "V_DIRAC"},
+        {"rawvideo", "V_UNCOMPRESSED"},
         {"msmpeg4v3", "V_MS/VFW/FOURCC"},
     };
     for (const auto& [name, id] : kMatroska) {
@@ -179,8 +190,8 @@ std::string containerCodecId(std::string_view container, std::string_view codecN
   }
   if (container == "FLV") {
     static constexpr std::pair<std::string_view, std::string_view> kFlv[] = {
-        {"flv1", "2"}, {"flashsv", "3"}, {"vp6f", "4"}, {"vp6a", "5"}, {"flashsv2", "6"},
-        {"h264", "7"}, {"hevc", "12"},
+        {"flv1", "2"},     {"flashsv", "3"}, {"vp6f", "4"},  {"vp6a", "5"},
+        {"flashsv2", "6"}, {"h264", "7"},    {"hevc", "12"},
     };
     for (const auto& [name, id] : kFlv) {
       if (name == codecName)

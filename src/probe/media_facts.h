@@ -7,10 +7,10 @@ namespace kestrova {
 
 // One stream as the media library describes it, in the library's own terms.
 struct MediaStreamFacts {
-  std::string codecName;      // the library's short codec name: "h264", "mp2", "pcm_s16le"…
-  std::string codecLongName;  // its long name, for codecs our table does not know
-  std::uint32_t codecTag = 0; // the container's tag: a FourCC, or a number such as a TS type
-  std::int64_t bitRate = 0;   // bits per second as stated; 0 when not stated
+  std::string codecName;       // the library's short codec name: "h264", "mp2", "pcm_s16le"…
+  std::string codecLongName;   // its long name, for codecs our table does not know
+  std::uint32_t codecTag = 0;  // the container's tag: a FourCC, or a number such as a TS type
+  std::int64_t bitRate = 0;    // bits per second as stated; 0 when not stated
 };
 
 // What the header of a film in a container other than AVI says.

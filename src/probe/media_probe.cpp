@@ -68,8 +68,8 @@ ProbeResult filmFromMediaFacts(const MediaFacts& f, std::string title, char sep)
   if (f.frameRate > 0) {
     const double pixelsPerSecond = static_cast<double>(f.width) * f.height * f.frameRate;
     t.Bpp = formatGeneral(videoKbps * 1000 / pixelsPerSecond, sep).substr(0, 5);
-    result.FrameCount = static_cast<std::int32_t>(
-        std::min(roundHalfEven(seconds * f.frameRate), 2147483647.0));
+    result.FrameCount =
+        static_cast<std::int32_t>(std::min(roundHalfEven(seconds * f.frameRate), 2147483647.0));
   }
   result.Width = f.width;
   result.Height = f.height;

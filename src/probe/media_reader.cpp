@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 
 #include "probe/media_containers.h"
@@ -269,7 +272,6 @@ MediaRead readMediaFacts(const std::string& path) {
   raw->interrupt_callback = {interrupted, &source};
   raw->io_open = refuseNestedOpen;
   raw->probesize = kProbeBytes;
-  raw->format_probesize = 1 << 20;
   raw->max_analyze_duration = kAnalyzeMicroseconds;
   // Recognising the format first keeps "not a film container" apart from "a damaged one".
   const AVInputFormat* recognised = nullptr;
@@ -297,8 +299,8 @@ MediaRead readMediaFacts(const std::string& path) {
   };
   const AVDictionaryEntry* brand = av_dict_get(format->metadata, "major_brand", nullptr, 0);
   MediaFacts& facts = out.facts;
-  facts.container = containerName(format->iformat->name, brand ? brand->value : "",
-                                  matroskaDocType(readAt));
+  facts.container =
+      containerName(format->iformat->name, brand ? brand->value : "", matroskaDocType(readAt));
   facts.sizeBytes = fileSize;
   if (isCutShort(facts.container, fileSize, readAt)) {
     out.problem = "файл обрезан";
@@ -322,14 +324,21 @@ MediaRead readMediaFacts(const std::string& path) {
     return out;
   }
   const AVCodecParameters& vp = *video->codecpar;
-  if (vp.width <= 0 || vp.height <= 0 || vp.width > kLargestFrameSide ||
-      vp.height > kLargestFrameSide) {
+  if (vp.width <= 0 || vp.height <= 0) {
     out.problem = "размер кадра не указан";
     return out;
   }
+  if (vp.width > kLargestFrameSide || vp.height > kLargestFrameSide) {
+    out.problem = "размер кадра неправдоподобен";
+    return out;
+  }
   facts.durationSeconds = durationOf(*format);
-  if (!(facts.durationSeconds > 0) || facts.durationSeconds > kLongestFilmSeconds) {
+  if (!(facts.durationSeconds > 0)) {
     out.problem = "продолжительность не указана";
+    return out;
+  }
+  if (facts.durationSeconds > kLongestFilmSeconds) {
+    out.problem = "продолжительность неправдоподобна";
     return out;
   }
   facts.video = streamFacts(vp);

@@ -67,7 +67,7 @@ bool pathLess(std::string_view a, std::string_view b) {
 }
 
 FoundFiles findFilms(const std::string& root, const std::atomic<bool>* cancel,
-                        const std::function<void(std::size_t)>& onFound) {
+                     const std::function<void(std::size_t)>& onFound) {
   FoundFiles found;
   found.root = resolvedRoot(root);
 

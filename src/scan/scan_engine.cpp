@@ -50,9 +50,7 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
   ProgressGate gate(options);
-  FoundFiles found = findFilms(root, options.cancel, [&](std::size_t n) {
-    gate.report({n, 0});
-  });
+  FoundFiles found = findFilms(root, options.cancel, [&](std::size_t n) { gate.report({n, 0}); });
   ScanResult result;
   result.root = std::move(found.root);
   result.problems = std::move(found.problems);

@@ -44,9 +44,9 @@ struct ScanResult {
   bool cancelled = false;        // the lists are then incomplete
 };
 
-// Finds every film under `root` (files and DVD-Video folders) and probes each (on a few threads). Touches no catalog,
-// so it may run on any thread; what the catalog already holds is the review's business, on the
-// caller's thread. Throws ScanError when `root` itself cannot be walked.
+// Finds every film under `root` (files and DVD-Video folders) and probes each (on a few threads).
+// Touches no catalog, so it may run on any thread; what the catalog already holds is the review's
+// business, on the caller's thread. Throws ScanError when `root` itself cannot be walked.
 ScanResult scanFolder(const std::string& root, const ScanOptions& options = {});
 
 }  // namespace kestrova

@@ -367,7 +367,7 @@ class MainFormTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
     click("CreateHtmBtn");
-    QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)"}));
+    QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)", "Страница каталога (*.html)"}));
     QCOMPARE(preselected, QStringLiteral("htm (*.htm)"));
     QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".htm")));
 

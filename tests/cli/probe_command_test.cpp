@@ -96,13 +96,14 @@ TEST(ProbeCommand, OtherContainersAndDvdVideoInJson) {
   std::istringstream lines(r.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "{\"file\":\"" + media +
-                      "wmv2_wma.wmv\",\"ok\":true,\"Title\":\"wmv2_wma\",\"FileSize\":\".03 МБ\","
-                      "\"Duration\":\"0:0:2\",\"FrameSize\":\"64x48\",\"FourCC\":\"WMV2\","
-                      "\"VideoCodec\":\"WMV 8\",\"VideoBitrate\":\"77 kbps\",\"AudioCodec\":\"WMA\","
-                      "\"AudioBitrate\":\"32 kbps\",\"Bpp\":\"0.997\",\"Width\":64,\"Height\":48,"
-                      "\"FrameCount\":52,\"SelectsDVD\":false,\"Container\":\"ASF\","
-                      "\"SizeBytes\":29707,\"DurationSeconds\":2.092}");
+  EXPECT_EQ(line,
+            "{\"file\":\"" + media +
+                "wmv2_wma.wmv\",\"ok\":true,\"Title\":\"wmv2_wma\",\"FileSize\":\".03 МБ\","
+                "\"Duration\":\"0:0:2\",\"FrameSize\":\"64x48\",\"FourCC\":\"WMV2\","
+                "\"VideoCodec\":\"WMV 8\",\"VideoBitrate\":\"77 kbps\",\"AudioCodec\":\"WMA\","
+                "\"AudioBitrate\":\"32 kbps\",\"Bpp\":\"0.997\",\"Width\":64,\"Height\":48,"
+                "\"FrameCount\":52,\"SelectsDVD\":false,\"Container\":\"ASF\","
+                "\"SizeBytes\":29707,\"DurationSeconds\":2.092}");
   std::getline(lines, line);
   EXPECT_NE(line.find("\"Title\":\"dvd_disc\""), std::string::npos) << line;
   EXPECT_NE(line.find("\"Container\":\"DVD-Video\",\"SizeBytes\":145408,\"DurationSeconds\":3}"),

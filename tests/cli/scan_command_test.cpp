@@ -79,8 +79,7 @@ TEST_F(ScanCommandTest, FilmsOfEveryKindAndDvdVideoFolders) {
   fs::copy_file(media + "wmv2_wma.wmv", disc / "Film Two.wmv");
   fs::copy_file(media + "audio_only.ogg", disc / "Song.ogv");
   fs::copy(media + "dvd_disc", disc / "Concert", fs::copy_options::recursive);
-  const CliRun r =
-      runArgs({"scan", catalog, disc.string(), "--quality", "DVD Rip", "--dry-run"});
+  const CliRun r = runArgs({"scan", catalog, disc.string(), "--quality", "DVD Rip", "--dry-run"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
   std::vector<std::string> rows;
   std::istringstream lines(r.out);
@@ -99,8 +98,7 @@ TEST_F(ScanCommandTest, FilmsOfEveryKindAndDvdVideoFolders) {
 
   fs::create_directories(dir.path() / "EMPTY");
   dir.write("EMPTY/notes.txt", "");
-  const CliRun none =
-      runArgs({"scan", catalog, (dir.path() / "EMPTY").string(), "--quality", "q"});
+  const CliRun none = runArgs({"scan", catalog, (dir.path() / "EMPTY").string(), "--quality", "q"});
   EXPECT_EQ(none.out, "В папке нет видеофайлов\n");
   EXPECT_FALSE(fs::exists(catalog));
 }

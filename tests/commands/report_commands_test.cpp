@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "commands/captions.h"
 #include "commands_fixture.h"
+#include "reports/browse_page.h"
+#include "reports/csv_report.h"
 #include "reports/reports.h"
 
 namespace kestrova::test {
@@ -48,6 +51,37 @@ TEST_F(ReportTest, HtmlReportAppendsHtmAndLeavesTheStatus) {
   EXPECT_EQ(readFile(dir.path("page.htm")), htmlReport(cmds.tree(), false));
   EXPECT_EQ(readFile(dir.path("page.txt")), htmlReport(cmds.tree(), false));
   EXPECT_EQ(cmds.status(), status);
+}
+
+TEST_F(ReportTest, TheThirdFilterWritesTheWholeCatalogAsCsvOrAsAPage) {
+  struct Case {
+    bool textButton;
+    std::string chosen;
+    std::string written;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {true, dir.path("table"), dir.path("table.csv"), csvReport(cmds.tree())},
+      {true, dir.path("table.txt"), dir.path("table.txt"), csvReport(cmds.tree())},
+      {false, dir.path("page"), dir.path("page.html"), browsePage(cmds.tree())},
+      {false, dir.path("page.htm"), dir.path("page.htm"), browsePage(cmds.tree())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui.reportFiles = {c.chosen};
+    ui.reportFilters = {2};
+    if (c.textButton) {
+      cmds.CreateTxtBtnClick();
+    } else {
+      cmds.CreateHtmBtnClick();
+    }
+    EXPECT_EQ(readFile(c.written), c.bytes);
+    EXPECT_EQ(cmds.status(), "Файл - ( " + c.chosen + " ) был создан");
+    EXPECT_EQ(ui.reportDialogs.back().filters,
+              c.textButton ? captions::kTextReportFilter : captions::kHtmlReportFilter);
+    EXPECT_EQ(ui.reportDialogs.back().filterIndex, c.textButton ? 1 : 0);
+  }
+  EXPECT_TRUE(ui.errors.empty());
 }
 
 TEST_F(ReportTest, TheBriefOptionAndTheCollationReachTheReports) {

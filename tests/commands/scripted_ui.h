@@ -22,10 +22,13 @@ class ScriptedUi : public UserInterface {
   struct ReportDialog {
     int filterIndex;
     std::string initialPath;
+    std::string filters;
   };
 
   std::deque<bool> answers;
   std::deque<std::optional<std::string>> aviFiles, catalogFiles, reportFiles;
+  // The filter each report dialog is left on; the preselected one when the queue is empty.
+  std::deque<int> reportFilters;
 
   std::vector<Question> questions;
   std::vector<std::string> infos, errors, urls;
@@ -50,8 +53,21 @@ class ScriptedUi : public UserInterface {
   std::optional<std::string> chooseCatalogFile() override { return next(catalogFiles, "catalog"); }
   std::optional<std::string> chooseReportFile(int filterIndex,
                                               const std::string& initialPath) override {
-    reportDialogs.push_back({filterIndex, initialPath});
+    reportDialogs.push_back({filterIndex, initialPath, ""});
     return next(reportFiles, "report");
+  }
+  std::optional<ReportChoice> chooseReportTarget(std::string_view filters, int filterIndex,
+                                                 const std::string& initialPath) override {
+    reportDialogs.push_back({filterIndex, initialPath, std::string(filters)});
+    auto path = next(reportFiles, "report");
+    int chosen = filterIndex;
+    if (!reportFilters.empty()) {
+      chosen = reportFilters.front();
+      reportFilters.pop_front();
+    }
+    if (!path)
+      return std::nullopt;
+    return ReportChoice{*path, chosen};
   }
   void openUrl(const std::string& url) override { urls.push_back(url); }
   void formChanged() override { ++formChanges; }

@@ -46,8 +46,8 @@ TEST(ProbeFilm, AviNamesAndAviContentTakeTheAviRules) {
       dir.write("film.avi", avi),
       dir.write("FILM.AVI", avi),
       dir.write("film.Avi", avi),
-      dir.write("film.mkv", avi),          // AVI content under another name
-      dir.write("film", avi),              // and under none
+      dir.write("film.mkv", avi),           // AVI content under another name
+      dir.write("film", avi),               // and under none
       dir.write("matroska.avi", mkvBytes),  // Matroska content under an AVI name
       dir.write("zero.avi", noFrames.bytes()),
       dir.write("zero.mkv", noFrames.bytes()),
@@ -74,8 +74,8 @@ TEST(ProbeFilm, AviNamesAndAviContentTakeTheAviRules) {
 // in one VOB of 145408 bytes, PAL MPEG-2 720x576 with AC3 at 192 kbps. V = (145408 / 3 −
 // 24000) × 0.008 − 5 = 190.75; B = 190750 / (720 × 576 × 25) = 0.0184; 75 frames.
 TEST(ProbeFilm, DvdVideoFolderIsItsMainTitle) {
-  const FileTexts expected{"dvd_disc", w(".14 МБ"), "0:0:3", "720x576", "", "MPEG-2",
-                           "191 kbps", "AC3",       "192 kbps", "0.018"};
+  const FileTexts expected{"dvd_disc", w(".14 МБ"), "0:0:3", "720x576",  "",
+                           "MPEG-2",   "191 kbps",  "AC3",   "192 kbps", "0.018"};
   for (const std::string& path :
        {data("media/dvd_disc"), data("media/dvd_disc/"), data("media/dvd_disc/VIDEO_TS"),
         data("media/dvd_disc/VIDEO_TS/"), data("media/dvd_disc/VIDEO_TS/VIDEO_TS.IFO")}) {

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -62,65 +64,140 @@ struct MediaCase {
 // rv20_ra144.rm: video 50000, audio 8000 bit/s stated; B = 0.6510.
 TEST(MediaFixtures, EveryContainerGivesTheTextsOfTheAviPatterns) {
   const MediaCase cases[] = {
-      {"h264_aac.mkv", "Matroska",
+      {"h264_aac.mkv",
+       "Matroska",
        {"h264_aac", w(".02 МБ"), "0:0:2", "64x48", "V_MPEG4/ISO/AVC", "H.264", "58 kbps", "AAC",
         " kbps", "0.757"},
-       64, 48, 51, 15968, 2.021},
-      {"vp8_vorbis.webm", "WebM",
+       64,
+       48,
+       51,
+       15968,
+       2.021},
+      {"vp8_vorbis.webm",
+       "WebM",
        {"vp8_vorbis", w(".02 МБ"), "0:0:2", "64x48", "V_VP8", "VP8", "64 kbps", "Vorbis", " kbps",
         "0.835"},
-       64, 48, 50, 17327, 2.003},
-      {"vp9_opus.webm", "WebM",
+       64,
+       48,
+       50,
+       17327,
+       2.003},
+      {"vp9_opus.webm",
+       "WebM",
        {"vp9_opus", w(".02 МБ"), "0:0:2", "64x48", "V_VP9", "VP9", "65 kbps", "Opus", " kbps",
         "0.708"},
-       64, 48, 60, 17637, 2.008},
-      {"h264_aac.mp4", "MP4",
+       64,
+       48,
+       60,
+       17637,
+       2.008},
+      {"h264_aac.mp4",
+       "MP4",
        {"h264_aac", w(".02 МБ"), "0:0:2", "64x48", "avc1", "H.264", "25 kbps", "AAC", "32 kbps",
         "0.320"},
-       64, 48, 50, 17042, 2},
-      {"hevc_noaudio.m4v", "MP4",
+       64,
+       48,
+       50,
+       17042,
+       2},
+      {"hevc_noaudio.m4v",
+       "MP4",
        {"hevc_noaudio", w(".01 МБ"), "0:0:2", "64x48", "hvc1", "HEVC", "6 kbps", "", "", "0.087"},
-       64, 48, 48, 5509, 2.002},
-      {"mjpeg_pcm.mov", "QuickTime",
+       64,
+       48,
+       48,
+       5509,
+       2.002},
+      {"mjpeg_pcm.mov",
+       "QuickTime",
        {"mjpeg_pcm", w(".12 МБ"), "0:0:2", "64x48", "jpeg", "Motion JPEG", "147 kbps", "PCM",
         "353 kbps", "1.920"},
-       64, 48, 50, 127010, 2},
-      {"h263_aac.3gp", "3GP",
+       64,
+       48,
+       50,
+       127010,
+       2},
+      {"h263_aac.3gp",
+       "3GP",
        {"h263_aac", w(".01 МБ"), "0:0:2", "176x144", "s263", "H.263", "28 kbps", "AAC", "13 kbps",
         "0.074"},
-       176, 144, 30, 12139, 2},
-      {"mpeg1_mp2.mpg", "MPEG-PS",
+       176,
+       144,
+       30,
+       12139,
+       2},
+      {"mpeg1_mp2.mpg",
+       "MPEG-PS",
        {"mpeg1_mp2", w(".03 МБ"), "0:0:2", "64x48", "", "MPEG-1", "70 kbps", "MPEG-1 Layer 2",
         "64 kbps", "0.905"},
-       64, 48, 50, 34816, 2.010911},
-      {"mpeg2_ac3.vob", "MPEG-PS",
+       64,
+       48,
+       50,
+       34816,
+       2.010911},
+      {"mpeg2_ac3.vob",
+       "MPEG-PS",
        {"mpeg2_ac3", w(".04 МБ"), "0:0:2", "64x48", "", "MPEG-2", "79 kbps", "AC3", "96 kbps",
         "1.025"},
-       64, 48, 50, 45056, 2.005333},
-      {"h264_mp2.ts", "MPEG-TS",
+       64,
+       48,
+       50,
+       45056,
+       2.005333},
+      {"h264_mp2.ts",
+       "MPEG-TS",
        {"h264_mp2", w(".03 МБ"), "0:0:2", "64x48", "27", "H.264", "71 kbps", "MPEG-1 Layer 2",
         "64 kbps", "0.923"},
-       64, 48, 50, 35156, 2.010022},
-      {"mpeg2_ac3.m2ts", "MPEG-TS",
+       64,
+       48,
+       50,
+       35156,
+       2.010022},
+      {"mpeg2_ac3.m2ts",
+       "MPEG-TS",
        {"mpeg2_ac3", w(".06 МБ"), "0:0:2", "64x48", "2", "MPEG-2", "144 kbps", "AC3", "96 kbps",
         "1.876"},
-       64, 48, 50, 61440, 2.005333},
-      {"wmv2_wma.wmv", "ASF",
+       64,
+       48,
+       50,
+       61440,
+       2.005333},
+      {"wmv2_wma.wmv",
+       "ASF",
        {"wmv2_wma", w(".03 МБ"), "0:0:2", "64x48", "WMV2", "WMV 8", "77 kbps", "WMA", "32 kbps",
         "0.997"},
-       64, 48, 52, 29707, 2.092},
-      {"theora_vorbis.ogv", "Ogg",
+       64,
+       48,
+       52,
+       29707,
+       2.092},
+      {"theora_vorbis.ogv",
+       "Ogg",
        {"theora_vorbis", w(".01 МБ"), "0:0:2", "64x48", "", "Theora", "23 kbps", "Vorbis",
         "24 kbps", "0.297"},
-       64, 48, 50, 12966, 2},
-      {"flv1_mp3.flv", "FLV",
+       64,
+       48,
+       50,
+       12966,
+       2},
+      {"flv1_mp3.flv",
+       "FLV",
        {"flv1_mp3", w(".01 МБ"), "0:0:2", "64x48", "2", "Sorenson Spark", "200 kbps",
         "MPEG-1 Layer 3", "32 kbps", "2.604"},
-       64, 48, 51, 12830, 2.049999},
-      {"rv20_ra144.rm", "RealMedia",
-       {"rv20_ra144", w(".02 МБ"), "0:0:2", "64x48", "RV20", "RealVideo 2", "50 kbps",
-        "RealAudio", "8 kbps", "0.651"},
-       64, 48, 50, 19300, 2},
+       64,
+       48,
+       51,
+       12830,
+       2.049999},
+      {"rv20_ra144.rm",
+       "RealMedia",
+       {"rv20_ra144", w(".02 МБ"), "0:0:2", "64x48", "RV20", "RealVideo 2", "50 kbps", "RealAudio",
+        "8 kbps", "0.651"},
+       64,
+       48,
+       50,
+       19300,
+       2},
   };
   for (const auto& c : cases) {
     const ProbeResult r = probeFilm(media(c.file));
@@ -189,6 +266,51 @@ TEST(MediaFixtures, FilesCutAnywhereAreRefusedOrRead) {
       }
     }
   }
+}
+
+// Another program cuts the file and writes it back while it is probed, again and again:
+// each probe gives the film or a reason, never a crash or a film of a size it never had.
+TEST(MediaFixtures, AFileThatShrinksAndGrowsWhileReadGivesAnAnswer) {
+  const TempDir dir;
+  for (const char* name : {"h264_mp2.ts", "h264_aac.mp4", "mpeg2_ac3.vob"}) {
+    std::ifstream in(media(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string path = dir.write(name, bytes);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      for (std::size_t i = 0; !stop; ++i) {
+        std::filesystem::resize_file(path, (i % 7) * bytes.size() / 7);
+        std::ofstream(path, std::ios::binary | std::ios::in)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      }
+    });
+    for (int i = 0; i < 20; ++i) {
+      const ProbeResult r = probeFilm(path);
+      if (r.ok()) {
+        EXPECT_LE(r.sizeBytes, bytes.size()) << name;
+        EXPECT_GT(r.Width, 0) << name;
+      } else {
+        EXPECT_EQ(r.status, ProbeResult::Status::NotAFilm) << name;
+        EXPECT_FALSE(r.reason.empty()) << name;
+      }
+    }
+    stop = true;
+    writer.join();
+  }
+}
+
+// The Matroska fixture with its Duration element (an 8-byte float of milliseconds at byte
+// 285) replaced: a header value no film has is refused, not turned into texts.
+TEST(MediaFixtures, AbsurdDurationIsRefused) {
+  const TempDir dir;
+  std::ifstream in(media("h264_aac.mkv"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.substr(282, 3), "\x44\x89\x88");
+  ASSERT_EQ(bytes.substr(285, 8), std::string("\x40\x9F\x94\0\0\0\0\0", 8));  // 2021 ms
+  bytes.replace(285, 8, std::string("\x43\x0C\x6B\xF5\x26\x34\0\0", 8));      // 10^15 ms
+  const ProbeResult r = probeFilm(dir.write("forever.mkv", bytes));
+  EXPECT_EQ(r.status, ProbeResult::Status::NotAFilm);
+  EXPECT_EQ(r.reason, "продолжительность неправдоподобна");
 }
 
 // A real header followed by gigabytes of nothing (a sparse file): the library would search

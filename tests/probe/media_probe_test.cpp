@@ -35,8 +35,8 @@ TEST(FilmFromMediaFacts, UnstatedVideoRateFollowsTheAviFormula) {
   // 740.05; B = 740046.5 / (720 × 304 × 25) = 0.13523; 180000 frames; 1024 MB → DVD.
   const ProbeResult r = filmFromMediaFacts(film(), "film", ',');
   ASSERT_TRUE(r.ok());
-  const FileTexts expected{"film",     w("1024 МБ"), "2:0:0",    "720x304", "V_MPEG4/ISO/AVC",
-                           "H.264",    "740 kbps",   "AC3",      "448 kbps", "0,135"};
+  const FileTexts expected{"film",  w("1024 МБ"), "2:0:0", "720x304",  "V_MPEG4/ISO/AVC",
+                           "H.264", "740 kbps",   "AC3",   "448 kbps", "0,135"};
   EXPECT_EQ(r.texts, expected);
   EXPECT_EQ(r.FrameCount, 180000);
   EXPECT_TRUE(r.selectsDvd);
@@ -63,8 +63,8 @@ TEST(FilmFromMediaFacts, StatedRatesAndWhatIsMissing) {
        " kbps", "0.217", 180000},
       {"no frame rate", [](MediaFacts& f) { f.frameRate = 0; }, "740 kbps", "AC3", "448 kbps", "",
        0},
-      {"NTSC rate, frames rounded", [](MediaFacts& f) { f.frameRate = 30000.0 / 1001; },
-       "740 kbps", "AC3", "448 kbps", "0.112", 215784},
+      {"NTSC rate, frames rounded", [](MediaFacts& f) { f.frameRate = 30000.0 / 1001; }, "740 kbps",
+       "AC3", "448 kbps", "0.112", 215784},
   };
   for (const auto& c : cases) {
     MediaFacts f = film();
@@ -93,7 +93,7 @@ TEST(FilmFromMediaFacts, FourCcIsAPrintableTagOrTheContainersCodecId) {
     std::uint32_t tag;
     const char* fourCc;
   };
-  auto tag = [](const char (&s)[5]) {
+  auto tag = [](const char(&s)[5]) {
     std::uint32_t t = 0;
     std::memcpy(&t, s, 4);
     return t;
@@ -116,7 +116,8 @@ TEST(FilmFromMediaFacts, FourCcIsAPrintableTagOrTheContainersCodecId) {
     f.container = c.container;
     f.video.codecName = c.codec;
     f.video.codecTag = c.tag;
-    EXPECT_EQ(filmFromMediaFacts(f, "film").texts.FourCC, c.fourCc) << c.container << " " << c.codec;
+    EXPECT_EQ(filmFromMediaFacts(f, "film").texts.FourCC, c.fourCc)
+        << c.container << " " << c.codec;
   }
 }
 
@@ -214,11 +215,20 @@ TEST(FilmFormats, FileNamesTheScanLooksAt) {
     bool film;
   };
   const Case cases[] = {
-      {"a.avi", "x", true},       {"A.MKV", "x", true},        {"a.WebM", "x", true},
-      {"a.m2ts", "x", true},      {"a.RMVB", "x", true},       {"a.ogm", "x", true},
-      {"AVSEQ01.DAT", "MPEGAV", true}, {"avseq01.dat", "mpegav", true},
-      {"AVSEQ01.DAT", "DATA", false},  {"a.mp3", "x", false},   {"a.srt", "x", false},
-      {"mkv", "x", false},        {"a.mkv.part", "x", false},  {"VTS_01_1.VOB", "VIDEO_TS", true},
+      {"a.avi", "x", true},
+      {"A.MKV", "x", true},
+      {"a.WebM", "x", true},
+      {"a.m2ts", "x", true},
+      {"a.RMVB", "x", true},
+      {"a.ogm", "x", true},
+      {"AVSEQ01.DAT", "MPEGAV", true},
+      {"avseq01.dat", "mpegav", true},
+      {"AVSEQ01.DAT", "DATA", false},
+      {"a.mp3", "x", false},
+      {"a.srt", "x", false},
+      {"mkv", "x", false},
+      {"a.mkv.part", "x", false},
+      {"VTS_01_1.VOB", "VIDEO_TS", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(isFilmFileName(c.name, c.folder), c.film) << c.name << " in " << c.folder;

@@ -80,9 +80,9 @@ TEST(AviFinder, FindsAviFilesInNestedFoldersInPathOrder) {
 
 TEST(AviFinder, FindsFilmsOfEveryContainerAndEachDvdVideoFolderAsOneFilm) {
   TempDir dir;
-  for (const char* name : {"a.mkv", "b.WEBM", "c.Mp4", "d.m4v", "e.MOV", "f.3gp", "g.mpg",
-                           "h.mpeg", "i.m2v", "j.vob", "k.ts", "l.M2TS", "m.mts", "n.wmv",
-                           "o.asf", "p.ogm", "q.ogv", "r.flv", "s.rm", "t.rmvb", "u.divx"})
+  for (const char* name : {"a.mkv",  "b.WEBM", "c.Mp4", "d.m4v", "e.MOV",  "f.3gp",  "g.mpg",
+                           "h.mpeg", "i.m2v",  "j.vob", "k.ts",  "l.M2TS", "m.mts",  "n.wmv",
+                           "o.asf",  "p.ogm",  "q.ogv", "r.flv", "s.rm",   "t.rmvb", "u.divx"})
     writeFile(dir.path(std::string("films/") + name), "");
   writeFile(dir.path("films/song.mp3"), "");
   writeFile(dir.path("films/subs.srt"), "");

@@ -1,0 +1,249 @@
+#include "stats/duplicates.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "stats/film_figures.h"
+
+namespace kestrova {
+namespace {
+
+enum class TitleByte { Keep, Blank, Drop };
+
+TitleByte classify(unsigned char b) {
+  switch (b) {
+    case '\'':
+    case '`':
+    case 0x91:  // ‘
+    case 0x92:  // ’
+      return TitleByte::Drop;
+    case 0x82:  // ‚
+    case 0x84:  // „
+    case 0x85:  // …
+    case 0x8B:  // ‹
+    case 0x93:  // “
+    case 0x94:  // ”
+    case 0x95:  // •
+    case 0x96:  // –
+    case 0x97:  // —
+    case 0x9B:  // ›
+    case 0xA0:  // no-break space
+    case 0xAB:  // «
+    case 0xB7:  // ·
+    case 0xBB:  // »
+      return TitleByte::Blank;
+    default:
+      break;
+  }
+  if (b <= 0x20 || b == 0x7F)
+    return TitleByte::Blank;
+  if (b < 0x80 && !(b >= '0' && b <= '9') && !(b >= 'A' && b <= 'Z') && !(b >= 'a' && b <= 'z'))
+    return TitleByte::Blank;  // ASCII punctuation
+  return TitleByte::Keep;
+}
+
+char foldTitleByte(unsigned char b) {
+  if (b >= 'a' && b <= 'z')
+    return static_cast<char>(b - 0x20);
+  if (b >= 0xE0)
+    return static_cast<char>(b - 0x20);
+  if (b == 0xB8 || b == 0xA8)  // ё, Ё
+    return static_cast<char>(0xC5);
+  return static_cast<char>(b);
+}
+
+// Union–find over film positions.
+class Groups {
+ public:
+  explicit Groups(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0); }
+  std::size_t root(std::size_t i) {
+    while (parent_[i] != i) {
+      parent_[i] = parent_[parent_[i]];
+      i = parent_[i];
+    }
+    return i;
+  }
+  void join(std::size_t a, std::size_t b) {
+    a = root(a);
+    b = root(b);
+    if (a != b)
+      parent_[std::max(a, b)] = std::min(a, b);  // the earlier film stays the root
+  }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+// The eleven texts that CompareData compares, as one key.
+std::string sameFilmKey(const AviInfoData& f) {
+  std::string key;
+  for (const std::string* text :
+       {&f.Title, &f.Quality, &f.FileSize, &f.Duration, &f.FrameSize, &f.FourCC, &f.VideoCodec,
+        &f.VideoBitrate, &f.AudioCodec, &f.AudioBitrate, &f.Bpp}) {
+    key += *text;
+    key += '\0';
+  }
+  return key;
+}
+
+struct Film {
+  const Node* node;
+  std::optional<std::int64_t> seconds;
+};
+
+// Appends the title's key to `key` (which may hold other keys before it).
+void appendTitleKey(std::string& key, std::string_view title) {
+  const std::size_t start = key.size();
+  bool blankDue = false;
+  for (const char c : title) {
+    const auto b = static_cast<unsigned char>(c);
+    switch (classify(b)) {
+      case TitleByte::Drop:
+        break;
+      case TitleByte::Blank:
+        blankDue = key.size() > start;
+        break;
+      case TitleByte::Keep:
+        if (blankDue)
+          key += ' ';
+        blankDue = false;
+        key += foldTitleByte(b);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string duplicateTitleKey(std::string_view title) {
+  std::string key;
+  key.reserve(title.size());
+  appendTitleKey(key, title);
+  return key;
+}
+
+QualityScore qualityScoreOf(const AviInfoData& film) {
+  const FilmFigures f = figuresOf(film);
+  QualityScore score;
+  if (f.frame)
+    score.pixels = std::int64_t{f.frame->width} * f.frame->height;
+  if (f.bitsPerPixel)
+    score.bitsPerPixel = *f.bitsPerPixel;
+  if (f.videoKbps || f.audioKbps)
+    score.kbps = f.videoKbps.value_or(0) + f.audioKbps.value_or(0);
+  return score;
+}
+
+std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
+  std::vector<Film> films;
+  // Every title's key in one string, [start, end) per film: 100,000 keys of their own
+  // would be as many allocations.
+  std::string keyText;
+  std::vector<std::size_t> keyEnd;
+  films.reserve(tree.count());
+  keyText.reserve(tree.count() * 24);
+  keyEnd.reserve(tree.count());
+  for (int d = 0; d < tree.topLevelCount(); ++d) {
+    const Node* disc = tree.topLevel(d);
+    for (int i = 0; i < disc->childCount(); ++i) {
+      const Node* node = disc->child(i);
+      const AviInfoData* record = node->record();
+      if (!record)
+        continue;
+      films.push_back({node, parseDurationSeconds(record->Duration)});
+      appendTitleKey(keyText, record->Title);
+      keyEnd.push_back(keyText.size());
+    }
+  }
+
+  // Films of one title key, chained through `nextOfKey` from the first of them: a vector
+  // per key would cost an allocation per film.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> nextOfKey(films.size(), kNone);
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> firstAndLast;
+  firstAndLast.reserve(films.size());
+  Groups groups(films.size());
+  std::unordered_map<std::string, std::size_t> firstSame;
+  for (std::size_t i = 0; i < films.size(); ++i) {
+    const std::size_t keyStart = i == 0 ? 0 : keyEnd[i - 1];
+    const std::string_view key(keyText.data() + keyStart, keyEnd[i] - keyStart);
+    if (key.empty()) {
+      // Films the same for CompareData share their title, and so their key, and their
+      // duration: the title search below finds them, except when the key is empty.
+      const auto [it, added] = firstSame.try_emplace(sameFilmKey(*films[i].node->record()), i);
+      if (!added)
+        groups.join(it->second, i);
+      continue;
+    }
+    const auto [it, added] = firstAndLast.try_emplace(key, i, i);
+    if (!added) {
+      nextOfKey[it->second.second] = i;
+      it->second.second = i;
+    }
+  }
+  std::vector<std::size_t> members;
+  for (const auto& [key, ends] : firstAndLast) {
+    if (ends.first == ends.second)
+      continue;
+    members.clear();
+    for (std::size_t i = ends.first; i != kNone; i = nextOfKey[i])
+      members.push_back(i);
+    // Unknown durations first, then by duration: neighbours within the limit are one film.
+    std::sort(members.begin(), members.end(),
+              [&](std::size_t a, std::size_t b) { return films[a].seconds < films[b].seconds; });
+    for (std::size_t k = 1; k < members.size(); ++k) {
+      const auto& before = films[members[k - 1]].seconds;
+      const auto& now = films[members[k]].seconds;
+      const bool bothUnknown = !before && !now;
+      const bool close = before && now && *now - *before <= kSameFilmSeconds;
+      if (bothUnknown || close)
+        groups.join(members[k - 1], members[k]);
+    }
+  }
+
+  // Members by root; roots are the earliest film of each group, so tree order follows.
+  // Films alone in their group (nearly all) are passed over without a list of their own.
+  std::vector<std::size_t> size(films.size(), 0);
+  for (std::size_t i = 0; i < films.size(); ++i)
+    ++size[groups.root(i)];
+  std::vector<std::size_t> listOfRoot(films.size(), kNone);
+  std::vector<std::vector<std::size_t>> lists;
+  for (std::size_t i = 0; i < films.size(); ++i) {
+    const std::size_t r = groups.root(i);
+    if (size[r] < 2)
+      continue;
+    if (listOfRoot[r] == kNone) {
+      listOfRoot[r] = lists.size();
+      lists.emplace_back();
+    }
+    lists[listOfRoot[r]].push_back(i);
+  }
+
+  std::vector<DuplicateGroup> result;
+  for (auto& group : lists) {
+    DuplicateGroup g;
+    const Node* lastDisc = nullptr;
+    for (std::size_t i : group) {
+      const Node* disc = films[i].node->parent();
+      if (disc != lastDisc)
+        ++g.discs;  // members come in tree order, so a disc's copies are together
+      lastDisc = disc;
+    }
+    if (g.discs < 2)
+      continue;
+    std::vector<std::pair<QualityScore, const Node*>> ranked;
+    ranked.reserve(group.size());
+    for (std::size_t i : group)
+      ranked.emplace_back(qualityScoreOf(*films[i].node->record()), films[i].node);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [score, node] : ranked)
+      g.films.push_back(node);
+    result.push_back(std::move(g));
+  }
+  return result;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""The catalog page in a real browser: headless Chromium types into the filter, clicks the
+column headings and the grouping switch, and the test reads the rows the browser shows.
+
+Usage: browse_page_test.py KESTROVA_CLI
+Exit status 77 (a skip for CTest) when Chromium or chromedriver is not installed.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import webdriver  # noqa: E402
+
+CLI = None
+
+# Keys of the catalog file, in its order; "Бит/пикcель" has a Latin "c", as the file always had.
+KEYS = ("Имя", "Тип", "Название", "Качество", "Размер", "Продолжительность", "Разрешение",
+        "Декодер", "Видео кодек", "Битрейт видео", "Аудио кодек", "Битрейт аудио", "Бит/пикcель")
+
+# disc, type, title, quality, size, duration, frame, fourcc, video, vrate, audio, arate, bpp
+FILMS = [
+    ("Фантастика", "DVD", "Матрица", "DVD Rip", "1398,5 МБ", "2:16:17", "720x304", "XVID",
+     "XviD", "1244 kbps", "MPEG-1 Layer 3", "128 kbps", "0.190"),
+    ("Фантастика", "DVD", "The Matrix Reloaded", "DVD Rip", "1400 МБ", "2:18:0", "720x304",
+     "XVID", "XviD", "1250 kbps", "AC3", "192 kbps", "0.19"),
+    ("Фантастика", "DVD", "Alien", "TV Rip", "700 МБ", "1:56:48", "640x272", "DIVX", "DivX 5",
+     "704 kbps", "AC3", "192 kbps", "0.161"),
+    ("Комедии", "CD", "Ёлки", "DVD Rip", "699,9 МБ", "1:30:0", "640x352", "XVID", "XviD",
+     "900 kbps", "MPEG-1 Layer 3", "128 kbps", "0.2"),
+    ("Комедии", "CD", "Иван Васильевич меняет профессию", "TV Rip", "650 МБ", "1:28:0",
+     "576x320", "XVID", "XviD", "850 kbps", "MPEG-1 Layer 3", "112 kbps", "0.18"),
+    ("<script>alert(1)</script>", "DVD-DL", "Ёжик в тумане & <b>друзья</b>", "Cam Rip",
+     "95 МБ", "0:10:30", "320x240", "DIV3", "DivX 3", "500 kbps", "MPEG-1 Layer 3", "64 kbps",
+     "0.25"),
+]
+
+VISIBLE_ROWS = """
+return Array.prototype.filter.call(document.querySelectorAll('#films tbody tr'),
+    function (r) { return r.getClientRects().length > 0; })
+  .map(function (r) {
+    return r.classList.contains('disc') ? '# ' + r.innerText
+                                       : r.cells[1].innerText; });
+"""
+
+
+def write_catalog(path, films=FILMS):
+    lines = ["[Общие]", "Запрос при выходе=Да", "Сортировать=Нет", "Запрос при добавлении=Да",
+             "Запрос при удалении=Да", "Краткая информация=Нет"]
+    for number, film in enumerate(films, 1):
+        lines.append("[%d]" % number)
+        lines.extend("%s=%s" % kv for kv in zip(KEYS, film))
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp1251"))
+
+
+class BrowsePageInChromium(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="kestrova-page-")
+        catalog = os.path.join(cls.folder.name, "films.ini")
+        cls.page = os.path.join(cls.folder.name, "films.html")
+        write_catalog(catalog)
+        subprocess.run([CLI, "report", catalog, cls.page, "--browse"], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.browser = webdriver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def setUp(self):
+        self.browser.open(self.page)
+        self.assertEqual(self.browser.run("return document.body.getAttribute('data-ready')"), "1")
+
+    def visible(self):
+        return self.browser.run(VISIBLE_ROWS)
+
+    def shown(self):
+        return self.browser.run("return document.getElementById('shown').textContent")
+
+    def test_counts_at_the_top(self):
+        # 1398.5 + 1400 + 700 + 699.9 + 650 + 95 = 4943.4 МБ = 4.83 ГБ;
+        # 8177 + 8280 + 7008 + 5400 + 5280 + 630 = 34775 s = 9:39:35.
+        counts = self.browser.run("return document.getElementById('counts').innerText")
+        self.assertEqual(counts, "Дисков: 3 · фильмов: 6 · объём: 4,83 ГБ · время: 9:39:35")
+        self.assertEqual(self.shown(), "Показано фильмов: 6 из 6")
+
+    def test_filter_as_you_type(self):
+        cases = [
+            # typed                 visible titles
+            ("матрица", ["Матрица"]),
+            ("MATRIX", ["The Matrix Reloaded"]),
+            ("елки", ["Ёлки"]),  # ё as е
+            ("ЁЖИК", ["Ёжик в тумане & <b>друзья</b>"]),
+            ("комедии иван", ["Иван Васильевич меняет профессию"]),  # disc and title
+            ("ac3", ["The Matrix Reloaded", "Alien"]),
+            ("<script>", ["Ёжик в тумане & <b>друзья</b>"]),
+            ("нет такого", []),
+        ]
+        for typed, titles in cases:
+            with self.subTest(typed=typed):
+                self.browser.type("#filter", webdriver.SELECT_ALL + webdriver.BACKSPACE + typed)
+                self.assertEqual(self.visible(), titles)
+                self.assertEqual(self.shown(), "Показано фильмов: %d из 6" % len(titles))
+        self.browser.type("#filter", webdriver.SELECT_ALL + webdriver.BACKSPACE)
+        self.assertEqual(len(self.visible()), 6)
+
+    def test_sort_by_a_column_both_ways(self):
+        headings = self.browser.run(
+            "return Array.prototype.map.call(document.querySelectorAll('#films thead th'),"
+            " function (th) { return th.innerText; })")
+        size = headings.index("Размер") + 1
+        self.browser.click("#films thead th:nth-child(%d)" % size)
+        by_size = ["Ёжик в тумане & <b>друзья</b>", "Иван Васильевич меняет профессию", "Ёлки",
+                   "Alien", "Матрица", "The Matrix Reloaded"]
+        self.assertEqual(self.visible(), by_size)
+        self.browser.click("#films thead th:nth-child(%d)" % size)
+        self.assertEqual(self.visible(), list(reversed(by_size)))
+        # Titles in the Russian order: without regard to case, ё with е, Cyrillic first.
+        self.browser.click("#films thead th:nth-child(2)")
+        self.assertEqual(self.visible(), [
+            "Ёжик в тумане & <b>друзья</b>", "Ёлки", "Иван Васильевич меняет профессию",
+            "Матрица", "Alien", "The Matrix Reloaded"])
+
+    def test_group_by_disc_with_the_filter(self):
+        self.browser.click("#group")
+        self.assertEqual(self.visible(), [
+            "# Фантастика — 3", "Матрица", "The Matrix Reloaded", "Alien",
+            "# Комедии — 2", "Ёлки", "Иван Васильевич меняет профессию",
+            "# <script>alert(1)</script> — 1", "Ёжик в тумане & <b>друзья</b>"])
+        self.browser.type("#filter", "tv rip")
+        self.assertEqual(self.visible(), [
+            "# Фантастика — 1", "Alien", "# Комедии — 1", "Иван Васильевич меняет профессию"])
+
+    def test_texts_stay_texts(self):
+        # The disc named like a script ran nothing (an alert would fail every call) and the
+        # title's tags made no elements.
+        self.assertEqual(self.browser.run("return document.querySelectorAll('#films b').length"), 0)
+        # The page's two scripts: its films as data, and the code that shows them.
+        self.assertEqual(self.browser.run(
+            "return Array.prototype.map.call(document.scripts, function (s) { return s.type; })"),
+            ["application/json", ""])
+
+
+class LongCatalogInChromium(unittest.TestCase):
+    """5,000 films: the table holds the rows in view, and scrolling brings the others."""
+
+    FILMS = [("Диск %d" % (i // 50 + 1), "DVD", "Фильм %04d" % i, "DVD Rip", "%d,5 МБ" % i,
+              "1:30:0", "640x272", "XVID", "XviD", "900 kbps", "AC3", "192 kbps", "0.2")
+             for i in range(5000)]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="kestrova-page-")
+        catalog = os.path.join(cls.folder.name, "films.ini")
+        cls.page = os.path.join(cls.folder.name, "films.html")
+        write_catalog(catalog, cls.FILMS)
+        subprocess.run([CLI, "report", catalog, cls.page, "--browse"], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.browser = webdriver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def in_view(self):
+        """Titles of the film rows that lie inside the window."""
+        return self.browser.run("""
+            return Array.prototype.filter.call(document.querySelectorAll('#films tbody tr'),
+                function (r) {
+                  var box = r.getBoundingClientRect();
+                  return !r.classList.contains('pad') && box.height > 0 && box.bottom > 0 &&
+                         box.top < window.innerHeight; })
+              .map(function (r) { return r.cells[1].innerText; });""")
+
+    def scroll_to(self, fraction):
+        """Scrolls as the user would and waits for the rows the scroll event builds."""
+        self.browser.run("window.scrollTo(0, (document.body.scrollHeight - window.innerHeight)"
+                         " * arguments[0])", fraction)
+        deadline = time.monotonic() + 10
+        while not self.in_view() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return self.in_view()
+
+    def test_scrolling_shows_every_film(self):
+        self.browser.open(self.page)
+        self.assertEqual(self.in_view()[0], "Фильм 0000")
+        built = self.browser.run("return document.querySelectorAll('#films tbody tr').length")
+        self.assertLess(built, 200)
+        self.assertEqual(self.scroll_to(1)[-1], "Фильм 4999")
+        middle = self.scroll_to(0.5)
+        self.assertTrue(middle and all(t.startswith("Фильм 2") for t in middle), middle)
+
+    def test_the_filter_finds_films_out_of_view(self):
+        self.browser.open(self.page)
+        self.browser.type("#filter", "4321")
+        self.assertEqual(self.in_view(), ["Фильм 4321"])
+        self.browser.type("#filter", webdriver.SELECT_ALL + webdriver.BACKSPACE)
+        self.browser.click("#films thead th:nth-child(4)")  # size, then the other way
+        self.browser.click("#films thead th:nth-child(4)")
+        self.assertEqual(self.in_view()[0], "Фильм 4999")
+
+
+def main():
+    global CLI
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    CLI = sys.argv.pop(1)
+    try:
+        webdriver.find_programs()
+    except webdriver.Unavailable as e:
+        print("SKIPPED:", e)
+        sys.exit(77)
+    unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,61 @@
+#include "reports/csv_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalog/catalog.h"
+#include "test_support.h"
+
+namespace kestrova {
+namespace {
+
+using test::w;
+
+AviInfoData film(const char* disc, const char* type, const char* title) {
+  AviInfoData f;
+  f.DiscName = w(disc);
+  f.DiscType = w(type);
+  f.Title = w(title);
+  f.Quality = "DVD Rip";
+  f.FileSize = w("1398,5 МБ");
+  f.Duration = "2:10:7";
+  f.FrameSize = "720x400";
+  f.FourCC = "XVID";
+  f.VideoCodec = "XviD";
+  f.VideoBitrate = "1244 kbps";
+  f.AudioCodec = "MPEG-1 Layer 3";
+  f.AudioBitrate = "128 kbps";
+  f.Bpp = "0.190";
+  return f;
+}
+
+constexpr std::string_view kHeader =
+    "\xEF\xBB\xBF"
+    "Имя диска,Тип диска,Название,Качество,Размер,Продолжительность,Разрешение,Декодер,"
+    "Видео кодек,Битрейт видео,Аудио кодек,Битрейт аудио,Бит/пиксель\r\n";
+
+TEST(CsvReport, EmptyCatalogIsTheHeaderAlone) {
+  Catalog catalog;
+  EXPECT_EQ(csvReport(catalog.tree()), kHeader);
+}
+
+TEST(CsvReport, OneRowPerFilmWithItsDiscQuotedWhereNeeded) {
+  Catalog catalog;
+  // The second film is filed under the first disc's node, whose name the row carries.
+  for (const auto& f :
+       {film("Кино, том 1", "DVD", "Матрица"), film("КИНО, ТОМ 1", "DVD", "Фильм \"в кавычках\""),
+        film("Ёлки", "CD", "Две\r\nстроки")}) {
+    catalog.CurrentData = f;
+    catalog.AddToData(f);
+  }
+  const std::string rest =
+      ",DVD Rip,\"1398,5 МБ\",2:10:7,720x400,XVID,XviD,1244 kbps,MPEG-1 Layer 3,128 kbps,0.190\r\n";
+  const std::string expected = std::string(kHeader) + "\"Кино, том 1\",DVD,Матрица" + rest +
+                               "\"Кино, том 1\",DVD,\"Фильм \"\"в кавычках\"\"\"" + rest +
+                               "Ёлки,CD,\"Две\r\nстроки\"" + rest;
+  EXPECT_EQ(csvReport(catalog.tree()), expected);
+}
+
+}  // namespace
+}  // namespace kestrova
