@@ -1,5 +1,6 @@
 #include "apply_control.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "control_texts.h"
@@ -41,6 +42,7 @@ ApplyControl::ApplyControl(QWidget* parent)
       image_(new QLabel(this)),
       hoverImage_(new QLabel(this)),
       label_(new ApplyLabel(captionOf("ApplyBtnLbl"), this)) {
+  setObjectName(QStringLiteral("ApplyControl"));
   // One pixel of room below for the press.
   setFixedSize(kPictureSize + QSize(0, 1));
   const qreal ratio = devicePixelRatioF();
@@ -61,8 +63,11 @@ ApplyControl::ApplyControl(QWidget* parent)
   QFont font = label_->font();
   font.setBold(true);
   label_->setFont(font);
-  label_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  showFocus(false);
   label_->raise();
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(captionOf("ApplyBtnLbl"));
+  setAccessibleDescription(hintOf("ApplyBtnLbl"));
 
   connect(label_, &ApplyLabel::entered, this, &ApplyControl::ApplyBtnLblMouseEnter);
   connect(label_, &ApplyLabel::left, this, &ApplyControl::ApplyBtnLblMouseLeave);
@@ -71,6 +76,38 @@ ApplyControl::ApplyControl(QWidget* parent)
   connect(label_, &ApplyLabel::clicked, this, &ApplyControl::clicked);
 
   takeNormalPicture();
+}
+
+void ApplyControl::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      if (!event->isAutoRepeat())
+        emit clicked();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void ApplyControl::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  showFocus(true);
+}
+
+void ApplyControl::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  showFocus(false);
+}
+
+void ApplyControl::showFocus(bool focused) {
+  // A dotted frame inside the picture marks the focus, as on a button.
+  label_->setStyleSheet(focused ? QStringLiteral("color: white; background: transparent; "
+                                                 "border: 1px dotted white; margin: 4px;")
+                                : QStringLiteral("color: white; background: transparent; "
+                                                 "border: 1px solid transparent; margin: 4px;"));
 }
 
 void ApplyControl::takeNormalPicture() {

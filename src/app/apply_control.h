@@ -30,7 +30,8 @@ class ApplyLabel : public QLabel {
 // "Применить": the picture ApplyBtnImg with the label ApplyBtnLbl over it. The mouse over
 // the label shows the hover picture held by the hidden ApplyHoverImg; pressing any button
 // moves label and picture down one pixel, releasing it moves them back up; a click of the
-// left button is the command.
+// left button is the command. It takes the keyboard focus in its turn after the last file
+// field; Space, Enter and Return there are the command too.
 class ApplyControl : public QWidget {
   Q_OBJECT
 
@@ -48,7 +49,14 @@ class ApplyControl : public QWidget {
  signals:
   void clicked();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
+  void showFocus(bool focused);
+
   QLabel* image_;
   QLabel* hoverImage_;
   ApplyLabel* label_;

@@ -5,15 +5,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 #include "apply_control.h"
@@ -25,11 +31,15 @@
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
 #include "dialogs/stats_dialog.h"
+#include "drop_target.h"
 #include "form_binding.h"
 #include "frame_strip.h"
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
+#include "shortcuts.h"
+#include "user_settings.h"
+#include "window_fit.h"
 
 namespace kestrova {
 namespace {
@@ -56,6 +66,9 @@ const char* const kStyleSheet = R"(
 
 constexpr int kTreeWidth = 290;
 constexpr int kFieldWidth = 250;
+// What they may shrink to when the screen is smaller than the window.
+constexpr int kNarrowTreeWidth = 170;
+constexpr int kNarrowFieldWidth = 110;
 
 QLabel* plainLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(captionOf(name), parent);
@@ -71,6 +84,15 @@ QLabel* boldLabel(const char* name, QWidget* parent) {
   return label;
 }
 
+constexpr const char* kGrowing = "kestrovaGrowing";
+
+// A text box or list that grows with the window from its natural width.
+void growing(QWidget* field) {
+  field->setMinimumWidth(kFieldWidth);
+  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  field->setProperty(kGrowing, true);
+}
+
 QComboBox* editableList(const QString& name, const auto& items, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
@@ -79,7 +101,7 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
   for (const char* item : items)
     combo->addItem(QString::fromLatin1(item));
   combo->setCurrentIndex(-1);
-  combo->setFixedWidth(kFieldWidth);
+  growing(combo);
   return combo;
 }
 
@@ -88,10 +110,6 @@ QComboBox* editableList(const QString& name, const auto& items, QWidget* parent)
 MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
     : QMainWindow(parent), commands_(commands), ui_(ui) {
   setObjectName(QStringLiteral("MainForm"));
-  // A fixed window: no maximise button either.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
   setWindowTitle(qtext(captions::kMainWindow));
   setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
@@ -101,31 +119,40 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   addToolBar(createToolBar());
 
+  // The tree and the two panels scroll when the screen is smaller than they are; the
+  // toolbar, the command row and the status bar stay in view.
   auto* central = new QWidget(this);
   auto* root = new QVBoxLayout(central);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  auto* body = new QHBoxLayout;
+  auto* scroll = new FittingScrollArea(central);
+  scroll->setObjectName(QStringLiteral("BodyScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* bodyWidget = new QWidget(scroll);
+  bodyWidget->setObjectName(QStringLiteral("Body"));
+  auto* body = new QHBoxLayout(bodyWidget);
   body->setContentsMargins(8, 8, 8, 8);
   body->setSpacing(8);
-  body->addWidget(createTreePane());
+  body->addWidget(createTreePane(), 2);
   auto* right = new QVBoxLayout;
   right->setSpacing(8);
   right->addWidget(createDiscPane());
   right->addWidget(createFilePane());
   right->addStretch(1);
-  body->addLayout(right);
-  root->addLayout(body, 1);
+  body->addLayout(right, 3);
+  scroll->setWidget(bodyWidget);
+  root->addWidget(scroll, 1);
   root->addWidget(createCommandRow());
   setCentralWidget(central);
 
   auto* statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("StatBar"));
-  statusBar->setSizeGripEnabled(false);
+  statusBar->setSizeGripEnabled(true);
   statusLabel_ = new QLabel(statusBar);
   statusLabel_->setObjectName(QStringLiteral("StatBarText"));
   statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // A long path must not widen the fixed window; it is cut, and its tooltip shows it whole.
+  // A long path must not widen the window; it is cut, and its tooltip shows it whole.
   statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusLabel_->setContentsMargins(6, 0, 6, 0);
   statusBar->addWidget(statusLabel_, 1);
@@ -140,9 +167,26 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
+  createShortcuts();
 
-  // The user does not resize the window.
-  setFixedSize(sizeHint());
+  setAcceptDrops(true);
+  QList<QLineEdit*> textBoxes(fileEdits_.begin(), fileEdits_.end());
+  textBoxes << cdNameEdit_ << typeCombo_->lineEdit() << qualityCombo_->lineEdit();
+  for (QLineEdit* box : textBoxes)
+    box->installEventFilter(this);
+
+  // The window may grow and shrink; below its natural size the panels scroll. The screen
+  // decides the real minimum once the window is shown on it.
+  naturalSize_ = sizeHint();
+  // Measured, the tree and the fields may give up some of their width on a small screen,
+  // so that the panels scroll only up and down there.
+  treePane_->setMinimumWidth(kNarrowTreeWidth);
+  for (QWidget* field : findChildren<QWidget*>()) {
+    if (field->property(kGrowing).toBool())
+      field->setMinimumWidth(kNarrowFieldWidth);
+  }
+  resize(naturalSize_);
+  setMinimumSize(fittedMinimumSize(naturalSize_, screen()->availableGeometry(), {}));
 }
 
 MainForm::~MainForm() {
@@ -162,7 +206,7 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(pictureIcon(picture));
   button->setIconSize(QSize(24, 24));
-  button->setToolTip(hintOf(name));
+  button->setToolTip(tooltipOf(name));
   button->setAutoRaise(true);
   return button;
 }
@@ -170,7 +214,7 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
 QPushButton* MainForm::commandButton(const char* name) {
   auto* button = new QPushButton(captionOf(name), this);
   button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(hintOf(name));
+  button->setToolTip(tooltipOf(name));
   button->setAutoDefault(false);
   button->setMinimumWidth(104);
   return button;
@@ -209,6 +253,13 @@ QToolBar* MainForm::createToolBar() {
   bar->addSeparator();
   bar->addWidget(exit);
 
+  // The catalogs opened last, under the open button's arrow.
+  recentMenu_ = new QMenu(open);
+  recentMenu_->setObjectName(QStringLiteral("RecentCatalogsMenu"));
+  recentMenu_->setToolTipsVisible(true);
+  open->setMenu(recentMenu_);
+  open->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
   connect(save, &QToolButton::clicked, this,
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
@@ -226,7 +277,8 @@ QToolBar* MainForm::createToolBar() {
 
 QWidget* MainForm::createTreePane() {
   auto* pane = new QWidget(this);
-  pane->setFixedWidth(kTreeWidth);
+  pane->setMinimumWidth(kTreeWidth);
+  treePane_ = pane;
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
@@ -257,15 +309,16 @@ QWidget* MainForm::createDiscPane() {
   grid->setVerticalSpacing(6);
   cdNameEdit_ = new QLineEdit(pane);
   cdNameEdit_->setObjectName(QStringLiteral("cdNameEdit"));
-  cdNameEdit_->setFixedWidth(kFieldWidth);
+  growing(cdNameEdit_);
   typeCombo_ = editableList(QStringLiteral("TypeCombo"), kDiscTypes, pane);
   qualityCombo_ = editableList(QStringLiteral("QualityCombo"), kQualities, pane);
   grid->addWidget(plainLabel("DiskNameLbl", pane), 0, 0);
-  grid->addWidget(cdNameEdit_, 0, 1, Qt::AlignRight);
+  grid->addWidget(cdNameEdit_, 0, 1);
   grid->addWidget(plainLabel("DiskTypeLbl", pane), 1, 0);
-  grid->addWidget(typeCombo_, 1, 1, Qt::AlignRight);
+  grid->addWidget(typeCombo_, 1, 1);
   grid->addWidget(plainLabel("QualityLbl", pane), 2, 0);
-  grid->addWidget(qualityCombo_, 2, 1, Qt::AlignRight);
+  grid->addWidget(qualityCombo_, 2, 1);
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   return pane;
 }
@@ -296,13 +349,18 @@ QWidget* MainForm::createFilePane() {
     grid->addWidget(plainLabel(rows[i][0], pane), row, 0);
     auto* edit = new QLineEdit(pane);
     edit->setObjectName(QString::fromLatin1(rows[i][1]));
-    edit->setFixedWidth(kFieldWidth);
-    grid->addWidget(edit, row, 1, Qt::AlignRight);
+    growing(edit);
+    grid->addWidget(edit, row, 1);
     fileEdits_[i] = edit;
   }
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   frameStrip_ = new FrameStrip(pane);
   layout->addWidget(frameStrip_);
+  for (QLineEdit* edit : fileEdits_)
+    connect(edit, &QLineEdit::returnPressed, this, &MainForm::applyFromField);
+  for (QComboBox* list : {typeCombo_, qualityCombo_})
+    connect(list->lineEdit(), &QLineEdit::returnPressed, this, &MainForm::applyFromField);
 
   applyControl_ = new ApplyControl(pane);
   layout->addSpacing(4);
@@ -338,6 +396,35 @@ QWidget* MainForm::createCommandRow() {
   connect(htm, &QPushButton::clicked, this,
           [this] { run([this] { commands_.CreateHtmBtnClick(); }); });
   return strip;
+}
+
+void MainForm::createShortcuts() {
+  // The keys press the buttons, so that they act as a click does; they work also when a
+  // narrow window has put a toolbar button into its overflow menu.
+  for (const std::string_view name :
+       {"FileOpenBtn", "FileSaveBtn", "ScanBtn", "AboutBtn", "ExitBtn", "FindBtn"}) {
+    auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name.data(), name.size()));
+    auto* shortcut = new QShortcut(shortcutOf(name), this);
+    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+  }
+  // In a text box the key deletes text; only in the tree does it delete the film or disc.
+  auto* del = new QShortcut(shortcutOf("DelBtn"), treeView_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(del, &QShortcut::activated, this, [this] { run([this] { commands_.DelBtnClick(); }); });
+  auto* next = new QShortcut(shortcutOf("SpeedButton2"), this);
+  connect(next, &QShortcut::activated, this, &MainForm::findNext);
+}
+
+void MainForm::findNext() {
+  if (!searchForm_)
+    return;
+  run([this] { commands_.SearchButton2Click(toCp1251(searchForm_->searchText())); });
+}
+
+void MainForm::applyFromField() {
+  // Enter in a film's field applies it; with a disc or nothing selected it does nothing.
+  const Node* selected = commands_.tree().selected();
+  if (selected && selected->record())
+    run([this] { commands_.ApplyBtnLblClick(); });
 }
 
 void MainForm::run(const std::function<void()>& command) {
@@ -398,13 +485,57 @@ void MainForm::IntInit(const std::string& path) {
   if (viewWaits)
     attachTreeView();
   applyControl_->takeNormalPicture();
+  rememberCatalog();
   emit catalogLoaded();
 }
 
 void MainForm::FileOpenBtnClick() {
   run([this] { commands_.FileOpenBtnClick(); });
   applyControl_->takeNormalPicture();
+  rememberCatalog();
   emit catalogLoaded();
+}
+
+void MainForm::rememberCatalog() {
+  // A catalog not yet saved is no use in the list.
+  const QString path = fromUtf8(commands_.DataFileName());
+  if (QFileInfo(path).isFile())
+    UserSettings::addRecentCatalog(path);
+}
+
+void MainForm::openCatalog(const QString& path) {
+  ui_.answerNextFileDialog(path);
+  FileOpenBtnClick();
+  ui_.answerNextFileDialog({});
+}
+
+void MainForm::openVideo(const QString& path) {
+  ui_.answerNextFileDialog(path);
+  run([this] { commands_.Button5Click(); });
+  ui_.answerNextFileDialog({});
+}
+
+void MainForm::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList paths = UserSettings::recentCatalogs();
+  for (const QString& path : paths) {
+    const QFileInfo file(path);
+    QString text = QStringLiteral("%1   (%2)")
+                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+    QAction* item = recentMenu_->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    item->setData(path);
+    item->setToolTip(path);
+    // A catalog on a disc that is not in the drive comes back with the disc.
+    item->setEnabled(file.isFile());
+    connect(item, &QAction::triggered, this, [this, path] { openCatalog(path); });
+  }
+  if (paths.isEmpty())
+    recentMenu_->addAction(QStringLiteral("Недавних каталогов нет"))->setEnabled(false);
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("Очистить список"));
+  clear->setObjectName(QStringLiteral("ClearRecentCatalogs"));
+  clear->setEnabled(!paths.isEmpty());
+  connect(clear, &QAction::triggered, this, [] { UserSettings::clearRecentCatalogs(); });
 }
 
 void MainForm::ScanBtnClick() {
@@ -414,10 +545,16 @@ void MainForm::ScanBtnClick() {
   chooser.setOption(QFileDialog::ShowDirsOnly);
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
     return;
-  lastScanFolder_ = chooser.selectedFiles().constFirst();
+  scanFolder(chooser.selectedFiles().constFirst());
+}
+
+void MainForm::scanFolder(const QString& folder) {
+  lastScanFolder_ = folder;
   ScanDialog dialog(commands_, ui_, this);
   dialog.startScan(lastScanFolder_);
   dialog.exec();
+  if (!dialog.filedSummary().isEmpty())
+    commands_.showStatus(toUtf8(dialog.filedSummary()));
   refresh();
   update();
 }
@@ -478,6 +615,59 @@ void MainForm::treeSelectionChanged(const QModelIndex& index) {
   syncingSelection_ = false;
 }
 
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
+    event->acceptProposedAction();
+}
+
+void MainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
+    event->acceptProposedAction();
+}
+
+void MainForm::dropEvent(QDropEvent* event) {
+  const DropTarget target = dropTargetOf(event->mimeData());
+  if (target.kind == DropTarget::Kind::None)
+    return;
+  event->acceptProposedAction();
+  // The commands may show dialogs: they run once the drop is over, not inside it, so that
+  // the program the file came from is not kept waiting.
+  QMetaObject::invokeMethod(
+      this,
+      [this, target] {
+        switch (target.kind) {
+          case DropTarget::Kind::Catalog:
+            openCatalog(target.path);
+            break;
+          case DropTarget::Kind::Folder:
+            scanFolder(target.path);
+            break;
+          case DropTarget::Kind::Video:
+            openVideo(target.path);
+            break;
+          case DropTarget::Kind::None:
+            break;
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A file dropped on a text box is for the window, not a text to paste; a dragged text is
+  // still the box's.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QMainWindow::eventFilter(watched, event);
+  auto* drag = static_cast<QDropEvent*>(event);
+  if (dropTargetOf(drag->mimeData()).kind == DropTarget::Kind::None)
+    return QMainWindow::eventFilter(watched, event);
+  if (type == QEvent::Drop)
+    dropEvent(drag);
+  else
+    drag->acceptProposedAction();
+  return true;
+}
+
 void MainForm::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
   run([this, &mayClose] { mayClose = commands_.FormClose(); });
@@ -490,13 +680,29 @@ void MainForm::closeEvent(QCloseEvent* event) {
 
 void MainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (centred_)
-    return;
-  centred_ = true;
-  if (const QScreen* shown = screen()) {
-    const QRect desktop = shown->availableGeometry();
-    move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  if (!placed_) {
+    placed_ = true;
+    // Where the user left it; the first time, in the centre of the desktop.
+    if (!restoreGeometry(UserSettings::windowGeometry())) {
+      if (const QScreen* shown = screen()) {
+        const QRect desktop = shown->availableGeometry();
+        move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+      }
+    }
+    // The keyboard starts in the catalog: arrows walk it, Del deletes, Tab goes to the fields.
+    treeView_->setFocus();
+    if (QWindow* window = windowHandle()) {
+      connect(window, &QWindow::screenChanged, this, [this] { fitOnScreen(*this, naturalSize_); });
+    }
   }
+  fitOnScreen(*this, naturalSize_);
+}
+
+void MainForm::hideEvent(QHideEvent* event) {
+  // A close or hide by the program; a minimise is a spontaneous hide on some desktops.
+  if (!event->spontaneous())
+    UserSettings::setWindowGeometry(saveGeometry());
+  QMainWindow::hideEvent(event);
 }
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 
 #include "commands/main_commands.h"
 
+class QMenu;
 class QPushButton;
 class QToolBar;
 
@@ -48,6 +49,13 @@ class MainForm : public QMainWindow {
   FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
 
+  // Opens `path` as "Открыть файл данных" does with it chosen (a recent or dropped catalog).
+  void openCatalog(const QString& path);
+  // Probes `path` as "Открыть AVI" does with it chosen (a dropped file).
+  void openVideo(const QString& path);
+  // "Добавить диск целиком" on `folder`, without asking for one.
+  void scanFolder(const QString& folder);
+
  signals:
   // A catalog was loaded: its options may differ from those shown.
   void catalogLoaded();
@@ -55,6 +63,11 @@ class MainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QToolBar* createToolBar();
@@ -68,6 +81,11 @@ class MainForm : public QMainWindow {
   // Runs a command; an unexpected error ends it with the error box, and the widgets are
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
+  void createShortcuts();
+  void fillRecentMenu();
+  void rememberCatalog();
+  void findNext();
+  void applyFromField();
   void attachTreeView();
   void refresh();
   void refreshStatus();
@@ -93,6 +111,8 @@ class MainForm : public QMainWindow {
   ApplyControl* applyControl_ = nullptr;
   FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;
 
   QLineEdit* cdNameEdit_ = nullptr;
@@ -102,7 +122,8 @@ class MainForm : public QMainWindow {
 
   QString lastScanFolder_;
   bool syncingSelection_ = false;
-  bool centred_ = false;
+  QSize naturalSize_;
+  bool placed_ = false;
 };
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -15,6 +16,7 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "store/catalog_store.h"
+#include "user_settings.h"
 
 namespace kestrova {
 
@@ -40,6 +42,17 @@ QString defaultCatalogPath() {
   return startupCatalogPath(fromUtf8(DefaultDataFileName()));
 }
 
+QString startCatalogPath() {
+  const QString standard = defaultCatalogPath();
+  if (QFileInfo::exists(standard))
+    return standard;
+  // No catalog of the program's own yet: the user works on one elsewhere.
+  const QStringList recent = UserSettings::recentCatalogs();
+  if (!recent.isEmpty() && QFileInfo(recent.constFirst()).isFile())
+    return recent.constFirst();
+  return standard;
+}
+
 Program::Program(const QString& catalogPath) : commands_(ui_) {
   commands_.tree().setCollation(makeTreeCollation());
   commands_.setReportCollation(makeReportCollation());
@@ -62,7 +75,7 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
                    &OptionsForm::refresh);
 
   // The three windows and the options' defaults exist: now the catalog can be read.
-  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? defaultCatalogPath() : catalogPath));
+  mainForm_->IntInit(toUtf8(catalogPath.isEmpty() ? startCatalogPath() : catalogPath));
 }
 
 // The dialogs are the main window's Qt children too; members go in reverse order, so they

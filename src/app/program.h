@@ -23,7 +23,7 @@ void setUpApplication(QApplication& app);
 // initialisation. The main window is not shown yet.
 class Program {
  public:
-  // `catalogPath` empty: the default catalog.
+  // `catalogPath` empty: startCatalogPath().
   explicit Program(const QString& catalogPath = {});
   ~Program();
   Program(const Program&) = delete;
@@ -46,5 +46,9 @@ class Program {
 // The catalog opened at start when none is named: the store's default beside the program,
 // or the user's data folder when the program's folder cannot be written.
 QString defaultCatalogPath();
+
+// The catalog opened at start when none is named: the default one, or, when that does not
+// exist, the catalog opened last if it is still there.
+QString startCatalogPath();
 
 }  // namespace kestrova

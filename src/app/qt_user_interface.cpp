@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <utility>
 
 #include "app_paths.h"
 #include "commands/open_filters.h"
@@ -52,6 +53,10 @@ void QtUserInterface::showError(const std::string& text) {
 
 std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter,
                                                            QString& lastPath) {
+  if (!nextFile_.isEmpty()) {
+    lastPath = std::exchange(nextFile_, QString());
+    return toUtf8(lastPath);
+  }
   QFileDialog dialog(owner_, QString(), lastPath, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

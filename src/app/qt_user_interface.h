@@ -18,6 +18,11 @@ class QtUserInterface : public QObject, public UserInterface {
   // The window that file dialogs and web pages belong to (the main window).
   void setOwner(QWidget* owner) { owner_ = owner; }
 
+  // The next AVI or catalog file dialog answers `path` without being shown, so that a
+  // dropped file or a recent catalog goes through the very command the dialog belongs to.
+  // An empty path takes back an answer that no dialog used.
+  void answerNextFileDialog(const QString& path) { nextFile_ = path; }
+
   bool askYesNo(const std::string& text, const std::string& caption) override;
   void showInfo(const std::string& text) override;
   void showError(const std::string& text) override;
@@ -44,6 +49,7 @@ class QtUserInterface : public QObject, public UserInterface {
   QPointer<QWidget> owner_;
   QString lastAviPath_;
   QString lastCatalogPath_;
+  QString nextFile_;
 };
 
 }  // namespace kestrova

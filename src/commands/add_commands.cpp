@@ -40,6 +40,12 @@ void AddBatch::finish() {
 AddResult MainCommands::SD() {
   AddBatch batch(*this);
   AddResult result = batch.add();
+  if (result.outcome == AddResult::Outcome::Added) {
+    showTooltips();
+    setStatus(std::string(messages::kAddedPrefix) + cp1251ToUtf8(result.film->text()) +
+              std::string(messages::kAddedMiddle) + cp1251ToUtf8(result.film->parent()->text()) +
+              std::string(messages::kAddedSuffix));
+  }
   batch.finish();
   return result;
 }

@@ -2,6 +2,7 @@
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/film_probe.h"
+#include "text/cp1251.h"
 
 // Film editing: open an AVI file, check the form, delete, show the selected node, apply.
 // Adding has its own file.
@@ -44,9 +45,8 @@ bool MainCommands::ReadAviInfo(const std::string& path) {
     form_.type = "DVD";
   // ShowInfo: the fields and their tooltips show the record's texts, cut as stored.
   form_.file = fileTextsOf(current);
-  form_.tooltips = form_.file;
   ui_.formChanged();
-  ui_.tooltipsChanged();
+  showTooltips();
   return true;
 }
 
@@ -71,9 +71,15 @@ void MainCommands::DelBtnClick() {
                                             std::string(messages::kDeleteDiscCaption))) {
       return;
     }
+    const std::string name = cp1251ToUtf8(selected->text());
     catalog_.removeDisc(selected);
+    setStatus(std::string(messages::kDiscDeletedPrefix) + name +
+              std::string(messages::kDeletedSuffix));
   } else {
+    const std::string name = cp1251ToUtf8(selected->text());
     catalog_.removeFilm(selected);
+    setStatus(std::string(messages::kFilmDeletedPrefix) + name +
+              std::string(messages::kDeletedSuffix));
   }
 }
 
@@ -106,6 +112,7 @@ bool MainCommands::GetData(Node* node) {
   form_.cdName = record.DiscName;
   catalog_.CurrentData = record;
   ui_.formChanged();
+  showTooltips();
   return true;
 }
 
@@ -145,6 +152,7 @@ bool MainCommands::SetData(Node* node) {
   tree.setData(node, std::move(updated));
   // A new title re-sorts the disc's films by the tree's own order.
   tree.setText(node, record.Title);
+  showTooltips();
   return true;
 }
 

@@ -34,10 +34,14 @@ void MainCommands::setStatus(std::string text) {
 }
 
 void MainCommands::SetVariables() {
-  const FileTexts keptTooltips = form_.tooltips;
   form_ = FormState{};
-  form_.tooltips = keptTooltips;
   ui_.formChanged();
+  ui_.tooltipsChanged();
+}
+
+void MainCommands::showTooltips() {
+  form_.tooltips = form_.file;
+  ui_.tooltipsChanged();
 }
 
 void MainCommands::loadCatalog() {

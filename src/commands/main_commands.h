@@ -85,6 +85,8 @@ class MainCommands {
   Options& options() { return options_; }
   FormState& form() { return form_; }
   const std::string& status() const { return status_; }  // UTF-8
+  // The status text after a command that runs outside this class (a whole-disc add).
+  void showStatus(std::string text) { setStatus(std::move(text)); }
   const std::string& DataFileName() const { return dataFileName_; }
   const LoadResult& lastLoad() const { return lastLoad_; }
   // The last load failed with an error: the file at DataFileName was not read, and the
@@ -153,6 +155,10 @@ class MainCommands {
   friend class AddBatch;
   class SearchNodeGuard;
   void setStatus(std::string text);
+  // The file fields' tooltips show the film the fields now show.
+  void showTooltips();
+  // The status text after a search: what was found, or that nothing was.
+  void reportSearch(const std::string& pattern);
   void loadCatalog();
   bool saveCatalog();
   AddResult addFilm(AddBatch& batch);

@@ -17,6 +17,17 @@ inline constexpr std::string_view kSavedPrefix = "Файл ( ";
 inline constexpr std::string_view kSavedSuffix = " ) - сохранен";
 inline constexpr std::string_view kReportPrefix = "Файл - ( ";
 inline constexpr std::string_view kReportSuffix = " ) был создан";
+// After an add, a delete and a search, so that the bar never shows a stale complaint.
+inline constexpr std::string_view kAddedPrefix = "Фильм \"";
+inline constexpr std::string_view kAddedMiddle = "\" добавлен на диск \"";
+inline constexpr std::string_view kAddedSuffix = "\"";
+inline constexpr std::string_view kFilmDeletedPrefix = "Фильм \"";
+inline constexpr std::string_view kDiscDeletedPrefix = "Диск \"";
+inline constexpr std::string_view kDeletedSuffix = "\" удален";
+inline constexpr std::string_view kSearchPrefix = "Поиск \"";
+inline constexpr std::string_view kFoundMiddle = "\": найдено \"";
+inline constexpr std::string_view kFoundSuffix = "\"";
+inline constexpr std::string_view kNotFoundSuffix = "\": не найдено";
 
 // Question boxes: caption, then the text around the name it carries.
 inline constexpr std::string_view kSaveCaption = "Сообщение";

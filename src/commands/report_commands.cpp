@@ -49,11 +49,8 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
     ui_.showError(e.what());
     return;
   }
-  // The HTML report has never told the status bar; the new files do, as the text report.
-  if (text || wholeCatalog) {
-    setStatus(std::string(messages::kReportPrefix) + chosen->path +
-              std::string(messages::kReportSuffix));
-  }
+  setStatus(std::string(messages::kReportPrefix) + chosen->path +
+            std::string(messages::kReportSuffix));
 }
 
 void MainCommands::CreateTxtBtnClick() {

@@ -1,5 +1,7 @@
 #include "catalog/upper_case_rus.h"
 #include "commands/main_commands.h"
+#include "commands/messages.h"
+#include "text/cp1251.h"
 
 // The search dialog: "Искать" finds the first node whose name contains the text, "Далее"
 // the next one, starting over from the tree's second node at the end.
@@ -24,6 +26,18 @@ void MainCommands::SearchButton1Click(const std::string& pattern) {
   searchNode_ = FindNodeByText(pattern, tree.first());
   if (searchNode_)
     tree.select(searchNode_);
+  reportSearch(pattern);
+}
+
+void MainCommands::reportSearch(const std::string& pattern) {
+  std::string text = std::string(messages::kSearchPrefix) + cp1251ToUtf8(pattern);
+  if (searchNode_) {
+    text += std::string(messages::kFoundMiddle) + cp1251ToUtf8(searchNode_->text()) +
+            std::string(messages::kFoundSuffix);
+  } else {
+    text += messages::kNotFoundSuffix;
+  }
+  setStatus(std::move(text));
 }
 
 void MainCommands::SearchButton2Click(const std::string& pattern) {
@@ -38,6 +52,7 @@ void MainCommands::SearchButton2Click(const std::string& pattern) {
   }
   if (searchNode_)
     tree.select(searchNode_);
+  reportSearch(pattern);
 }
 
 }  // namespace kestrova

@@ -33,6 +33,27 @@ QString relativePath(const ScanReview& review, const std::string& path) {
   return fromUtf8(path);
 }
 
+// The file's own name: a row the probe could not read has no title of its own.
+QString fileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// Why the probe failed, without the path that the row shows already.
+QString reasonOf(const ReviewRow& row) {
+  const std::string prefix = "Невозможно открыть " + row.path + " ";
+  if (row.failure.compare(0, prefix.size(), prefix) == 0)
+    return fromUtf8(row.failure.substr(prefix.size()));
+  return fromUtf8(row.failure);
+}
+
+QString stateTextOf(const ReviewRow& row) {
+  QString text = QString::fromUtf8(reviewStateText(row.state));
+  if (row.state == ReviewState::Unreadable && !row.failure.empty())
+    text += QStringLiteral(": ") + reasonOf(row);
+  return text;
+}
+
 bool dimmed(ReviewState state) {
   return state == ReviewState::InCatalog || state == ReviewState::Unreadable ||
          state == ReviewState::RepeatedInList;
@@ -57,7 +78,8 @@ QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int r
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   static const char* const titles[Columns] = {
-      "Название", "Размер", "Длительность", "Разрешение", "Видео", "Аудио", "Состояние", "Файл",
+      "Название", "Размер", "Продолжительность", "Разрешение",
+      "Видео",    "Аудио",  "Состояние",         "Файл",
   };
   return section >= 0 && section < Columns ? QString::fromUtf8(titles[section]) : QVariant();
 }
@@ -82,10 +104,15 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole && column == Title)
     return row.checked ? Qt::Checked : Qt::Unchecked;
   if (role == Qt::ToolTipRole) {
+    // Long texts are cut in the middle to fit their column; the tooltip shows them whole.
     if (column == State && !row.stateDetail.empty())
       return fromUtf8(row.stateDetail);
+    if (column == State)
+      return stateTextOf(row);
     if (column == File)
       return fromUtf8(row.path);
+    if (column == Title)
+      return data(index, Qt::DisplayRole);
     return {};
   }
   if (role == Qt::ForegroundRole && dimmed(row.state))
@@ -106,6 +133,8 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
     return {};
   switch (column) {
     case Title:
+      if (!row.readable && role == Qt::DisplayRole)
+        return fileNameOf(row.path);
       return fromCp1251(t.Title);
     case Size:
       return fromCp1251(t.FileSize);
@@ -118,7 +147,7 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
     case AudioCodec:
       return fromCp1251(t.AudioCodec);
     case State:
-      return QString::fromUtf8(reviewStateText(row.state));
+      return stateTextOf(row);
     case File:
       return relativePath(review_, row.path);
     default:

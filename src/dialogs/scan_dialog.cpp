@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/control_texts.h"
@@ -67,7 +69,11 @@ ScanDialog::ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* paren
   pages_->addWidget(createReviewPage());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
-  resize(960, 560);
+  // Roomy for the review's columns, but never larger than the screen.
+  QSize size(960, 560);
+  if (const QScreen* shown = parent ? parent->screen() : screen())
+    size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
+  resize(size);
 }
 
 ScanDialog::~ScanDialog() {
@@ -121,6 +127,7 @@ QWidget* ScanDialog::createReviewPage() {
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
   table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideMiddle);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -156,14 +163,17 @@ QWidget* ScanDialog::createReviewPage() {
   connect(discNameEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (review_)
       review_->discName = toCp1251(text);
+    refreshError();
   });
   connect(typeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (review_)
       review_->discType = toCp1251(text);
+    refreshError();
   });
   connect(qualityCombo_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (model_)
       model_->setQuality(text);
+    refreshError();
   });
   return page;
 }
@@ -234,7 +244,6 @@ void ScanDialog::showReview(const ScanResult& result) {
   table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   table_->setModel(proxy_);
   table_->setSortingEnabled(true);
-  table_->resizeColumnsToContents();
   connect(model_, &ReviewModel::checkedCountChanged, this, &ScanDialog::updateSummary);
 
   discNameEdit_->setText(fromCp1251(review_->discName));
@@ -247,6 +256,10 @@ void ScanDialog::showReview(const ScanResult& result) {
   summaryLabel_->setToolTip(problems.join(QLatin1Char('\n')));
   updateSummary();
   pages_->setCurrentIndex(1);
+  // Measured once the page is laid out in the dialog: the table's width is known then.
+  layout()->activate();
+  pages_->currentWidget()->layout()->activate();
+  fitColumns();
 }
 
 void ScanDialog::updateSummary() {
@@ -260,8 +273,44 @@ void ScanDialog::updateSummary() {
   addButton_->setEnabled(model_->checkedCount() > 0);
 }
 
+void ScanDialog::fitColumns() {
+  table_->resizeColumnsToContents();
+  QHeaderView& header = *table_->horizontalHeader();
+  const int room = table_->viewport()->width();
+  int total = 0;
+  for (int c = 0; c < ReviewModel::Columns; ++c)
+    total += header.sectionSize(c);
+  // Every column in view: the long ones (titles, paths, reasons) give up width first, down
+  // to a readable minimum each; their cells are cut in the middle, with a tooltip.
+  const int readable = header.fontMetrics().averageCharWidth() * 12;
+  for (const int c : {ReviewModel::File, ReviewModel::Title, ReviewModel::State}) {
+    if (total <= room)
+      break;
+    const int size = header.sectionSize(c);
+    const int smaller = std::max(std::min(size, readable), size - (total - room));
+    total -= size - smaller;
+    header.resizeSection(c, smaller);
+  }
+  // On a small screen every column gives up its share.
+  if (total > room && total > 0) {
+    for (int c = 0; c < ReviewModel::Columns; ++c)
+      header.resizeSection(c, header.sectionSize(c) * room / total);
+  }
+}
+
+bool ScanDialog::discFieldsFilled() const {
+  return review_ && !review_->discName.empty() && !review_->discType.empty() &&
+         !review_->quality().empty();
+}
+
+void ScanDialog::refreshError() {
+  // The complaint goes as soon as its cause does.
+  if (!statusLabel_->text().isEmpty() && discFieldsFilled())
+    statusLabel_->clear();
+}
+
 void ScanDialog::addChecked() {
-  if (review_->discName.empty() || review_->discType.empty() || review_->quality().empty()) {
+  if (!discFieldsFilled()) {
     statusLabel_->setText(qtext(messages::kMissingFields));
     return;
   }
@@ -273,6 +322,9 @@ void ScanDialog::addChecked() {
   } catch (const std::exception& e) {
     ui_.showError(e.what());
   }
+  const std::vector<std::string> lines = describeFiling(report);
+  if (!lines.empty())
+    filedSummary_ = fromUtf8(lines.front());
   ui_.showInfo(summaryOf(report));
   accept();
 }

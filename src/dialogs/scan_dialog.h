@@ -37,6 +37,9 @@ class ScanDialog : public QDialog {
   // Starts scanning; the progress page shows until the review is ready.
   void startScan(const QString& folder);
 
+  // What the add did, in one line ("Добавлено фильмов: 3"); empty until then.
+  QString filedSummary() const { return filedSummary_; }
+
   // The review's table model once the scan is done, or nullptr.
   ReviewModel* reviewModel() const { return model_; }
 
@@ -51,6 +54,9 @@ class ScanDialog : public QDialog {
   void scanFailed(const QString& message);
   void showReview(const ScanResult& result);
   void updateSummary();
+  void fitColumns();
+  bool discFieldsFilled() const;
+  void refreshError();
   void addChecked();
   void stopWorker();
 
@@ -74,6 +80,7 @@ class ScanDialog : public QDialog {
   std::shared_ptr<std::atomic<bool>> cancel_;
   std::unique_ptr<ScanReview> review_;
   ReviewModel* model_ = nullptr;
+  QString filedSummary_;
   QSortFilterProxyModel* proxy_ = nullptr;
 };
 

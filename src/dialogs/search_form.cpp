@@ -5,9 +5,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "app/control_texts.h"
 #include "app/qt_text.h"
+#include "app/shortcuts.h"
 #include "commands/main_commands.h"
 #include "dialog_look.h"
 
@@ -32,7 +34,7 @@ SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
   find->setDefault(true);
   auto* next = new QPushButton(captionOf("SpeedButton2"), this);
   next->setObjectName(QStringLiteral("SpeedButton2"));
-  next->setToolTip(hintOf("SpeedButton2"));
+  next->setToolTip(tooltipOf("SpeedButton2"));
   next->setAutoDefault(false);
 
   auto* layout = new QGridLayout(this);
@@ -47,6 +49,9 @@ SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
           [this] { commands_.SearchButton1Click(toCp1251(edit_->text())); });
   connect(next, &QPushButton::clicked, this,
           [this] { commands_.SearchButton2Click(toCp1251(edit_->text())); });
+
+  auto* nextKey = new QShortcut(shortcutOf("SpeedButton2"), this);
+  connect(nextKey, &QShortcut::activated, next, &QPushButton::click);
 
   makeFixedDialog(*this);
 }

@@ -15,6 +15,9 @@ class SearchForm : public QDialog {
  public:
   explicit SearchForm(MainCommands& commands, QWidget* parent = nullptr);
 
+  // The text searched for, which lasts from one showing to the next ("Далее" reads it).
+  QString searchText() const { return edit_->text(); }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -40,6 +40,7 @@ constexpr auto kTimeLimit = std::chrono::seconds(2);
 constexpr std::int64_t kProbeBytes = 2 << 20;
 constexpr std::int64_t kAnalyzeMicroseconds = 3 * AV_TIME_BASE;
 constexpr int kBufferBytes = 32 * 1024;
+constexpr int kFramesForRate = 5;
 // Durations and frame rates past these are damaged headers, not films.
 constexpr double kLongestFilmSeconds = 1000000;
 constexpr double kHighestFrameRate = 1000;
@@ -273,6 +274,10 @@ MediaRead readMediaFacts(const std::string& path) {
   raw->io_open = refuseNestedOpen;
   raw->probesize = kProbeBytes;
   raw->max_analyze_duration = kAnalyzeMicroseconds;
+  // The library reads 20 frames of a stream without a stated rate to estimate it; a
+  // program or transport stream's 90 kHz time stamps give the same rate from 5, and each
+  // frame read may be a frame decoded.
+  raw->fps_probe_size = kFramesForRate;
   // Recognising the format first keeps "not a film container" apart from "a damaged one".
   const AVInputFormat* recognised = nullptr;
   const int score = av_probe_input_buffer2(io.get(), &recognised, "", nullptr, 0, 1 << 20);

@@ -146,6 +146,8 @@ h1 { font-size: 20px; margin: 0 0 8px; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 thead th { background: #e4edf8; cursor: pointer; user-select: none; }
+thead th:nth-child(1) { width: 10%; }
+thead th:nth-child(2) { width: 18%; }
 thead th.asc::after { content: " \25B2"; }
 thead th.desc::after { content: " \25BC"; }
 td.n, th.n { text-align: right; }
@@ -307,6 +309,30 @@ constexpr std::string_view kScript = R"(<script>
 </script>
 )";
 
+// "name: films (size)" for each tally of one kind, on one line.
+template <typename Tallies>
+void appendTallies(std::string& out, std::string_view heading, const Tallies& tallies) {
+  out += "<p><b>";
+  out += heading;
+  out += ":</b> ";
+  bool first = true;
+  for (const Tally& t : tallies) {
+    if (t.films == 0)
+      continue;
+    if (!first)
+      out += " · ";
+    first = false;
+    if (t.name.empty()) {
+      out += "не указано";
+    } else {
+      appendHtml(out, t.name);
+    }
+    out += " — " + std::to_string(t.films) + " (" +
+           formatFixed(t.sizeMb / 1024, 2, kPageSeparator) + " ГБ)";
+  }
+  out += "</p>\n";
+}
+
 void appendCounts(std::string& out, const CatalogStats& s) {
   out += "<p id=\"counts\">Дисков: <b>" + std::to_string(s.discs) + "</b> · фильмов: <b>" +
          std::to_string(s.films) + "</b> · объём: <b>" +
@@ -328,7 +354,38 @@ void appendCounts(std::string& out, const CatalogStats& s) {
     out += ": дисков " + std::to_string(t.discs) + ", фильмов " + std::to_string(t.films) + ", " +
            formatFixed(t.sizeMb / 1024, 2, kPageSeparator) + " ГБ";
   }
+  out +=
+      "</p>\n<details id=\"figures\"><summary>Качество, кодеки, разрешение, заполнение "
+      "дисков</summary>\n";
+  appendTallies(out, "Качество", s.byQuality);
+  appendTallies(out, "Видео кодеки", s.byVideoCodec);
+  appendTallies(out, "Аудио кодеки", s.byAudioCodec);
+  appendTallies(out, "Разрешение", s.byResolution);
+  out += "<p><b>Заполнение дисков:</b> ";
+  for (std::size_t bin = 0; bin < kFillBins; ++bin) {
+    if (bin > 0)
+      out += " · ";
+    out += bin + 1 < kFillBins
+               ? std::to_string(bin * 10) + "–" + std::to_string(bin * 10 + 10) + " %"
+               : std::string("больше 100 %");
+    out += ": " + std::to_string(s.fillHistogram[bin]);
+  }
+  if (s.discsOfUnknownType > 0)
+    out += " · неизвестного типа: " + std::to_string(s.discsOfUnknownType);
   out += "</p>\n";
+  if (!s.overfull.empty()) {
+    out += "<p><b>Переполненные диски</b> (размеры фильмов, вероятно, неверны): ";
+    bool first = true;
+    for (const DiscFill& f : s.overfull) {
+      if (!first)
+        out += " · ";
+      first = false;
+      appendHtml(out, f.disc->text());
+      out += " (" + formatFixed(f.fraction() * 100, 0, kPageSeparator) + " %)";
+    }
+    out += "</p>\n";
+  }
+  out += "</details>\n";
 }
 
 }  // namespace

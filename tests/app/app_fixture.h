@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,10 @@ class ProgramFixture {
  public:
   static void setUpOnce() {
     QStandardPaths::setTestModeEnabled(true);
+    // What the program remembers between runs (window place, recent catalogs) goes to a
+    // folder of this test program's own, so that tests running side by side do not meet.
+    static QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     setUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
   }
 
@@ -26,6 +31,12 @@ class ProgramFixture {
                                                                : catalogPath);
     program_->mainForm().show();
     QVERIFY(QTest::qWaitForWindowExposed(&program_->mainForm()));
+  }
+
+  // Ends the program and starts a new one, the test's folder kept: a restart.
+  void restart(const QString& catalogPath = {}) {
+    program_.reset();
+    start(catalogPath);
   }
 
   void stop() {

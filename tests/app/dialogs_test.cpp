@@ -145,7 +145,7 @@ class DialogsTest : public QObject {
     QCOMPARE(find->text(), QStringLiteral("Искать"));
     QCOMPARE(find->toolTip(), QStringLiteral("Поиск по выражению"));
     QCOMPARE(next->text(), QStringLiteral("Далее"));
-    QCOMPARE(next->toolTip(), QStringLiteral("Искать далее"));
+    QCOMPARE(next->toolTip(), QStringLiteral("Искать далее (F3)"));  // the hint, then its key
 
     QStringList found;
     const auto current = [this] { return f_.window().treeView().currentIndex().data().toString(); };

@@ -82,7 +82,7 @@ class MainFormTest : public QObject {
   void startsWithEveryControlInPlace() {
     MainForm& window = f_.window();
     QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.4.9"));
-    QCOMPARE(window.minimumSize(), window.maximumSize());  // the user cannot resize it
+    QVERIFY(window.maximumSize().width() > window.minimumSize().width());  // resizable
     QCOMPARE(window.statusText(), f_.path(QStringLiteral("films.pkb")));
     QCOMPARE(window.model().rowCount(), 0);
     QVERIFY(f_.program().searchForm().isHidden());
@@ -129,7 +129,8 @@ class MainFormTest : public QObject {
       QWidget* widget = f_.find<QWidget>(c.name);
       QVERIFY2(widget, c.name);
       QVERIFY2(widget->isVisible(), c.name);
-      QCOMPARE(widget->toolTip(), QString::fromUtf8(c.hint));
+      // The hint as it stands; the keys of a command may follow it.
+      QCOMPARE(widget->toolTip().left(QString::fromUtf8(c.hint).size()), QString::fromUtf8(c.hint));
       if (auto* label = qobject_cast<QLabel*>(widget)) {
         QCOMPARE(label->text(), QString::fromUtf8(c.caption));
       } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -4,9 +4,12 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "app_fixture.h"
@@ -78,7 +81,8 @@ class ScanDialogTest : public QObject {
     catalog.AddToData(catalog.CurrentData);
     CatalogStore().SaveData(toUtf8(f_.path(QStringLiteral("films.pkb"))), catalog, Options{});
     f_.start();
-    QCOMPARE(f_.find<QToolButton>("ScanBtn")->toolTip(), QStringLiteral("Добавить диск целиком"));
+    QVERIFY(f_.find<QToolButton>("ScanBtn")->toolTip().startsWith(
+        QStringLiteral("Добавить диск целиком")));
     // The review starts with the quality the window's form holds.
     f_.find<QComboBox>("QualityCombo")->setCurrentText(QStringLiteral("DVD Rip"));
 
@@ -98,7 +102,7 @@ class ScanDialogTest : public QObject {
       const QList<int> checks = {Qt::Unchecked, Qt::Unchecked, Qt::Checked};
       for (int row = 0; row < 3; ++row) {
         QCOMPARE(cell(model, row, ReviewModel::File), files[row]);
-        QCOMPARE(cell(model, row, ReviewModel::State), states[row]);
+        QVERIFY(cell(model, row, ReviewModel::State).startsWith(states[row]));
         QCOMPARE(model.index(row, ReviewModel::Title).data(Qt::CheckStateRole).toInt(),
                  checks[row]);
       }
@@ -140,6 +144,7 @@ class ScanDialogTest : public QObject {
     QVERIFY(reviewed);
     QVERIFY(summary.shown);
     QCOMPARE(summary.text, QStringLiteral("Добавлено фильмов: 1"));
+    QCOMPARE(f_.window().statusText(), QStringLiteral("Добавлено фильмов: 1"));
     QCOMPARE(topLevelTexts(f_.window().model()), (QStringList{"Old", "Новый диск"}));
     const Node* disc = f_.commands().tree().topLevel(1);
     QCOMPARE(disc->childCount(), 1);
@@ -148,6 +153,63 @@ class ScanDialogTest : public QObject {
     QCOMPARE(filed.DiscType, std::string("DVD"));
     QCOMPARE(filed.Quality, std::string("DVD Rip"));
     QCOMPARE(filed.FrameCount, 9000);
+  }
+
+  void reviewShowsEveryColumnAndClearsItsComplaint() {
+    const std::string folder = toUtf8(f_.path(QStringLiteral("LONG")));
+    const QString longTitle = QStringLiteral(
+        "Очень длинное название фильма, которое никак не помещается в колонку, "
+        "и ещё немного, чтобы уж точно");
+    writeSmallAvi(folder + "/" + toUtf8(longTitle) + ".avi");
+    writeFileIn(folder + "/broken.avi", "RIFF");
+    f_.start();
+
+    bool reviewed = false;
+    chooseFolderNext(fromUtf8(folder));
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      ReviewModel& model = *dialog->reviewModel();
+      auto* table = dialog->findChild<QTableView*>(QStringLiteral("ScanTable"));
+      QHeaderView* header = table->horizontalHeader();
+
+      // Every column in view, the duration named as in the main window.
+      QCOMPARE(model.headerData(ReviewModel::Duration, Qt::Horizontal).toString(),
+               QStringLiteral("Продолжительность"));
+      for (int c = 0; c < ReviewModel::Columns; ++c) {
+        QVERIFY2(header->sectionViewportPosition(c) >= 0, qPrintable(QString::number(c)));
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <=
+                     table->viewport()->width(),
+                 qPrintable(model.headerData(c, Qt::Horizontal).toString()));
+      }
+      // The long title is cut in the middle, and its tooltip shows it whole.
+      QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
+      QCOMPARE(cell(model, 0, ReviewModel::Title), QStringLiteral("broken.avi"));
+      QCOMPARE(cell(model, 1, ReviewModel::Title, Qt::ToolTipRole), longTitle);
+
+      // A file that could not be read: its name and the reason.
+      QCOMPARE(cell(model, 0, ReviewModel::State),
+               QStringLiteral("не удалось прочитать: возможно файл используется другой "
+                              "программой или имеет неверный формат"));
+
+      // The complaint about the disc fields goes as soon as they are filled.
+      auto* quality = dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"));
+      auto* complaint = dialog->findChild<QLabel*>(QStringLiteral("ScanStatusLbl"));
+      quality->setCurrentText(QString());
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      QCOMPARE(complaint->text(),
+               QStringLiteral("Пожалуйста заполните все поля, помеченные звездочкой"));
+      QVERIFY(dialog->isVisible());
+      model.setData(model.index(1, ReviewModel::Title), QStringLiteral("Короче"));
+      QVERIFY(!complaint->text().isEmpty());  // the cause is still there
+      quality->setCurrentText(QStringLiteral("TS"));
+      QCOMPARE(complaint->text(), QString());
+      reviewed = true;
+      dialog->reject();
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+    QVERIFY(reviewed);
   }
 
   void cancelStopsTheScanMidway() {

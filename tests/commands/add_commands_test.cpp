@@ -61,8 +61,11 @@ TEST_F(AddTest, NewDiscIsAppendedLastAndItsFilmSelectedWithTheFormUncut) {
   EXPECT_EQ(r.film->imageIndex(), kFilmPicture);
   EXPECT_EQ(r.film->parent()->imageIndex(), kDiscPicture);
   EXPECT_TRUE(r.film->parent()->hasChildren());
-  // The film was selected before it had a record: the form keeps the texts as typed.
-  EXPECT_EQ(cmds.form(), typed);
+  // The film was selected before it had a record: the form keeps the texts as typed, and
+  // the tooltips show them as the new film's.
+  FormState shown = typed;
+  shown.tooltips = typed.file;
+  EXPECT_EQ(cmds.form(), shown);
   const AviInfoData& stored = *r.film->record();
   EXPECT_EQ(stored.VideoCodec, longCodec.substr(0, 24));
   EXPECT_EQ(stored.DiscName, w("В"));

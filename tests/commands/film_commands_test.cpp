@@ -20,6 +20,7 @@ TEST_F(FilmCommandsTest, ProbedFileFillsTheFileFieldsTooltipsAndCurrentData) {
   cmds.form().type = "CD";
   cmds.form().quality = "TS";
   ui.aviFiles = {path};
+  const int tooltipChanges = ui.tooltipChanges;
 
   cmds.Button5Click();
 
@@ -38,7 +39,7 @@ TEST_F(FilmCommandsTest, ProbedFileFillsTheFileFieldsTooltipsAndCurrentData) {
   EXPECT_EQ(current.FrameCount, 157500);
   EXPECT_EQ(cmds.form().file, fileTextsOf(current));
   EXPECT_EQ(cmds.form().tooltips, fileTextsOf(current));
-  EXPECT_EQ(ui.tooltipChanges, 1);
+  EXPECT_EQ(ui.tooltipChanges, tooltipChanges + 1);
   // The disc fields, the tree and its selection stay.
   EXPECT_EQ(cmds.form().cdName, "typed");
   EXPECT_EQ(cmds.form().type, "CD");
@@ -174,7 +175,7 @@ TEST_F(FilmCommandsTest, SelectingAFilmShowsItsRecordAndMakesItCurrent) {
   EXPECT_EQ(cmds.form().cdName, w("Диск"));
   EXPECT_EQ(cmds.form().type, "CD");
   EXPECT_EQ(cmds.form().quality, "TV Rip");
-  EXPECT_EQ(cmds.form().tooltips.Title, "tip");  // tooltips belong to the probe
+  EXPECT_EQ(cmds.form().tooltips, fileTextsOf(*film->record()));  // the film shown
   EXPECT_EQ(cmds.catalog().CurrentData, *film->record());
 }
 

@@ -43,14 +43,14 @@ TEST_F(ReportTest, TextReportAppendsTxtOnlyToANameWithoutExtension) {
   EXPECT_TRUE(ui.errors.empty());
 }
 
-TEST_F(ReportTest, HtmlReportAppendsHtmAndLeavesTheStatus) {
-  const std::string status = cmds.status();
+TEST_F(ReportTest, HtmlReportAppendsHtmAndSaysSo) {
   ui.reportFiles = {dir.path("page"), dir.path("page.txt")};
   cmds.CreateHtmBtnClick();
+  EXPECT_EQ(cmds.status(), "Файл - ( " + dir.path("page") + " ) был создан");
   cmds.CreateHtmBtnClick();
   EXPECT_EQ(readFile(dir.path("page.htm")), htmlReport(cmds.tree(), false));
   EXPECT_EQ(readFile(dir.path("page.txt")), htmlReport(cmds.tree(), false));
-  EXPECT_EQ(cmds.status(), status);
+  EXPECT_EQ(cmds.status(), "Файл - ( " + dir.path("page.txt") + " ) был создан");
 }
 
 TEST_F(ReportTest, TheThirdFilterWritesTheWholeCatalogAsCsvOrAsAPage) {

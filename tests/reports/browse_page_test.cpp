@@ -39,14 +39,19 @@ std::string pageOf(std::initializer_list<AviInfoData> films) {
 }
 
 TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
-  const std::string page = pageOf(
-      {film(w("<b>Диск</b> & \"1\""), "</script><script>alert('x')</script>\\\x01", w("700 МБ"))});
+  AviInfoData f =
+      film(w("<b>Диск</b> & \"1\""), "</script><script>alert('x')</script>\\\x01", w("700 МБ"));
+  f.Quality = "<i>Rip</i>";
+  const std::string page = pageOf({f});
+  // In the counts: entities.
+  EXPECT_NE(page.find("<b>Качество:</b> &lt;i&gt;Rip&lt;/i&gt; — 1"), std::string::npos);
+  EXPECT_EQ(page.find("<i>Rip"), std::string::npos);
   // In the data: markup characters as \u escapes, quotes and backslashes escaped, control
   // characters as "?".
   EXPECT_NE(page.find(R"({"discs":["\u003cb\u003eДиск\u003c/b\u003e \u0026 \"1\""],)"),
             std::string::npos);
   EXPECT_NE(page.find(R"("films":[[0,"\u003c/script\u003e\u003cscript\u003ealert(\u0027x\u0027))"
-                      R"(\u003c/script\u003e\\?","DVD Rip",)"),
+                      R"(\u003c/script\u003e\\?","\u003ci\u003eRip\u003c/i\u003e",)"),
             std::string::npos);
   EXPECT_EQ(page.find("alert('x')"), std::string::npos);
   // Exactly the page's own two script elements.
@@ -69,6 +74,13 @@ TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
                       "<b>3:30:00</b>"),
             std::string::npos);
   EXPECT_NE(page.find("<p id=\"types\">DVD: дисков 2, фильмов 2, 2,05 ГБ</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p><b>Качество:</b> DVD Rip — 2 (2,05 ГБ)</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p><b>Видео кодеки:</b> не указано — 2 (2,05 ГБ)</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p><b>Разрешение:</b> ниже 576 — 2 (2,05 ГБ)</p>"), std::string::npos);
+  // Two DVDs: 1398.5 and 700 of 4489.25 МБ, 31 % and 16 %.
+  EXPECT_NE(page.find("<p><b>Заполнение дисков:</b> 0–10 %: 0 · 10–20 %: 1 · 20–30 %: 0 · "
+                      "30–40 %: 1 · "),
+            std::string::npos);
   // Each film: disc, texts and the numbers its columns sort by (null where none).
   EXPECT_NE(page.find(R"({"discs":["Диск 1","Диск 2"],)"
                       "\n"

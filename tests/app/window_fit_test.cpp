@@ -1,0 +1,194 @@
+// The main window on the screen it is shown on: it fits inside the screen's free area at
+// every scale factor, its toolbar, command row and status bar stay in view, it can be
+// resized and maximised, and it comes back where the user left it. CTest runs this program
+// on several simulated screens (KESTROVA_TEST_SCREEN, QT_SCALE_FACTOR); run alone, it uses
+// the offscreen platform's default screen.
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWindow>
+
+#include "app_fixture.h"
+#include "catalog_view.h"
+#include "user_settings.h"
+#include "window_fit.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+// The window with its frame (title bar and borders), in the screen's coordinates.
+QRect outerRect(const QWidget& window) {
+  return window.frameGeometry();
+}
+
+// `widget`'s rectangle in the coordinates of the window's inside.
+QRect rectInWindow(const QWidget& widget) {
+  return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+}
+
+}  // namespace
+
+class WindowFitTest : public QObject {
+  Q_OBJECT
+
+  ProgramFixture f_;
+
+  QRect available() { return f_.window().screen()->availableGeometry(); }
+
+  void verifyWindowUsable() {
+    MainForm& window = f_.window();
+    QVERIFY2(available().contains(outerRect(window)),
+             qPrintable(QStringLiteral("window %1,%2 %3x%4 outside the screen's %5x%6")
+                            .arg(outerRect(window).x())
+                            .arg(outerRect(window).y())
+                            .arg(outerRect(window).width())
+                            .arg(outerRect(window).height())
+                            .arg(available().width())
+                            .arg(available().height())));
+    const QRect inside = window.rect();
+    const char* const alwaysShown[] = {"ToolBar",    "StatBar",      "DownPaneImg",
+                                       "OpenAVIBtn", "AddBtn",       "DelBtn",
+                                       "FindBtn",    "CreateTxtBtn", "CreateHtmBtn"};
+    for (const char* name : alwaysShown) {
+      auto* widget = f_.find<QWidget>(name);
+      QVERIFY2(widget && widget->isVisible(), name);
+      QVERIFY2(inside.contains(rectInWindow(*widget)), name);
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    ProgramFixture::setUpOnce();
+    UserSettings::setWindowGeometry({});
+  }
+  void cleanup() {
+    f_.stop();
+    UserSettings::setWindowGeometry({});
+  }
+
+  void fittingRulesKeepTheWholeWindowOnTheScreen() {
+    const QRect screen(0, 0, 640, 450);
+    const QMargins frame(2, 20, 2, 2);
+    struct Case {
+      const char* what;
+      QRect wanted;
+      QRect fitted;
+    };
+    const Case cases[] = {
+        {"fits already", {100, 100, 300, 200}, {100, 100, 300, 200}},
+        {"off the right and bottom", {500, 400, 300, 200}, {338, 248, 300, 200}},
+        {"title bar above the screen", {-50, -10, 300, 200}, {2, 20, 300, 200}},
+        {"larger than the screen", {-98, -138, 1474, 1174}, {2, 20, 636, 428}},
+        {"exactly the free area", {2, 20, 636, 428}, {2, 20, 636, 428}},
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(fittedGeometry(c.wanted, screen, frame), c.fitted);
+      QVERIFY2(screen.contains(c.fitted.marginsAdded(frame)), c.what);
+    }
+    QCOMPARE(fittedMinimumSize(QSize(737, 587), screen, frame), QSize(636, 428));
+    QCOMPARE(fittedMinimumSize(QSize(737, 587), QRect(0, 0, 1280, 900), frame), QSize(737, 587));
+  }
+
+  void startsInsideTheScreenWithItsControlsInView() {
+    // The simulated screen is the one asked for: the physical size over the scale factor.
+    if (const QByteArray wanted = qgetenv("KESTROVA_TEST_SCREEN"); !wanted.isEmpty()) {
+      const QList<QByteArray> wh = wanted.split('x');
+      const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                               ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                               : 1.0;
+      f_.start();
+      const QSize logical = f_.window().screen()->geometry().size();
+      QVERIFY(qAbs(logical.width() - wh[0].toInt() / scale) <= 1);
+      QVERIFY(qAbs(logical.height() - wh[1].toInt() / scale) <= 1);
+    } else {
+      f_.start();
+    }
+    MainForm& window = f_.window();
+    verifyWindowUsable();
+
+    // Resizable, and never smaller than the layout needs unless the screen is smaller.
+    QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(window.minimumWidth() <= available().width());
+    QVERIFY(window.minimumHeight() <= available().height());
+    const QSize natural = window.sizeHint();
+    const QRect outer = outerRect(window);
+    const QSize frame = outer.size() - window.size();
+    QCOMPARE(window.minimumSize(), natural.boundedTo(available().size() - frame));
+    // The panels give up width before they scroll sideways: only up and down, if at all.
+    QCOMPARE(f_.find<QScrollArea>("BodyScroll")->horizontalScrollBar()->maximum(), 0);
+    if (window.minimumSize() == natural) {
+      // The whole layout shows: nothing to scroll.
+      auto* scroll = f_.find<QScrollArea>("BodyScroll");
+      QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+  }
+
+  void growsWithTheWindowAndShrinksToTheScreen() {
+    f_.start();
+    MainForm& window = f_.window();
+    auto* tree = f_.find<QWidget>("TreeView1");
+    auto* title = f_.find<QWidget>("TitleEdit");
+    const QSize treeBefore = tree->size();
+    const int titleBefore = title->width();
+
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+    verifyWindowUsable();
+    if (window.width() > window.minimumWidth()) {
+      QVERIFY(tree->width() > treeBefore.width());
+      QVERIFY(title->width() > titleBefore);
+    }
+    if (window.height() > window.minimumHeight())
+      QVERIFY(tree->height() > treeBefore.height());
+
+    // At its smallest the window still shows its commands; the panels scroll.
+    window.showNormal();
+    QTRY_VERIFY(!window.isMaximized());
+    window.resize(window.minimumSize());
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    verifyWindowUsable();
+    auto* scroll = f_.find<QScrollArea>("BodyScroll");
+    auto* content = scroll->widget();
+    QVERIFY(scroll->viewport()->width() >= content->minimumSizeHint().width() ||
+            scroll->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(scroll->viewport()->height() >= content->minimumSizeHint().height() ||
+            scroll->verticalScrollBar()->maximum() > 0);
+  }
+
+  void comesBackWhereItWasLeftAndNeverOffScreen() {
+    f_.start();
+    const QRect screen = available();
+    const QRect outer = outerRect(f_.window());
+    const QRect inner = f_.window().geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // The smallest window, near the top left corner, as far as the screen allows.
+    const QRect left = fittedGeometry(
+        QRect(screen.topLeft() + QPoint(10, 30), f_.window().minimumSize()), screen, frame);
+    f_.window().setGeometry(left);
+    QTRY_COMPARE(f_.window().geometry(), left);
+    f_.window().hide();  // what closing does
+    f_.stop();
+
+    f_.start();
+    QCOMPARE(f_.window().geometry(), left);
+    verifyWindowUsable();
+
+    // A place remembered from a larger screen is brought back inside this one.
+    f_.window().setGeometry(QRect(screen.right() - 100, screen.bottom() - 50, 3000, 2000));
+    f_.window().hide();
+    f_.stop();
+    f_.start();
+    verifyWindowUsable();
+  }
+};
+
+QTEST_MAIN(WindowFitTest)
+#include "window_fit_test.moc"

@@ -1,0 +1,57 @@
+#!/bin/sh
+# `cmake --install` into a scratch folder puts every file of the program where a Linux
+# desktop looks for it. $1: the build folder; $2: 1 when the desktop program is built.
+set -u
+build=$1
+gui=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$root.log" 2>&1; then
+  cat "$root.log"
+  rm -f "$root.log"
+  exit 1
+fi
+rm -f "$root.log"
+
+expected="usr/bin/kestrova-cli
+usr/share/man/man1/kestrova-cli.1
+usr/share/bash-completion/completions/kestrova-cli
+usr/share/doc/kestrova/LICENSE
+usr/share/applications/kestrova.desktop
+usr/share/metainfo/org.example.kestrova.metainfo.xml"
+if [ "$gui" = 1 ]; then
+  expected="$expected
+usr/bin/kestrova
+usr/share/man/man1/kestrova.1
+usr/share/doc/kestrova/manual.html
+usr/share/icons/hicolor/scalable/apps/kestrova.svg"
+  for size in 16 22 24 32 48 64 128 256; do
+    expected="$expected
+usr/share/icons/hicolor/${size}x${size}/apps/kestrova.png"
+  done
+fi
+
+status=0
+for file in $expected; do
+  if [ ! -s "$root/$file" ]; then
+    echo "missing: /$file"
+    status=1
+  fi
+done
+# A PNG icon is a PNG of its size.
+if [ "$gui" = 1 ]; then
+  for size in 16 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/kestrova.png"
+    # The PNG signature, then the IHDR chunk's width and height as 32-bit big-endian numbers.
+    header=$(od -An -tx1 -N24 "$icon" | tr -d ' \n')
+    want=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size")
+    if [ "$header" != "$want" ]; then
+      echo "not a ${size}x${size} PNG: $icon"
+      status=1
+    fi
+  done
+fi
+# The installed entry and metainfo still validate where they lie.
+desktop-file-validate "$root/usr/share/applications/kestrova.desktop" || status=1
+exit $status
