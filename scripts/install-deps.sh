@@ -6,7 +6,7 @@ set -eu
 # KESTROVA_PACKAGES replaces the list (the fuzzing set-up uses this).
 packages="${KESTROVA_PACKAGES:-cmake make g++ pkg-config zlib1g-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-format qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
-  libavformat-dev libavcodec-dev libavutil-dev libdvdread-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libdvdread-dev
   fonts-dejavu-core xdg-utils xvfb xauth qt6-charts-dev libqt6opengl6-dev python3 chromium chromium-driver
   appstream desktop-file-utils man-db groff-base imagemagick shared-mime-info}"
 

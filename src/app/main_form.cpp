@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include "frame_strip.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include "dialogs/stats_dialog.h"
 #include "drop_target.h"
 #include "form_binding.h"
+#include "frame_strip.h"
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
@@ -162,6 +165,7 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
+  connect(&ui_, &QtUserInterface::formRefreshNeeded, this, &MainForm::refreshFrames);
 
   attachTreeView();
   connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
@@ -272,7 +276,7 @@ QToolBar* MainForm::createToolBar() {
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
-  // ScreenBtn shows its hint and does nothing.
+  connect(screen, &QToolButton::clicked, this, &MainForm::ScreenBtnClick);
   connect(stats, &QToolButton::clicked, this, &MainForm::StatsBtnClick);
   connect(dupes, &QToolButton::clicked, this, &MainForm::DupesBtnClick);
   connect(web, &QToolButton::clicked, this, [this] { run([this] { commands_.WebBtnClick(); }); });
@@ -362,6 +366,8 @@ QWidget* MainForm::createFilePane() {
   }
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
+  frameStrip_ = new FrameStrip(pane);
+  layout->addWidget(frameStrip_);
   for (QLineEdit* edit : fileEdits_)
     connect(edit, &QLineEdit::returnPressed, this, &MainForm::applyFromField);
   for (QComboBox* list : {typeCombo_, qualityCombo_})
@@ -445,6 +451,7 @@ void MainForm::refresh() {
   binding_->refresh();
   binding_->refreshTooltips();
   refreshStatus();
+  refreshFrames();
   // A film's texts can change without the tree announcing it (an apply).
   if (statsDialog_)
     statsDialog_->scheduleRefresh();
@@ -492,6 +499,20 @@ void MainForm::catalogFileTouched() {
   run([this, &reloaded] { reloaded = commands_.reloadIfChangedOnDisk(); });
   if (reloaded)
     emit catalogLoaded();
+}
+
+void MainForm::refreshFrames() {
+  QStringList paths;
+  for (const std::string& p : commands_.formFilmFrames())
+    paths.append(QString::fromStdString(p));
+  frameStrip_->showFrames(paths);
+}
+
+void MainForm::ScreenBtnClick() {
+  // Taking frames reads the film; a long one takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  run([this] { commands_.ScreenBtnClick(); });
+  QApplication::restoreOverrideCursor();
 }
 
 void MainForm::refreshStatus() {

@@ -23,6 +23,7 @@ class ApplyControl;
 class CatalogModel;
 class CatalogView;
 class FormBinding;
+class FrameStrip;
 class OptionsForm;
 class QtUserInterface;
 class SearchForm;
@@ -51,6 +52,7 @@ class MainForm : public QMainWindow {
   // The statistics window while it is open, else nullptr.
   StatsDialog* statsDialog() const;
   CatalogView& treeView() { return *treeView_; }
+  FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
 
   // Opens `path` as "Открыть файл данных" does with it chosen (a recent or dropped catalog).
@@ -93,6 +95,7 @@ class MainForm : public QMainWindow {
   void attachTreeView();
   void refresh();
   void refreshStatus();
+  void refreshFrames();
   void viewSelectionChanged();
   void treeSelectionChanged(const QModelIndex& index);
 
@@ -104,6 +107,7 @@ class MainForm : public QMainWindow {
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
+  void ScreenBtnClick();
   void StatsBtnClick();
   void DupesBtnClick();
 
@@ -115,6 +119,7 @@ class MainForm : public QMainWindow {
   CatalogView* treeView_ = nullptr;
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
+  FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QWidget* treePane_ = nullptr;

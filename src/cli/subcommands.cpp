@@ -16,6 +16,7 @@ int runAdd(const Args& args, CliIo& io);
 int runReport(const Args& args, CliIo& io);
 int runScan(const Args& args, CliIo& io);
 int runFind(const Args& args, CliIo& io);
+int runFrames(const Args& args, CliIo& io);
 int runStats(const Args& args, CliIo& io);
 int runDupes(const Args& args, CliIo& io);
 
@@ -60,6 +61,12 @@ constexpr std::array kSubcommands{
                "  --dry-run           только показать, что будет добавлено\n",
                runScan, true},
     Subcommand{"find", "find КАТАЛОГ ТЕКСТ — найти диски и фильмы по части названия", "", runFind},
+    Subcommand{"frames",
+               "frames КАТАЛОГ ФАЙЛ… | frames КАТАЛОГ --prune [--dry-run] — кадры фильмов "
+               "рядом с каталогом",
+               "  --prune    убрать кадры фильмов, которых нет в каталоге\n"
+               "  --dry-run  только показать, что будет убрано\n",
+               runFrames, true},
     Subcommand{"stats", "stats [--json] КАТАЛОГ — объём, время, типы дисков, кодеки, заполнение",
                "  --json   вывести в формате JSON\n", runStats},
     Subcommand{"dupes", "dupes [--json] КАТАЛОГ — фильмы, записанные на нескольких дисках",

@@ -17,8 +17,12 @@ void MainCommands::Button5Click() {
     return;
   }
   try {
-    if (!ReadAviInfo(*path))
+    if (!ReadAviInfo(*path)) {
       ui_.showError(probeFailureMessage(ProbeResult{}, *path));
+    } else {
+      lastOpenedFilm_ = *path;
+      lastOpenedTexts_ = form_.file;
+    }
   } catch (const ProbeArithmeticError& e) {
     ui_.showError(e.what());
   }

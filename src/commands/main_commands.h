@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
@@ -119,6 +120,14 @@ class MainCommands {
   void CreateTxtBtnClick();
   void CreateHtmBtnClick();
 
+  // Film frames. "Сделать скриншоты" takes the frames of the film whose file "Открыть AVI"
+  // opened last and keeps them beside the catalog, under the film the form shows.
+  void ScreenBtnClick();
+  // The file "Открыть AVI" opened last (UTF-8); empty when none.
+  const std::string& lastOpenedFilm() const { return lastOpenedFilm_; }
+  // The frame files of the film the form shows, in order; none when it has no frames.
+  std::vector<std::string> formFilmFrames() const;
+
   // The toolbar's web buttons.
   void WebBtnClick();
   void AboutBtnClick();
@@ -158,6 +167,8 @@ class MainCommands {
   std::uint64_t savedChanges_ = 0;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
+  std::string lastOpenedFilm_;
+  FileTexts lastOpenedTexts_;  // as the probe gave them
   char decimalSeparator_ = '.';
   TextCollation reportCollation_;
   ReportSortKey reportSortKey_;

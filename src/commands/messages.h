@@ -74,4 +74,11 @@ inline constexpr std::string_view kSaveElsewhereSuffix = "». Сохранить
 inline constexpr std::string_view kPartialLoadPrefix = "Файл каталога ";
 inline constexpr std::string_view kPartialLoadSuffix = " прочитан не полностью";
 
+// Film frames ("Сделать скриншоты").
+inline constexpr std::string_view kNoFilmForFrames =
+    "Сначала откройте видеофайл кнопкой «Открыть AVI»: кадры снимаются с файла фильма";
+inline constexpr std::string_view kFramesFailedPrefix = "Кадры не сняты с файла ";
+inline constexpr std::string_view kFramesTakenPrefix = "Кадры сохранены в папке ( ";
+inline constexpr std::string_view kFramesTakenSuffix = " )";
+
 }  // namespace kestrova::messages

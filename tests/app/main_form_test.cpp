@@ -554,7 +554,6 @@ class MainFormTest : public QObject {
     }
     click("WebBtn");
     click("AboutBtn");
-    click("ScreenBtn");  // does nothing
     for (const char* scheme : {"https", "http", "file"}) {
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }

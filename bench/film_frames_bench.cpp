@@ -1,0 +1,82 @@
+// Taking the six frames of a film: a 720p H.264 film of two minutes with a key frame every
+// ten seconds, made once by ffmpeg in the temporary folder. Six frames must take under
+// 150 ms of CPU; the frames of 100 such films (hard links to one file) under 20 s.
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "probe/film_frames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolder = fs::temp_directory_path() / "kestrova-frames-bench";
+const fs::path kFilm = kFolder / "film-720p.mkv";
+
+// The film, made on first use; empty when ffmpeg is missing or fails.
+std::string film() {
+  static const std::string path = [] {
+    if (fs::exists(kFilm))
+      return kFilm.string();
+    fs::create_directories(kFolder);
+    const fs::path partial = kFolder / "partial.mkv";
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=120 "
+        "-f lavfi -i sine=frequency=440:duration=120 -c:v libx264 -preset ultrafast -crf 28 "
+        "-g 250 -c:a aac -b:a 96k '" +
+        partial.string() + "'";
+    if (std::system(command.c_str()) != 0)
+      return std::string();
+    fs::rename(partial, kFilm);
+    return kFilm.string();
+  }();
+  return path;
+}
+
+void BM_SixFramesOf720pFilm(benchmark::State& state) {
+  const std::string path = film();
+  if (path.empty()) {
+    state.SkipWithError("ffmpeg could not make the film (Debian: ffmpeg)");
+    return;
+  }
+  for (auto _ : state) {
+    const kestrova::FilmFrames r = kestrova::takeFilmFrames(path);
+    if (!r.ok())
+      state.SkipWithError(r.problem.c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["target_cpu_ms"] = 150;
+}
+BENCHMARK(BM_SixFramesOf720pFilm)->Unit(benchmark::kMillisecond);
+
+void BM_FramesOfHundredFilms(benchmark::State& state) {
+  const std::string path = film();
+  if (path.empty()) {
+    state.SkipWithError("ffmpeg could not make the film (Debian: ffmpeg)");
+    return;
+  }
+  const fs::path shelf = kFolder / "shelf";
+  fs::create_directories(shelf);
+  std::vector<std::string> films;
+  for (int i = 0; i < 100; ++i) {
+    const fs::path link = shelf / ("film-" + std::to_string(i) + ".mkv");
+    if (!fs::exists(link))
+      fs::create_hard_link(path, link);
+    films.push_back(link.string());
+  }
+  for (auto _ : state) {
+    for (const std::string& f : films)
+      benchmark::DoNotOptimize(kestrova::takeFilmFrames(f));
+  }
+  state.counters["target_s"] = 20;
+}
+BENCHMARK(BM_FramesOfHundredFilms)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

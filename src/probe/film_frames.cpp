@@ -1,0 +1,461 @@
+// Decodes key frames with FFmpeg's libraries, scales them with libswscale and encodes
+// them with the library's JPEG encoder. Beside the header reader, the only file that
+// uses the libraries.
+#include "probe/film_frames.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace kestrova {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Opening the file, and the search for each frame, must each end within this.
+constexpr auto kStepLimit = std::chrono::seconds(2);
+constexpr int kBufferBytes = 64 * 1024;
+// A frame search gives up after this many packets or key frames: a film whose key frames
+// are this far apart, or this many black ones in a row, gives the best it has seen.
+constexpr int kMostPacketsPerFrame = 4000;
+constexpr int kMostKeyFramesPerFrame = 12;
+// The spread of brightness (standard deviation of luma, 0–255) below which a frame is
+// taken as black or of one colour: fades, title cards, blank credits.
+constexpr double kPlainFrameSpread = 10.0;
+constexpr int kLargestSide = 16384;
+// JPEG quality on the library's 2 (best) … 31 scale: small thumbnails that still read.
+constexpr int kJpegQuality = 5;
+// The library's demuxers a film may be read with (AVI included: its frames are decoded
+// here, while its header is read by our own rules).
+constexpr const char* kDecodedDemuxers = "avi,matroska,mov,mpeg,mpegts,mpegvideo,asf,ogg,flv,rm";
+
+struct Source {
+  int fd = -1;
+  std::int64_t position = 0;
+  Clock::time_point deadline;
+
+  bool expired() const { return Clock::now() > deadline; }
+  void startStep() { deadline = Clock::now() + kStepLimit; }
+};
+
+int readPacket(void* opaque, std::uint8_t* buffer, int size) {
+  auto* s = static_cast<Source*>(opaque);
+  if (s->expired())
+    return AVERROR_EXIT;
+  for (;;) {
+    const ssize_t n = ::pread(s->fd, buffer, static_cast<std::size_t>(size), s->position);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return AVERROR(errno);
+    if (n == 0)
+      return AVERROR_EOF;
+    s->position += n;
+    return static_cast<int>(n);
+  }
+}
+
+std::int64_t seekTo(void* opaque, std::int64_t offset, int whence) {
+  auto* s = static_cast<Source*>(opaque);
+  struct stat st {};
+  if (whence & AVSEEK_SIZE)
+    return ::fstat(s->fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : AVERROR(errno);
+  whence &= ~AVSEEK_FORCE;
+  std::int64_t base = 0;
+  if (whence == SEEK_CUR) {
+    base = s->position;
+  } else if (whence == SEEK_END) {
+    if (::fstat(s->fd, &st) != 0)
+      return AVERROR(errno);
+    base = st.st_size;
+  } else if (whence != SEEK_SET) {
+    return AVERROR(EINVAL);
+  }
+  if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
+    return AVERROR(EINVAL);
+  s->position = base + offset;
+  return s->position;
+}
+
+int interrupted(void* opaque) {
+  return static_cast<const Source*>(opaque)->expired() ? 1 : 0;
+}
+
+// A film never needs other files or addresses named inside it.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+struct IoContextFree {
+  void operator()(AVIOContext* io) const {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct FormatClose {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+
+template <typename T>
+T* allocated(T* p) {
+  if (!p)
+    throw std::bad_alloc();
+  return p;
+}
+
+void quietLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+std::string openProblem(int error) {
+  switch (error) {
+    case ENOENT:
+      return "файл не найден";
+    case EACCES:
+    case EPERM:
+      return "нет доступа к файлу";
+    default:
+      return std::string("ошибка чтения (") + std::strerror(error) + ")";
+  }
+}
+
+double durationOf(const AVFormatContext& f) {
+  if (f.duration != AV_NOPTS_VALUE && f.duration > 0)
+    return static_cast<double>(f.duration) / AV_TIME_BASE;
+  double longest = 0;
+  for (unsigned i = 0; i < f.nb_streams; ++i) {
+    const AVStream* st = f.streams[i];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+      longest = std::max(longest, static_cast<double>(st->duration) * av_q2d(st->time_base));
+  }
+  return longest;
+}
+
+// The scaled picture: 4:2:0 at full range, which is what JPEG holds.
+struct Picture {
+  FramePtr frame;
+  double spread = 0;   // standard deviation of its luma
+  double seconds = 0;  // from the start of the film
+};
+
+double lumaSpread(const AVFrame& f) {
+  double sum = 0, squares = 0;
+  for (int y = 0; y < f.height; ++y) {
+    const std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
+    for (int x = 0; x < f.width; ++x) {
+      sum += row[x];
+      squares += static_cast<double>(row[x]) * row[x];
+    }
+  }
+  const double n = static_cast<double>(f.width) * f.height;
+  const double mean = sum / n;
+  return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+class FrameTaker {
+ public:
+  FrameTaker(AVFormatContext& format, Source& source) : format_(format), source_(source) {}
+
+  // The problem, or empty when the decoder is ready.
+  std::string open() {
+    const int index = av_find_best_stream(&format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+      return "в файле нет видео";
+    stream_ = format_.streams[index];
+    const AVCodecParameters& p = *stream_->codecpar;
+    if (p.width <= 0 || p.height <= 0 || p.width > kLargestSide || p.height > kLargestSide)
+      return "размер кадра не указан";
+    const AVCodec* codec = avcodec_find_decoder(p.codec_id);
+    if (!codec)
+      return std::string("нет декодера для ") + avcodec_get_name(p.codec_id);
+    decoder_.reset(allocated(avcodec_alloc_context3(codec)));
+    if (avcodec_parameters_to_context(decoder_.get(), &p) < 0)
+      return "параметры видео повреждены";
+    // Only key frames are ever shown: the decoder skips the rest, and one thread keeps
+    // its memory small while the scan runs several films at once.
+    decoder_->skip_frame = AVDISCARD_NONKEY;
+    decoder_->thread_count = 1;
+    if (avcodec_open2(decoder_.get(), codec, nullptr) < 0)
+      return "видео не декодируется";
+    packet_.reset(allocated(av_packet_alloc()));
+    decoded_.reset(allocated(av_frame_alloc()));
+    return {};
+  }
+
+  // The frame at `fraction` of `seconds`, or nothing when the film gives none there.
+  std::optional<Picture> frameAt(double fraction, double seconds) {
+    const AVRational tb = stream_->time_base;
+    std::int64_t target = av_rescale_q(static_cast<std::int64_t>(fraction * seconds * 1e6),
+                                       AVRational{1, 1000000}, tb);
+    if (stream_->start_time != AV_NOPTS_VALUE)
+      target += stream_->start_time;
+    source_.startStep();
+    // The first key frame at or after the point. Near the end there may be none, and a
+    // key frame before it stands in: some demuxers (MPEG program streams) guess positions
+    // from the bit rate, so the search steps back further when the first guess finds
+    // nothing.
+    if (avformat_seek_file(&format_, stream_->index, target, target, INT64_MAX, 0) >= 0) {
+      if (auto p = search())
+        return p;
+    }
+    for (const double back : {0.0, 2.0, 10.0, seconds}) {
+      const std::int64_t earlier = std::max<std::int64_t>(
+          target - av_rescale_q(static_cast<std::int64_t>(back * 1e6), AVRational{1, 1000000}, tb),
+          stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0);
+      source_.startStep();
+      if (avformat_seek_file(&format_, stream_->index, INT64_MIN, earlier, earlier, 0) < 0)
+        continue;
+      if (auto p = search())
+        return p;
+      if (source_.expired())
+        break;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Reads on from the demuxer's position to the first key frame that is not plain; keeps
+  // the liveliest plain one in case no other comes.
+  std::optional<Picture> search() {
+    avcodec_flush_buffers(decoder_.get());
+    std::optional<Picture> best;
+    int keyFrames = 0;
+    bool draining = false;
+    for (int packets = 0; packets < kMostPacketsPerFrame && !source_.expired(); ++packets) {
+      if (!draining) {
+        const int read = av_read_frame(&format_, packet_.get());
+        if (read < 0) {
+          draining = true;
+          avcodec_send_packet(decoder_.get(), nullptr);
+        } else {
+          const bool wanted =
+              packet_->stream_index == stream_->index && (packet_->flags & AV_PKT_FLAG_KEY);
+          if (wanted)
+            avcodec_send_packet(decoder_.get(), packet_.get());
+          av_packet_unref(packet_.get());
+          if (!wanted)
+            continue;
+        }
+      }
+      int got;
+      while ((got = avcodec_receive_frame(decoder_.get(), decoded_.get())) == 0) {
+        const bool key = decoded_->key_frame || decoded_->pict_type == AV_PICTURE_TYPE_I;
+        std::optional<Picture> p;
+        if (key && !(decoded_->flags & AV_FRAME_FLAG_CORRUPT))
+          p = scaled(*decoded_);
+        av_frame_unref(decoded_.get());
+        if (!p)
+          continue;
+        if (p->spread >= kPlainFrameSpread)
+          return p;
+        if (!best || p->spread > best->spread)
+          best = std::move(p);
+        if (++keyFrames >= kMostKeyFramesPerFrame)
+          return best;
+      }
+      if (draining && got != AVERROR(EAGAIN))
+        break;
+    }
+    return best;
+  }
+
+  std::optional<Picture> scaled(const AVFrame& in) {
+    if (in.width <= 0 || in.height <= 0 || in.width > kLargestSide || in.height > kLargestSide)
+      return std::nullopt;
+    AVRational sar = av_guess_sample_aspect_ratio(&format_, stream_, const_cast<AVFrame*>(&in));
+    if (sar.num <= 0 || sar.den <= 0)
+      sar = {1, 1};
+    // Height for the display aspect (stored width × pixel aspect : stored height), even
+    // for 4:2:0, and within reason for a damaged aspect.
+    const double shownWidth = static_cast<double>(in.width) * sar.num / sar.den;
+    int height = static_cast<int>(std::lround(kFrameWidth * in.height / shownWidth / 2)) * 2;
+    height = std::clamp(height, 2, 4 * kFrameWidth);
+    scaler_.reset(sws_getCachedContext(scaler_.release(), in.width, in.height,
+                                       static_cast<AVPixelFormat>(in.format), kFrameWidth, height,
+                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler_)
+      return std::nullopt;
+    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    sws_setColorspaceDetails(scaler_.get(), coefficients,
+                             in.color_range == AVCOL_RANGE_JPEG ? 1 : 0, coefficients, 1, 0,
+                             1 << 16, 1 << 16);
+    Picture out{FramePtr(allocated(av_frame_alloc())), 0};
+    out.frame->format = AV_PIX_FMT_YUV420P;
+    out.frame->width = kFrameWidth;
+    out.frame->height = height;
+    out.frame->color_range = AVCOL_RANGE_JPEG;
+    if (av_frame_get_buffer(out.frame.get(), 0) < 0)
+      throw std::bad_alloc();
+    if (sws_scale(scaler_.get(), in.data, in.linesize, 0, in.height, out.frame->data,
+                  out.frame->linesize) != height)
+      return std::nullopt;
+    out.spread = lumaSpread(*out.frame);
+    std::int64_t pts = in.best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE) {
+      if (stream_->start_time != AV_NOPTS_VALUE)
+        pts -= stream_->start_time;
+      out.seconds = std::max(0.0, static_cast<double>(pts) * av_q2d(stream_->time_base));
+    }
+    return out;
+  }
+
+  AVFormatContext& format_;
+  Source& source_;
+  AVStream* stream_ = nullptr;
+  CodecPtr decoder_;
+  PacketPtr packet_;
+  FramePtr decoded_;
+  std::unique_ptr<SwsContext, ScalerFree> scaler_;
+};
+
+std::optional<std::string> jpegOf(const AVFrame& picture) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  if (!codec)
+    return std::nullopt;
+  const CodecPtr encoder(allocated(avcodec_alloc_context3(codec)));
+  encoder->width = picture.width;
+  encoder->height = picture.height;
+  encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+  encoder->color_range = AVCOL_RANGE_JPEG;
+  encoder->time_base = {1, 25};
+  encoder->flags |= AV_CODEC_FLAG_QSCALE;
+  encoder->global_quality = FF_QP2LAMBDA * kJpegQuality;
+  encoder->thread_count = 1;
+  // Full-range 4:2:0 is what JPEG holds; older libraries call it "unofficial" unless the
+  // deprecated YUVJ format is used.
+  encoder->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
+  if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
+    return std::nullopt;
+  const FramePtr frame(allocated(av_frame_clone(&picture)));
+  frame->quality = encoder->global_quality;
+  frame->pict_type = AV_PICTURE_TYPE_I;
+  if (avcodec_send_frame(encoder.get(), frame.get()) < 0)
+    return std::nullopt;
+  const PacketPtr packet(allocated(av_packet_alloc()));
+  if (avcodec_receive_packet(encoder.get(), packet.get()) < 0)
+    return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(packet->data),
+                     static_cast<std::size_t>(packet->size));
+}
+
+}  // namespace
+
+FilmFrames takeFilmFrames(const std::string& path) {
+  quietLibrary();
+  FilmFrames out;
+  const FileCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+    out.problem = openProblem(errno);
+    return out;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    out.problem = S_ISDIR(st.st_mode) ? "это папка, а не видеофайл" : "это не обычный файл";
+    return out;
+  }
+  if (st.st_size == 0) {
+    out.problem = "файл пуст";
+    return out;
+  }
+
+  Source source{file.fd, 0, {}};
+  source.startStep();
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+  if (!buffer)
+    throw std::bad_alloc();
+  const std::unique_ptr<AVIOContext, IoContextFree> io(
+      avio_alloc_context(buffer, kBufferBytes, 0, &source, readPacket, nullptr, seekTo));
+  if (!io) {
+    av_free(buffer);
+    throw std::bad_alloc();
+  }
+  AVFormatContext* raw = allocated(avformat_alloc_context());
+  raw->pb = io.get();
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  raw->interrupt_callback = {interrupted, &source};
+  raw->io_open = refuseNestedOpen;
+  raw->probesize = 2 << 20;
+  raw->max_analyze_duration = 3 * AV_TIME_BASE;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kDecodedDemuxers, 0);
+  const int opened = avformat_open_input(&raw, nullptr, nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    out.problem =
+        opened == AVERROR_EXIT ? "файл не прочитан за 2 с" : "это не видеофайл известного формата";
+    return out;
+  }
+  const std::unique_ptr<AVFormatContext, FormatClose> format(raw);
+  if (avformat_find_stream_info(format.get(), nullptr) < 0 || source.expired()) {
+    out.problem = source.expired() ? "файл не прочитан за 2 с" : "заголовок повреждён";
+    return out;
+  }
+  const double seconds = durationOf(*format);
+  if (!(seconds > 0) || !std::isfinite(seconds)) {
+    out.problem = "продолжительность не указана";
+    return out;
+  }
+
+  FrameTaker taker(*format, source);
+  if (std::string problem = taker.open(); !problem.empty()) {
+    out.problem = std::move(problem);
+    return out;
+  }
+  for (const int percent : kFramePercents) {
+    const std::optional<Picture> picture = taker.frameAt(percent / 100.0, seconds);
+    std::optional<std::string> jpeg;
+    if (picture)
+      jpeg = jpegOf(*picture->frame);
+    if (!jpeg) {
+      out.frames.clear();
+      out.problem = source.expired() ? "кадр на " + std::to_string(percent) + " % не найден за 2 с"
+                                     : "кадр на " + std::to_string(percent) + " % не декодируется";
+      return out;
+    }
+    out.frames.push_back(
+        {picture->frame->width, picture->frame->height, picture->seconds, std::move(*jpeg)});
+  }
+  return out;
+}
+
+}  // namespace kestrova

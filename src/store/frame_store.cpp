@@ -1,0 +1,160 @@
+#include "store/frame_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+
+#include "catalog/catalog_tree.h"
+#include "store/atomic_file.h"
+#include "store/catalog_paths.h"
+
+namespace kestrova {
+namespace {
+
+constexpr std::size_t kKeyLength = 16;
+constexpr int kMostFrames = 99;
+
+// A text as a save and a load give it back: the writer puts a blank for a zero byte and
+// a line break, the reader trims blanks and control characters at both ends.
+std::string_view readBack(std::string_view text, std::string& scratch) {
+  scratch.assign(text);
+  for (char& c : scratch)
+    if (c == '\0' || c == '\r' || c == '\n')
+      c = ' ';
+  std::string_view v = scratch;
+  while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20)
+    v.remove_prefix(1);
+  while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20)
+    v.remove_suffix(1);
+  return v;
+}
+
+// 64-bit FNV-1a: stable across builds and machines, unlike std::hash.
+void mix(std::uint64_t& h, unsigned char byte) {
+  h ^= byte;
+  h *= 0x100000001b3ULL;
+}
+
+bool isKey(std::string_view s) {
+  return s.size() == kKeyLength && std::all_of(s.begin(), s.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// The key of a frame file's name "<key>-<n>.jpg", or empty for any other name.
+std::string_view keyOfFrameFile(std::string_view name) {
+  if (name.size() < kKeyLength + 6 || name.substr(kKeyLength, 1) != "-" || !name.ends_with(".jpg"))
+    return {};
+  const std::string_view number = name.substr(kKeyLength + 1, name.size() - kKeyLength - 5);
+  if (number.empty() || number.size() > 2 || number.front() == '0' ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  const std::string_view key = name.substr(0, kKeyLength);
+  return isKey(key) ? key : std::string_view{};
+}
+
+void makeFolder(const std::string& folder) {
+  const std::string what = "Не удалось создать папку кадров";
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    throw StoreError(fileErrorMessage(what, folder, errno));
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0)
+    throw StoreError(fileErrorMessage(what, folder, errno));
+  if (!S_ISDIR(st.st_mode))
+    throw StoreError(what + " «" + folder + "»: это не папка");
+}
+
+}  // namespace
+
+std::string framesFolderOf(std::string_view catalogPath) {
+  return replaceExtension(catalogPath, ".frames");
+}
+
+std::string filmFramesKey(const FileTexts& film) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  std::string scratch;
+  for (const std::string* text :
+       {&film.Title, &film.FileSize, &film.Duration, &film.FrameSize, &film.FourCC,
+        &film.VideoCodec, &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp}) {
+    const std::string_view v = readBack(*text, scratch);
+    // The length first, so that ("ab", "c") and ("a", "bc") differ.
+    for (int shift = 0; shift < 64; shift += 8)
+      mix(h, static_cast<unsigned char>(static_cast<std::uint64_t>(v.size()) >> shift));
+    for (const char c : v)
+      mix(h, static_cast<unsigned char>(c));
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key(kKeyLength, '0');
+  for (std::size_t i = 0; i < kKeyLength; ++i)
+    key[kKeyLength - 1 - i] = kHex[(h >> (4 * i)) & 0xF];
+  return key;
+}
+
+std::string frameFileName(std::string_view key, int number) {
+  return std::string(key) + "-" + std::to_string(number) + ".jpg";
+}
+
+void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
+                    const std::vector<std::string>& jpegs) {
+  const std::string folder = framesFolderOf(catalogPath);
+  makeFolder(folder);
+  const std::string key = filmFramesKey(film);
+  for (std::size_t i = 0; i < jpegs.size() && i < kMostFrames; ++i)
+    writeFileAtomically(folder + "/" + frameFileName(key, static_cast<int>(i) + 1), jpegs[i]);
+}
+
+std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film) {
+  const std::string folder = framesFolderOf(catalogPath);
+  const std::string key = filmFramesKey(film);
+  std::vector<std::string> paths;
+  for (int n = 1; n <= kMostFrames; ++n) {
+    std::string path = folder + "/" + frameFileName(key, n);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      break;
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree) {
+  std::set<std::string, std::less<>> keys;
+  for (const Node* n = tree.first(); n; n = n->next())
+    if (const AviInfoData* r = n->record())
+      keys.insert(filmFramesKey(fileTextsOf(*r)));
+  std::vector<std::string> orphans;
+  std::error_code ec;
+  const std::filesystem::path folder = framesFolderOf(catalogPath);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string_view key = keyOfFrameFile(name);
+    if (key.empty() || keys.contains(key) || !it->is_regular_file(ec))
+      continue;
+    orphans.push_back(it->path().string());
+  }
+  std::sort(orphans.begin(), orphans.end());
+  return orphans;
+}
+
+std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
+                                     bool dryRun) {
+  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
+  if (dryRun)
+    return orphans;
+  std::string failure;
+  for (const std::string& path : orphans) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && failure.empty())
+      failure = fileErrorMessage("Не удалось удалить кадр", path, errno);
+  }
+  if (!failure.empty())
+    throw StoreError(failure);
+  return orphans;
+}
+
+}  // namespace kestrova

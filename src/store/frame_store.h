@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/avi_info_data.h"
+
+namespace kestrova {
+
+class CatalogTree;
+
+// The frames of a catalog's films live beside it, in a folder named after it
+// (films.pkb → films.frames/), one JPEG file per frame: "<key>-<n>.jpg", n from 1. The
+// catalog file itself holds no trace of them, so other programs read it as before.
+
+// The folder of the catalog at `catalogPath`: its extension replaced by ".frames".
+std::string framesFolderOf(std::string_view catalogPath);
+
+// Sixteen hex digits naming a film's frames: a hash of its ten file texts (the texts that
+// make two records the same film, except the user's rip quality) as the catalog file
+// gives them back, so the key survives a save and a load.
+std::string filmFramesKey(const FileTexts& film);
+
+// "<key>-<number>.jpg"
+std::string frameFileName(std::string_view key, int number);
+
+// Writes the film's frames into the catalog's frames folder (made when missing), each
+// written beside and renamed over its name, so a reader or a second writer never sees
+// half a picture. Throws StoreError.
+void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
+                    const std::vector<std::string>& jpegs);
+
+// Paths of the film's frames, in order, as far as they exist.
+std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film);
+
+// The frame files in the catalog's frames folder whose film is not in `tree`, sorted.
+// Files not named like frames are never counted.
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree);
+
+// Removes the orphan frames (nothing with `dryRun`) and returns their paths. Throws
+// StoreError for a file that could not be removed, after trying the rest.
+std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
+                                     bool dryRun);
+
+}  // namespace kestrova

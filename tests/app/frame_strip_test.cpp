@@ -1,0 +1,86 @@
+// "Сделать скриншоты" and the strip of frames under the file fields, driven as a user does:
+// the frames of an opened film appear as thumbnails, a click shows one at full size, the
+// arrow keys step through them and Esc closes the viewer.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app_fixture.h"
+#include "frame_strip.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+class FrameStripTest : public QObject {
+  Q_OBJECT
+
+  ProgramFixture f_;
+
+  void click(const char* name) {
+    auto* button = f_.find<QAbstractButton>(name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void openFilm(const QString& path) {
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    click("OpenAVIBtn");
+  }
+  FrameViewer* viewer() { return f_.window().findChild<FrameViewer*>(); }
+
+ private slots:
+  void initTestCase() { ProgramFixture::setUpOnce(); }
+  void init() { f_.start(); }
+  void cleanup() { f_.stop(); }
+
+  void withoutAnOpenedFilmTheButtonSaysSo() {
+    BoxSeen seen;
+    answerNextBox(QMessageBox::Ok, &seen);
+    click("ScreenBtn");
+    QVERIFY(seen.shown);
+    QVERIFY2(seen.text.contains(QStringLiteral("Открыть AVI")), qPrintable(seen.text));
+    QVERIFY(!f_.window().frameStrip().isVisible());
+  }
+
+  void framesOfTheOpenedFilmShowAsAStripAndAtFullSize() {
+    openFilm(QStringLiteral(KESTROVA_TEST_DATA "/frames/h264_aac.mkv"));
+    FrameStrip& strip = f_.window().frameStrip();
+    QVERIFY(!strip.isVisible());
+    click("ScreenBtn");
+    QVERIFY(strip.isVisible());
+    QCOMPARE(strip.paths().size(), 6);
+    for (int i = 1; i <= 6; ++i) {
+      auto* thumb = strip.findChild<QToolButton*>(QStringLiteral("Frame%1").arg(i));
+      QVERIFY(thumb);
+      QVERIFY(!thumb->icon().isNull());
+    }
+    QVERIFY(f_.window().statusText().startsWith(QStringLiteral("Кадры сохранены")));
+
+    QTest::mouseClick(strip.findChild<QToolButton*>(QStringLiteral("Frame3")), Qt::LeftButton);
+    QTRY_VERIFY(viewer() && viewer()->isVisible());
+    QCOMPARE(viewer()->index(), 2);
+    const auto* picture = viewer()->findChild<QLabel*>(QStringLiteral("FramePicture"));
+    QCOMPARE(picture->pixmap().size(), QSize(320, 240));
+    QTest::keyClick(viewer(), Qt::Key_Right);
+    QCOMPARE(viewer()->index(), 3);
+    for (int i = 0; i < 8; ++i)
+      QTest::keyClick(viewer(), Qt::Key_Left);
+    QCOMPARE(viewer()->index(), 0);
+    QTest::keyClick(viewer(), Qt::Key_Escape);
+    QTRY_VERIFY(!viewer());
+
+    // A form emptied shows no frames; the film's frames stay on disk.
+    f_.commands().SetVariables();
+    click("FileSaveBtn");
+    QVERIFY(!strip.isVisible());
+    QCOMPARE(QDir(f_.path(QStringLiteral("films.frames"))).entryList(QDir::Files).size(), 6);
+  }
+};
+
+QTEST_MAIN(FrameStripTest)
+#include "frame_strip_test.moc"
