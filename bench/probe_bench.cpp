@@ -104,30 +104,22 @@ const SampleFolder& sampleFolder() {
   return folder;
 }
 
-void BM_ProbeThousandFiles(benchmark::State& state) {
-  const auto& files = sampleFolder().files();
-  for (auto _ : state) {
-    for (const auto& f : files) {
-      const kestrova::ProbeResult r = kestrova::probeAviFile(f);
-      if (!r.ok())
-        state.SkipWithError("a sample file did not probe");
-      benchmark::DoNotOptimize(r);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
-  state.counters["per_file"] = benchmark::Counter(
-      static_cast<double>(files.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+kestrova::ProbeResult probeAvi(const std::string& path) {
+  return kestrova::probeAviFile(path);
 }
-BENCHMARK(BM_ProbeThousandFiles)->Unit(benchmark::kMillisecond);
 
-// The same files through probeFilm, which picks the AVI rules by the name: the cost of
-// choosing the rules, next to the AVI probe alone above.
-void BM_ProbeThousandFilesByName(benchmark::State& state) {
+kestrova::ProbeResult probeByName(const std::string& path) {
+  return kestrova::probeFilm(path);
+}
+
+// The 1,000 files through `probe`: the AVI probe alone, and probeFilm, which picks the AVI
+// rules by the name; the difference is the cost of choosing the rules.
+void BM_ProbeThousandFiles(benchmark::State& state,
+                           kestrova::ProbeResult (*probe)(const std::string&)) {
   const auto& files = sampleFolder().files();
   for (auto _ : state) {
     for (const auto& f : files) {
-      const kestrova::ProbeResult r = kestrova::probeFilm(f);
+      const kestrova::ProbeResult r = probe(f);
       if (!r.ok())
         state.SkipWithError("a sample file did not probe");
       benchmark::DoNotOptimize(r);
@@ -138,7 +130,8 @@ void BM_ProbeThousandFilesByName(benchmark::State& state) {
       static_cast<double>(files.size()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ProbeThousandFilesByName)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProbeThousandFiles, avi, probeAvi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProbeThousandFiles, by_name, probeByName)->Unit(benchmark::kMillisecond);
 
 // The 4 GB film: the small reads of any file, plus one per RIFF chunk and a few in the
 // header list. Target: under 1 ms of processor time a probe.

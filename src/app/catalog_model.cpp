@@ -60,7 +60,7 @@ QVariant CatalogModel::data(const QModelIndex& index, int role) const {
         return discIcon_;
       if (node->imageIndex() == kFilmPicture)
         return filmIcon_;
-      return node->level() == 0 ? discIcon_ : filmIcon_;
+      return node->isDisc() ? discIcon_ : filmIcon_;
     default:
       return {};
   }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string_view>
 
+#include "catalog/film_fields.h"
 #include "commands/captions.h"
 
 namespace kestrova {
@@ -19,6 +20,8 @@ inline captions::Control controlTexts(std::string_view name) {
     if (!table.name.empty())
       return table;
   }
+  if (const FilmField* field = filmFieldByLabelControl(name))
+    return {field->labelControl, field->caption, {}};
   return {};
 }
 

@@ -4,12 +4,6 @@
 
 namespace kestrova {
 
-const std::array<FormBinding::FileMember, FormBinding::kFileFields> FormBinding::kFileMembers = {
-    &FileTexts::Title,        &FileTexts::FileSize,   &FileTexts::Duration,
-    &FileTexts::FrameSize,    &FileTexts::FourCC,     &FileTexts::VideoCodec,
-    &FileTexts::VideoBitrate, &FileTexts::AudioCodec, &FileTexts::AudioBitrate,
-    &FileTexts::Bpp};
-
 FormBinding::FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QComboBox* quality,
                          const std::array<QLineEdit*, kFileFields>& fileEdits, QObject* parent)
     : QObject(parent),
@@ -22,7 +16,7 @@ FormBinding::FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QC
   bind(type_->lineEdit(), form_.type);
   bind(quality_->lineEdit(), form_.quality);
   for (std::size_t i = 0; i < kFileFields; ++i)
-    bind(fileEdits_[i], form_.file.*kFileMembers[i]);
+    bind(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
 }
 
 void FormBinding::bind(QLineEdit* edit, std::string& target) {
@@ -55,13 +49,13 @@ void FormBinding::refresh() {
   show(type_->lineEdit(), form_.type);
   show(quality_->lineEdit(), form_.quality);
   for (std::size_t i = 0; i < kFileFields; ++i)
-    show(fileEdits_[i], form_.file.*kFileMembers[i]);
+    show(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
   refreshing_ = false;
 }
 
 void FormBinding::refreshTooltips() {
   for (std::size_t i = 0; i < kFileFields; ++i) {
-    fileEdits_[i]->setToolTip(fromCp1251(form_.tooltips.*kFileMembers[i]));
+    fileEdits_[i]->setToolTip(fromCp1251(form_.tooltips.*kFileTextFields[i]->fileText));
   }
 }
 

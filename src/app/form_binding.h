@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "catalog/film_fields.h"
 #include "commands/form_state.h"
 
 namespace kestrova {
@@ -17,10 +18,8 @@ class FormBinding : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::size_t kFileFields = 10;
-  using FileMember = std::string FileTexts::*;
-  // The ten file fields in the order of the file panel.
-  static const std::array<FileMember, kFileFields> kFileMembers;
+  // The file fields, in the order of the file panel (kFileTextFields).
+  static constexpr std::size_t kFileFields = kFileTextCount;
 
   FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QComboBox* quality,
               const std::array<QLineEdit*, kFileFields>& fileEdits, QObject* parent = nullptr);

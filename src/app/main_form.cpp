@@ -72,13 +72,13 @@ constexpr int kFieldWidth = 250;
 constexpr int kNarrowTreeWidth = 170;
 constexpr int kNarrowFieldWidth = 110;
 
-QLabel* plainLabel(const char* name, QWidget* parent) {
+QLabel* plainLabel(std::string_view name, QWidget* parent) {
   auto* label = new QLabel(captionOf(name), parent);
-  label->setObjectName(QString::fromLatin1(name));
+  label->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   return label;
 }
 
-QLabel* boldLabel(const char* name, QWidget* parent) {
+QLabel* boldLabel(std::string_view name, QWidget* parent) {
   auto* label = plainLabel(name, parent);
   QFont font = label->font();
   font.setBold(true);
@@ -318,16 +318,19 @@ QWidget* MainForm::createDiscPane() {
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(6);
+  const FilmField& discName = filmFieldOf(&AviInfoData::DiscName);
+  const FilmField& discType = filmFieldOf(&AviInfoData::DiscType);
+  const FilmField& quality = filmFieldOf(&AviInfoData::Quality);
   cdNameEdit_ = new QLineEdit(pane);
-  cdNameEdit_->setObjectName(QStringLiteral("cdNameEdit"));
+  cdNameEdit_->setObjectName(qtext(discName.editControl));
   growing(cdNameEdit_);
-  typeCombo_ = editableList(QStringLiteral("TypeCombo"), kDiscTypes, pane);
-  qualityCombo_ = editableList(QStringLiteral("QualityCombo"), kQualities, pane);
-  grid->addWidget(plainLabel("DiskNameLbl", pane), 0, 0);
+  typeCombo_ = editableList(qtext(discType.editControl), kDiscTypes, pane);
+  qualityCombo_ = editableList(qtext(quality.editControl), kQualities, pane);
+  grid->addWidget(plainLabel(discName.labelControl, pane), 0, 0);
   grid->addWidget(cdNameEdit_, 0, 1);
-  grid->addWidget(plainLabel("DiskTypeLbl", pane), 1, 0);
+  grid->addWidget(plainLabel(discType.labelControl, pane), 1, 0);
   grid->addWidget(typeCombo_, 1, 1);
-  grid->addWidget(plainLabel("QualityLbl", pane), 2, 0);
+  grid->addWidget(plainLabel(quality.labelControl, pane), 2, 0);
   grid->addWidget(qualityCombo_, 2, 1);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
@@ -335,15 +338,6 @@ QWidget* MainForm::createDiscPane() {
 }
 
 QWidget* MainForm::createFilePane() {
-  // The labels and their text boxes, top to bottom, in the order of FileTexts.
-  static const char* const rows[][2] = {
-      {"TitleLbl", "TitleEdit"},     {"fSizeLbl", "FileSizeEdit"}, {"LenLbl", "LenEdit"},
-      {"vResLbl", "FrameSizeEdit"},  {"FccLbl", "FourCCEdit"},     {"vCodecLbl", "vCodecEdit"},
-      {"bVideoLbl", "vBitrateEdit"}, {"aCodecLbl", "aCodecEdit"},  {"bAudioLbl", "aBitrateEdit"},
-      {"bppLbl", "bppEdit"},
-  };
-  static_assert(std::size(rows) == FormBinding::kFileFields);
-
   auto* pane = new QFrame(this);
   pane->setObjectName(QStringLiteral("FileInfoPaneImg"));
   auto* layout = new QVBoxLayout(pane);
@@ -355,11 +349,13 @@ QWidget* MainForm::createFilePane() {
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(5);
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
+  // The labels and their text boxes, top to bottom, in the order of FileTexts.
+  for (std::size_t i = 0; i < kFileTextFields.size(); ++i) {
+    const FilmField& field = *kFileTextFields[i];
     const int row = static_cast<int>(i);
-    grid->addWidget(plainLabel(rows[i][0], pane), row, 0);
+    grid->addWidget(plainLabel(field.labelControl, pane), row, 0);
     auto* edit = new QLineEdit(pane);
-    edit->setObjectName(QString::fromLatin1(rows[i][1]));
+    edit->setObjectName(qtext(field.editControl));
     growing(edit);
     grid->addWidget(edit, row, 1);
     fileEdits_[i] = edit;

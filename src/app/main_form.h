@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/film_fields.h"
 #include "commands/main_commands.h"
 
 class QFileSystemWatcher;
@@ -128,7 +129,7 @@ class MainForm : public QMainWindow {
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;
   QComboBox* qualityCombo_ = nullptr;
-  std::array<QLineEdit*, 10> fileEdits_{};
+  std::array<QLineEdit*, kFileTextCount> fileEdits_{};
 
   QString lastScanFolder_;
   // Another program's save of the catalog is taken in when there is nothing unsaved.

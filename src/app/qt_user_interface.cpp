@@ -100,11 +100,11 @@ std::optional<std::string> QtUserInterface::chooseCatalogSaveFile(const std::str
 }
 
 void QtUserInterface::showInfo(const std::string& text) {
-  showBox(QMessageBox::NoIcon, QStringLiteral("Kestrova"), text, QMessageBox::Ok);
+  showBox(QMessageBox::NoIcon, qtext(captions::kInfoBoxCaption), text, QMessageBox::Ok);
 }
 
 void QtUserInterface::showError(const std::string& text) {
-  showBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+  showBox(QMessageBox::Critical, qtext(captions::kErrorBoxCaption), text, QMessageBox::Ok);
 }
 
 std::optional<std::string> QtUserInterface::chooseOpenFile(const QString& filter,

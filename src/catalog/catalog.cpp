@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 
+#include "catalog/film_fields.h"
 #include "catalog/stored_text.h"
 #include "catalog/upper_case_rus.h"
 
@@ -12,36 +13,33 @@ std::string cut(std::string_view text) {
 
 }  // namespace
 
-// The ten texts besides the title that tell one film from another.
-constexpr std::string AviInfoData::*kComparedBesidesTitle[] = {
-    &AviInfoData::Quality,      &AviInfoData::FileSize,   &AviInfoData::Duration,
-    &AviInfoData::FrameSize,    &AviInfoData::FourCC,     &AviInfoData::VideoCodec,
-    &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate,
-    &AviInfoData::Bpp};
-
 bool CompareData(const AviInfoData& a, const AviInfoData& b) {
-  if (!storedTitlesEqual(a.Title, b.Title))
-    return false;
-  for (const auto field : kComparedBesidesTitle) {
-    if (!storedEquals(a.*field, b.*field))
+  for (const FilmField& f : kFilmFields) {
+    if (!f.compared)
+      continue;
+    const bool same = f.member == &AviInfoData::Title ? storedTitlesEqual(a.Title, b.Title)
+                                                      : storedEquals(a.*f.member, b.*f.member);
+    if (!same)
       return false;
   }
   return true;
 }
 
 void cutFileTexts(AviInfoData& f) {
-  for (auto text : {&AviInfoData::FileSize, &AviInfoData::Duration, &AviInfoData::FrameSize,
-                    &AviInfoData::FourCC, &AviInfoData::VideoCodec, &AviInfoData::VideoBitrate,
-                    &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate, &AviInfoData::Bpp}) {
-    if ((f.*text).size() > kFileTextLimit)
-      (f.*text).resize(kFileTextLimit);
+  for (const FilmField& field : kFilmFields) {
+    if (field.cut && (f.*field.member).size() > kFileTextLimit)
+      (f.*field.member).resize(kFileTextLimit);
   }
 }
 
 std::uint64_t filmHash(const AviInfoData& f) {
-  std::uint64_t h = storedTitleHash(f.Title, 0);
-  for (const auto field : kComparedBesidesTitle)
-    h = storedHash(f.*field, h);
+  std::uint64_t h = 0;
+  for (const FilmField& field : kFilmFields) {
+    if (!field.compared)
+      continue;
+    h = field.member == &AviInfoData::Title ? storedTitleHash(f.Title, h)
+                                            : storedHash(f.*field.member, h);
+  }
   return h;
 }
 
@@ -57,17 +55,11 @@ Node* Catalog::SearchDataItem(const AviInfoData& f) const {
 
 void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::string_view discType,
                           std::string_view quality) {
+  for (const FilmField* f : kFileTextFields) {
+    const std::string& text = t.*f->fileText;
+    CurrentData.*f->member = f->cut ? cut(text) : text;
+  }
   CurrentData.DiscName = discName;
-  CurrentData.Title = t.Title;
-  CurrentData.FileSize = cut(t.FileSize);
-  CurrentData.Duration = cut(t.Duration);
-  CurrentData.FrameSize = cut(t.FrameSize);
-  CurrentData.FourCC = cut(t.FourCC);
-  CurrentData.VideoCodec = cut(t.VideoCodec);
-  CurrentData.VideoBitrate = cut(t.VideoBitrate);
-  CurrentData.AudioCodec = cut(t.AudioCodec);
-  CurrentData.AudioBitrate = cut(t.AudioBitrate);
-  CurrentData.Bpp = cut(t.Bpp);
   CurrentData.Quality = quality;
   CurrentData.DiscType = discType;
 }

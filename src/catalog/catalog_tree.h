@@ -56,6 +56,8 @@ class Node {
   Node* next() const;
   Node* previous() const;
   int level() const { return parent_ && parent_->parent_ ? 1 : 0; }
+  // A disc is a top-level node; a film is filed under one.
+  bool isDisc() const { return level() == 0; }
 
  private:
   friend class CatalogTree;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -7,28 +10,116 @@
 
 namespace kestrova {
 
-// The thirteen texts of a film as the program lists them outside the window (the
-// command line's listing, the CSV file, the catalog page): disc first, then the film.
+// The one description of a film's thirteen texts. The record's members, the keys of the
+// catalog file, the window's labels and text boxes, the JSON names and the header rows of
+// the command line and the CSV file are all read from kFilmFields; a new field is one line
+// here, one member in the record, and what the probe puts into it.
 struct FilmField {
-  std::string_view key;    // Latin name, as in JSON: "DiscName" …
-  std::string_view label;  // Russian name (UTF-8), as in a header row
-  std::string AviInfoData::*text;
+  std::string AviInfoData::*member;
+  // The same member as one of the file panel's texts (FileTexts); nullptr for the disc's
+  // three fields, which the disc panel and the filing questions give.
+  std::string FileTexts::*fileText;
+  std::string_view catalogKey;  // the key in the catalog file (UTF-8 here)
+  std::string_view name;        // Latin, as in JSON: "DiscName" …
+  std::string_view label;       // Russian name (UTF-8), as in a header row
+  std::string_view caption;     // the label in the main window
+  std::string_view labelControl;
+  std::string_view editControl;  // the window's text box or editable list
+  bool cut;                      // cut to kFileTextLimit bytes when filed
+  bool compared;                 // tells one film from another (CompareData)
 };
 
+namespace film_field_detail {
+
+constexpr FilmField disc(std::string AviInfoData::*member, std::string_view catalogKey,
+                         std::string_view name, std::string_view label, std::string_view caption,
+                         std::string_view labelControl, std::string_view editControl,
+                         bool compared) {
+  return {member,  nullptr,      catalogKey,  name,  label,
+          caption, labelControl, editControl, false, compared};
+}
+
+constexpr FilmField file(std::string FileTexts::*member, std::string_view catalogKey,
+                         std::string_view name, std::string_view label, std::string_view caption,
+                         std::string_view labelControl, std::string_view editControl, bool cut) {
+  return {member, member, catalogKey, name, label, caption, labelControl, editControl, cut, true};
+}
+
+}  // namespace film_field_detail
+
+// In the order of the catalog file, which is also the order of every listing (disc first,
+// then the film); the file texts among them are in the order of the window's file panel.
 inline constexpr FilmField kFilmFields[] = {
-    {"DiscName", "Имя диска", &AviInfoData::DiscName},
-    {"DiscType", "Тип диска", &AviInfoData::DiscType},
-    {"Title", "Название", &AviInfoData::Title},
-    {"Quality", "Качество", &AviInfoData::Quality},
-    {"FileSize", "Размер", &AviInfoData::FileSize},
-    {"Duration", "Продолжительность", &AviInfoData::Duration},
-    {"FrameSize", "Разрешение", &AviInfoData::FrameSize},
-    {"FourCC", "Декодер", &AviInfoData::FourCC},
-    {"VideoCodec", "Видео кодек", &AviInfoData::VideoCodec},
-    {"VideoBitrate", "Битрейт видео", &AviInfoData::VideoBitrate},
-    {"AudioCodec", "Аудио кодек", &AviInfoData::AudioCodec},
-    {"AudioBitrate", "Битрейт аудио", &AviInfoData::AudioBitrate},
-    {"Bpp", "Бит/пиксель", &AviInfoData::Bpp},
+    film_field_detail::disc(&AviInfoData::DiscName, "Имя", "DiscName", "Имя диска",
+                            "Название диска*", "DiskNameLbl", "cdNameEdit", false),
+    film_field_detail::disc(&AviInfoData::DiscType, "Тип", "DiscType", "Тип диска", "Тип диска*",
+                            "DiskTypeLbl", "TypeCombo", false),
+    film_field_detail::file(&FileTexts::Title, "Название", "Title", "Название",
+                            "Название:", "TitleLbl", "TitleEdit", false),
+    film_field_detail::disc(&AviInfoData::Quality, "Качество", "Quality", "Качество", "Качество*",
+                            "QualityLbl", "QualityCombo", true),
+    film_field_detail::file(&FileTexts::FileSize, "Размер", "FileSize", "Размер",
+                            "Размер файла:", "fSizeLbl", "FileSizeEdit", true),
+    film_field_detail::file(&FileTexts::Duration, "Продолжительность", "Duration",
+                            "Продолжительность", "Продолжительность:", "LenLbl", "LenEdit", true),
+    film_field_detail::file(&FileTexts::FrameSize, "Разрешение", "FrameSize", "Разрешение",
+                            "Разрешение:", "vResLbl", "FrameSizeEdit", true),
+    film_field_detail::file(&FileTexts::FourCC, "Декодер", "FourCC", "Декодер",
+                            "Декодер (FourCC):", "FccLbl", "FourCCEdit", true),
+    film_field_detail::file(&FileTexts::VideoCodec, "Видео кодек", "VideoCodec", "Видео кодек",
+                            "Видео кодек:", "vCodecLbl", "vCodecEdit", true),
+    film_field_detail::file(&FileTexts::VideoBitrate, "Битрейт видео", "VideoBitrate",
+                            "Битрейт видео", "Битрейт видео:", "bVideoLbl", "vBitrateEdit", true),
+    film_field_detail::file(&FileTexts::AudioCodec, "Аудио кодек", "AudioCodec", "Аудио кодек",
+                            "Аудио кодек:", "aCodecLbl", "aCodecEdit", true),
+    film_field_detail::file(&FileTexts::AudioBitrate, "Битрейт аудио", "AudioBitrate",
+                            "Битрейт аудио", "Битрейт аудио:", "bAudioLbl", "aBitrateEdit", true),
+    // The catalog file has always spelt this key with a Latin "c" (0x63) in the middle,
+    // unlike the window's label; the same word with Cyrillic "с" is another key.
+    film_field_detail::file(&FileTexts::Bpp,
+                            "Бит/пик"
+                            "c"
+                            "ель",
+                            "Bpp", "Бит/пиксель", "Бит/пиксель:", "bppLbl", "bppEdit", true),
 };
+
+inline constexpr std::size_t kFilmFieldCount = std::size(kFilmFields);
+
+// How many of the fields are file texts: the text boxes of the file panel.
+inline constexpr std::size_t kFileTextCount = [] {
+  std::size_t n = 0;
+  for (const FilmField& f : kFilmFields)
+    n += f.fileText != nullptr;
+  return n;
+}();
+
+// The file texts in the order of the file panel, for the places that hold a FileTexts.
+inline constexpr std::array<const FilmField*, kFileTextCount> kFileTextFields = [] {
+  std::array<const FilmField*, kFileTextCount> list{};
+  std::size_t i = 0;
+  for (const FilmField& f : kFilmFields) {
+    if (f.fileText)
+      list[i++] = &f;
+  }
+  return list;
+}();
+
+// The field of `member`, which is one of them.
+constexpr const FilmField& filmFieldOf(std::string AviInfoData::*member) {
+  for (const FilmField& f : kFilmFields) {
+    if (f.member == member)
+      return f;
+  }
+  throw std::invalid_argument("not a film field");
+}
+
+// The field whose window label is `labelControl`; nullptr when there is none.
+constexpr const FilmField* filmFieldByLabelControl(std::string_view labelControl) {
+  for (const FilmField& f : kFilmFields) {
+    if (f.labelControl == labelControl)
+      return &f;
+  }
+  return nullptr;
+}
 
 }  // namespace kestrova

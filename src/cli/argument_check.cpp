@@ -1,8 +1,11 @@
 #include "argument_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "text/utf8_repair.h"
+#include "terminal_text.h"
+#include "text/cp1251.h"
+#include "text/utf8.h"
 
 namespace kestrova::cli {
 namespace {
@@ -39,7 +42,94 @@ std::string shown(const std::string& arg) {
   return replaceInvalidUtf8(out);
 }
 
+const OptionSpec* find(std::span<const OptionSpec> options, std::string_view name) {
+  for (const OptionSpec& o : options) {
+    if (o.name == name)
+      return &o;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool ParsedArgs::has(std::string_view option) const {
+  return std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == option; });
+}
+
+std::optional<std::string> ParsedArgs::value(std::string_view option) const {
+  for (auto g = given.rbegin(); g != given.rend(); ++g) {
+    if (g->first == option)
+      return g->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> parseArguments(const std::vector<std::string>& args,
+                                          std::span<const OptionSpec> options, ParsedArgs& out) {
+  std::optional<std::string> problem;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a == "-" || !a.starts_with("-")) {
+      out.names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+      continue;
+    }
+    if (problem)
+      continue;  // only the first fault is told, but a later --help is still seen
+    const auto eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    const OptionSpec* option = find(options, name);
+    if (!option) {
+      problem = "неизвестный ключ «" + terminalText(a) + "»";
+    } else if (option->value.empty()) {
+      if (eq != std::string::npos)
+        problem = "ключ " + name + " не принимает значения";
+      else
+        out.given.emplace_back(option->name, "");
+    } else if (eq != std::string::npos) {
+      out.given.emplace_back(option->name, a.substr(eq + 1));
+    } else if (i + 1 < args.size()) {
+      out.given.emplace_back(option->name, args[++i]);
+    } else {
+      problem = "после " + name + " нужно значение";
+    }
+  }
+  if (out.help)
+    return std::nullopt;
+  return problem;
+}
+
+std::string optionsHelp(std::span<const OptionSpec> options) {
+  const auto shown = [](const OptionSpec& o) {
+    return std::string(o.name) + (o.value.empty() ? "" : " ") + std::string(o.value);
+  };
+  constexpr OptionSpec kCommon[] = {
+      {"--help", "", "эта справка"},
+      {"--", "", "конец ключей: дальше только имена"},
+  };
+  std::size_t width = 0;
+  for (const auto list : {options, std::span<const OptionSpec>(kCommon)}) {
+    for (const OptionSpec& o : list)
+      width = std::max(width, utf8Length(shown(o)));
+  }
+  std::string out;
+  for (const auto list : {options, std::span<const OptionSpec>(kCommon)}) {
+    for (const OptionSpec& o : list) {
+      const std::string left = shown(o);
+      out +=
+          "  " + left + std::string(width + 2 - utf8Length(left), ' ') + std::string(o.help) + "\n";
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> controlCharacterProblem(const std::string& text) {
   for (char c : text) {
@@ -50,6 +140,32 @@ std::optional<std::string> controlCharacterProblem(const std::string& text) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<CatalogTexts> catalogTextArguments(const ParsedArgs& args, CliIo& io) {
+  CatalogTexts texts;
+  bool sound = true;
+  for (const auto& [option, text] : {std::pair{"--disc", &texts.disc},
+                                     {"--type", &texts.type},
+                                     {"--quality", &texts.quality},
+                                     {"--title", &texts.title}}) {
+    const std::optional<std::string> utf8 = args.value(option);
+    if (!utf8)
+      continue;
+    if (const auto problem = controlCharacterProblem(*utf8)) {
+      complain(io) << option << ": " << *problem << "\n";
+    } else if (!isValidUtf8(*utf8)) {
+      complain(io) << option << ": значение не в кодировке UTF-8\n";
+    } else if (std::string cp1251 = utf8ToCp1251(*utf8); cp1251ToUtf8(cp1251) != *utf8) {
+      complain(io) << option << ": «" << terminalText(*utf8)
+                   << "» содержит символы, которых нет в кодировке Windows-1251\n";
+    } else {
+      *text = std::move(cp1251);
+      continue;
+    }
+    sound = false;
+  }
+  return sound ? std::optional(std::move(texts)) : std::nullopt;
 }
 
 }  // namespace kestrova::cli

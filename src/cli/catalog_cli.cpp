@@ -15,16 +15,11 @@ const std::array<OptionName, 5>& optionNames() {
   return names;
 }
 
-int fail(CliIo& io, std::string_view message, int status) {
-  io.err << "kestrova-cli: " << message << "\n";
-  return status;
-}
-
 std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
                                              CatalogLock::IfMissing ifMissing) {
   return std::make_unique<CatalogLock>(path, ifMissing, kCatalogLockWait, [&io, &path] {
-    io.err << "kestrova-cli: каталог «" << path
-           << "» сейчас записывает другая программа; жду, пока она закончит…\n";
+    complain(io) << "каталог «" << path
+                 << "» сейчас записывает другая программа; жду, пока она закончит…\n";
     io.err.flush();
   });
 }
@@ -49,13 +44,13 @@ int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
   if (!result.found)
     return fail(io, "каталог «" + path + "» не найден");
   if (result.staging) {
-    io.err << "kestrova-cli: файла «" << path
-           << "» нет, прочитан оставшийся от прерванной работы файл «" << path << ".tmp»\n";
+    complain(io) << "файла «" << path << "» нет, прочитан оставшийся от прерванной работы файл «"
+                 << path << ".tmp»\n";
   }
   if (result.partial) {
     open.partial = true;
-    io.err << "kestrova-cli: внимание: каталог «" << path
-           << "» прочитан не полностью: " << result.problem << "\n";
+    complain(io) << "внимание: каталог «" << path << "» прочитан не полностью: " << result.problem
+                 << "\n";
   }
   return kExitOk;
 }
@@ -69,10 +64,10 @@ int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
     return fail(io, std::string(e.what()) + "; каталог не сохранён");
   }
   for (const auto& backup : result.backups) {
-    io.err << "kestrova-cli: прежний файл сохранён как «" << backup << "»\n";
+    complain(io) << "прежний файл сохранён как «" << backup << "»\n";
   }
   for (const auto& warning : result.warnings)
-    io.err << "kestrova-cli: внимание: " << warning << "\n";
+    complain(io) << "внимание: " << warning << "\n";
   return kExitOk;
 }
 
@@ -86,17 +81,6 @@ int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliI
 
 int finish(const OpenCatalog& open) {
   return open.partial ? kExitFailure : kExitOk;
-}
-
-std::string printable(std::string_view cp1251) {
-  std::string text(cp1251);
-  for (char& c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    // 0x98 decodes to U+0098, a C1 control.
-    if (b < 0x20 || b == 0x7F || b == 0x98)
-      c = '?';
-  }
-  return cp1251ToUtf8(text);
 }
 
 }  // namespace kestrova::cli

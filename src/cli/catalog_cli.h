@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "argument_check.h"
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
+#include "terminal_text.h"
 
 namespace kestrova::cli {
 
@@ -23,6 +25,9 @@ struct OptionName {
 };
 // In the order the catalog file keeps them.
 const std::array<OptionName, 5>& optionNames();
+
+// What a subcommand that reads one catalog says when it is given none or more.
+inline constexpr std::string_view kOneCatalog = "нужен ровно один каталог";
 
 // One catalog opened from the command line.
 struct OpenCatalog {
@@ -53,12 +58,5 @@ int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
 int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliIo& io);
 // kExitFailure when the catalog was read only in part, kExitOk otherwise.
 int finish(const OpenCatalog& open);
-
-// UTF-8 of a catalog text, with control characters shown as "?" so that no film text
-// can drive the terminal.
-std::string printable(std::string_view cp1251);
-
-// "kestrova-cli: " + message on stderr; returns `status`.
-int fail(CliIo& io, std::string_view message, int status = kExitFailure);
 
 }  // namespace kestrova::cli

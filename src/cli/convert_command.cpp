@@ -3,10 +3,10 @@
 
 namespace kestrova::cli {
 
-int runConvert(const Args& args, CliIo& io) {
-  if (args.size() != 2) {
-    return fail(io, "convert: нужны два пути: kestrova-cli convert ИЗ В", kExitUsage);
-  }
+int runConvert(const ParsedArgs& parsed, CliIo& io) {
+  const Args& args = parsed.names;
+  if (args.size() != 2)
+    return usageError(io, "нужны два пути");
   OpenCatalog open;
   // The target is the catalog that changes; the source is only read.
   if (const int status = lockCatalog(args[1], open, io, CatalogLock::IfMissing::Create);

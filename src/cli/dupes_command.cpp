@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "catalog_cli.h"
-#include "collection_args.h"
 #include "json.h"
 #include "stats/duplicates.h"
 #include "text/cp1251.h"
@@ -64,15 +63,14 @@ void writeText(const std::vector<DuplicateGroup>& groups, std::ostream& out) {
 
 }  // namespace
 
-int runDupes(const Args& args, CliIo& io) {
-  const auto parsed = parseCollectionArgs(args, "dupes", io);
-  if (!parsed)
-    return kExitUsage;
+int runDupes(const ParsedArgs& args, CliIo& io) {
+  if (args.names.size() != 1)
+    return usageError(io, kOneCatalog);
   OpenCatalog open;
-  if (const int status = loadCatalog(parsed->catalog, open, io); status != kExitOk)
+  if (const int status = loadCatalog(args.names[0], open, io); status != kExitOk)
     return status;
   const auto groups = findDuplicates(open.catalog.tree());
-  if (parsed->json) {
+  if (args.has("--json")) {
     writeJson(groups, io.out);
   } else {
     writeText(groups, io.out);

@@ -15,21 +15,23 @@ constexpr int kFindError = 2;
 
 }  // namespace
 
-int runFind(const Args& args, CliIo& io) {
+int runFind(const ParsedArgs& parsed, CliIo& io) {
+  static_assert(kFindError == kExitUsage);
+  const Args& args = parsed.names;
   if (args.size() != 2)
-    return fail(io, "использование: kestrova-cli find КАТАЛОГ ТЕКСТ", kFindError);
+    return usageError(io, "нужны КАТАЛОГ и ТЕКСТ");
   if (!isValidUtf8(args[1]))
-    return fail(io, "find: текст поиска не в кодировке UTF-8", kFindError);
+    return fail(io, "текст поиска не в кодировке UTF-8", kFindError);
   const std::string pattern = utf8ToCp1251(args[1]);
   if (pattern.empty())
-    return fail(io, "find: пустой текст поиска", kFindError);
+    return fail(io, "пустой текст поиска", kFindError);
 
   OpenCatalog open;
   if (loadCatalog(args[0], open, io) != kExitOk)
     return kFindError;
 
   // The search itself is the dialog's, run over the catalog just read.
-  TerminalUi ui(io, "find", false);
+  TerminalUi ui(io, false);
   const MainCommands search(ui);
   int hits = 0;
   for (Node* n = search.FindNodeByText(pattern, open.catalog.tree().first()); n;

@@ -14,10 +14,6 @@
 namespace kestrova::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Использование: kestrova-cli frames КАТАЛОГ ФАЙЛ…\n"
-    "               kestrova-cli frames КАТАЛОГ --prune [--dry-run]\n";
-
 struct FramesArgs {
   std::string catalog;
   std::vector<std::string> files;
@@ -25,25 +21,13 @@ struct FramesArgs {
   bool dryRun = false;
 };
 
-std::optional<std::string> parse(const Args& args, FramesArgs& out) {
-  std::vector<std::string> positional;
-  bool optionsEnd = false;
-  for (const std::string& a : args) {
-    if (optionsEnd || !a.starts_with("--"))
-      positional.push_back(a);
-    else if (a == "--")
-      optionsEnd = true;
-    else if (a == "--prune")
-      out.prune = true;
-    else if (a == "--dry-run")
-      out.dryRun = true;
-    else
-      return "неизвестный ключ " + a;
-  }
-  if (positional.empty())
+std::optional<std::string> check(const ParsedArgs& args, FramesArgs& out) {
+  out.prune = args.has("--prune");
+  out.dryRun = args.has("--dry-run");
+  if (args.names.empty())
     return "не указан файл каталога";
-  out.catalog = positional.front();
-  out.files.assign(positional.begin() + 1, positional.end());
+  out.catalog = args.names.front();
+  out.files.assign(args.names.begin() + 1, args.names.end());
   if (out.prune && !out.files.empty())
     return "--prune не принимает видеофайлов";
   if (out.dryRun && !out.prune)
@@ -56,12 +40,12 @@ std::optional<std::string> parse(const Args& args, FramesArgs& out) {
 int prune(const FramesArgs& a, const OpenCatalog& open, CliIo& io) {
   // A catalog read in part lacks films whose frames are not orphans at all.
   if (open.partial)
-    return fail(io, "frames: каталог прочитан не полностью; кадры не удалены");
+    return fail(io, "каталог прочитан не полностью; кадры не удалены");
   std::vector<std::string> removed;
   try {
     removed = pruneFrames(a.catalog, open.catalog.tree(), a.dryRun);
   } catch (const StoreError& e) {
-    return fail(io, std::string("frames: ") + e.what());
+    return fail(io, e.what());
   }
   for (const std::string& path : removed)
     io.out << (a.dryRun ? "будет удалён: " : "удалён: ") << path << "\n";
@@ -71,16 +55,10 @@ int prune(const FramesArgs& a, const OpenCatalog& open, CliIo& io) {
 
 }  // namespace
 
-int runFrames(const Args& args, CliIo& io) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    io.out << kUsage;
-    return kExitOk;
-  }
+int runFrames(const ParsedArgs& args, CliIo& io) {
   FramesArgs a;
-  if (const auto error = parse(args, a)) {
-    io.err << "kestrova-cli frames: " << *error << "\n" << kUsage;
-    return kExitUsage;
-  }
+  if (const auto error = check(args, a))
+    return usageError(io, *error);
   OpenCatalog open;
   if (const int status = loadCatalog(a.catalog, open, io); status != kExitOk)
     return status;
@@ -89,19 +67,20 @@ int runFrames(const Args& args, CliIo& io) {
 
   int taken = 0, skipped = 0;
   for (const std::string& path : a.files) {
+    const std::string shown = terminalText(path);
     const FiledFilm filed = filedFilmOf(open.catalog, path);
     if (!filed.film) {
-      io.err << path << ": пропущен — " << filed.problem << "\n";
+      io.err << shown << ": пропущен — " << filed.problem << "\n";
       ++skipped;
       continue;
     }
     const FramesTaken r = takeAndKeepFrames(a.catalog, path, *filed.film);
     if (!r.ok()) {
-      io.err << path << ": кадры не сняты — " << r.problem << "\n";
+      io.err << shown << ": кадры не сняты — " << r.problem << "\n";
       ++skipped;
       continue;
     }
-    io.out << path << ": кадров: " << r.count << " → " << framesFolderOf(a.catalog) << "/"
+    io.out << shown << ": кадров: " << r.count << " → " << framesFolderOf(a.catalog) << "/"
            << frameFileName(filmFramesKey(*filed.film), 1) << "…\n";
     ++taken;
   }

@@ -3,44 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/utf8.h"
+
 namespace kestrova::cli {
-namespace {
-
-// Length of the valid UTF-8 character at the start of `s`, or 0.
-std::size_t utf8Length(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  std::size_t n = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80)
-    return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n)
-    return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80)
-      return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if (overlong || surrogate || cp > 0x10FFFF)
-    return 0;
-  return n;
-}
-
-}  // namespace
 
 std::string jsonString(std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -85,7 +50,8 @@ std::string jsonString(std::string_view s) {
       s.remove_prefix(1);
       continue;
     }
-    const std::size_t n = utf8Length(s);
+    char32_t cp = 0;
+    const std::size_t n = decodeUtf8(s, 0, cp);
     if (n == 0) {
       out += "\xEF\xBF\xBD";  // U+FFFD
       s.remove_prefix(1);

@@ -9,9 +9,6 @@
 namespace kestrova::cli {
 namespace {
 
-// Film fields in the order of the JSON object, with their Russian labels.
-constexpr const auto& kFields = kFilmFields;
-
 void writeJson(const OpenCatalog& open, std::ostream& out) {
   JsonWriter j(out);
   j.beginObject().key("options").beginObject();
@@ -27,8 +24,8 @@ void writeJson(const OpenCatalog& open, std::ostream& out) {
       if (!r)
         continue;
       j.beginObject();
-      for (const auto& field : kFields)
-        j.member(field.key, cp1251ToUtf8(r->*field.text));
+      for (const auto& field : kFilmFields)
+        j.member(field.name, cp1251ToUtf8(r->*field.member));
       j.endObject();
     }
     j.endArray().endObject();
@@ -56,10 +53,10 @@ void writeText(const std::string& path, const OpenCatalog& open, std::ostream& o
         continue;
       out << "  " << printable(r->Title) << "\n";
       std::string details;
-      for (const auto& field : kFields) {
-        if (field.text == &AviInfoData::Title || field.text == &AviInfoData::DiscName)
+      for (const auto& field : kFilmFields) {
+        if (field.member == &AviInfoData::Title || field.member == &AviInfoData::DiscName)
           continue;
-        const std::string& value = r->*field.text;
+        const std::string& value = r->*field.member;
         if (value.empty())
           continue;
         if (!details.empty())
@@ -74,32 +71,17 @@ void writeText(const std::string& path, const OpenCatalog& open, std::ostream& o
 
 }  // namespace
 
-int runList(const Args& args, CliIo& io) {
-  bool json = false;
-  std::vector<std::string> paths;
-  bool optionsEnded = false;
-  for (const auto& a : args) {
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && a == "--json") {
-      json = true;
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return fail(io, "list: неизвестный ключ «" + a + "»", kExitUsage);
-    } else {
-      paths.push_back(a);
-    }
-  }
-  if (paths.size() != 1) {
-    return fail(io, "list: нужен ровно один каталог: kestrova-cli list [--json] КАТАЛОГ",
-                kExitUsage);
-  }
+int runList(const ParsedArgs& args, CliIo& io) {
+  if (args.names.size() != 1)
+    return usageError(io, kOneCatalog);
+  const std::string& path = args.names[0];
   OpenCatalog open;
-  if (const int status = loadCatalog(paths[0], open, io); status != kExitOk)
+  if (const int status = loadCatalog(path, open, io); status != kExitOk)
     return status;
-  if (json) {
+  if (args.has("--json")) {
     writeJson(open, io.out);
   } else {
-    writeText(paths[0], open, io.out);
+    writeText(path, open, io.out);
   }
   return finish(open);
 }

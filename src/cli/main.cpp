@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   try {
     status = kestrova::cli::runCli(args, io);
   } catch (const std::exception& e) {
-    std::cerr << "kestrova-cli: " << e.what() << "\n";
+    kestrova::cli::complain(io) << e.what() << "\n";
   }
   // Output that did not reach its file (a full disk, a closed pipe) is a failure, never
   // a success: a script would take a cut list for the whole catalog.
@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int err = errno;
-    std::cerr << "kestrova-cli: не удалось записать в стандартный вывод"
-              << (err ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
+    kestrova::cli::complain(io) << "не удалось записать в стандартный вывод"
+                                << (err ? std::string(": ") + std::strerror(err) : std::string())
+                                << "\n";
     status = kestrova::cli::kExitFailure;
   }
   std::cerr.flush();

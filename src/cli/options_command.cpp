@@ -25,10 +25,10 @@ void show(const Options& options, std::ostream& out) {
 
 }  // namespace
 
-int runOptions(const Args& args, CliIo& io) {
-  constexpr std::string_view kUsage = "kestrova-cli options КАТАЛОГ [ИМЯ=on|off …]";
+int runOptions(const ParsedArgs& parsed, CliIo& io) {
+  const Args& args = parsed.names;
   if (args.empty())
-    return fail(io, "options: не указан каталог: " + std::string(kUsage), kExitUsage);
+    return usageError(io, "не указан каталог");
 
   // Every setting is checked before the catalog is touched.
   std::vector<std::pair<bool Options::*, bool>> settings;
@@ -45,10 +45,8 @@ int runOptions(const Args& args, CliIo& io) {
       std::string names;
       for (const auto& o : optionNames())
         names += (names.empty() ? "" : ", ") + std::string(o.name);
-      return fail(
-          io,
-          "options: не понимаю «" + a + "»: нужно ИМЯ=on или ИМЯ=off, где ИМЯ — одно из: " + names,
-          kExitUsage);
+      return usageError(io, "не понимаю «" + terminalText(a) +
+                                "»: нужно ИМЯ=on или ИМЯ=off, где ИМЯ — одно из: " + names);
     }
     settings.emplace_back(found->option, value == "on");
   }

@@ -10,48 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "argument_check.h"
+#include "catalog/film_fields.h"
 #include "cli_io.h"
 #include "probe/film_probe.h"
 #include "probe_output.h"
+#include "terminal_text.h"
 #include "text/cp1251.h"
-#include "text/utf8_repair.h"
+#include "text/utf8.h"
 
 namespace kestrova::cli {
 namespace {
-
-constexpr std::string_view kUsage = "kestrova-cli probe [--json] ФАЙЛ…";
-
-// The file fields of the main window, in the order FileTexts keeps them.
-constexpr std::string_view kLabels[] = {
-    "Название:",    "Размер файла:",  "Продолжительность:", "Разрешение:",    "Декодер (FourCC):",
-    "Видео кодек:", "Битрейт видео:", "Аудио кодек:",       "Битрейт аудио:", "Бит/пиксель:",
-};
-
-std::size_t characterCount(std::string_view utf8) {
-  std::size_t n = 0;
-  for (char c : utf8)
-    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// Windows-1251 text for the terminal, its control characters (0x98 is U+0098) as "?".
-std::string printable(std::string cp1251) {
-  for (char& c : cp1251) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || b == 0x98)
-      c = '?';
-  }
-  return cp1251ToUtf8(cp1251);
-}
-
-std::string printablePath(const std::string& path) {
-  std::string out = replaceInvalidUtf8(path);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      c = '?';
-  }
-  return out;
-}
 
 // Probes the files on a few threads and hands each result to `show` in the order of the
 // files, as soon as it and every earlier one are done: a film of another container costs
@@ -85,26 +54,19 @@ void probeInOrder(const std::vector<std::string>& files, char separator,
   }
 }
 
-int usageError(CliIo& io, std::string_view message) {
-  io.err << "kestrova-cli probe: " << message << "\nИспользование: " << kUsage << "\n";
-  return kExitUsage;
-}
-
 }  // namespace
 
 std::string probeText(const std::string& path, const FileTexts& t) {
-  const std::string* texts[] = {&t.Title,        &t.FileSize,   &t.Duration,     &t.FrameSize,
-                                &t.FourCC,       &t.VideoCodec, &t.VideoBitrate, &t.AudioCodec,
-                                &t.AudioBitrate, &t.Bpp};
+  // The file fields under the main window's labels.
   std::size_t width = 0;
-  for (auto label : kLabels)
-    width = std::max(width, characterCount(label));
-  std::string out = printablePath(path) + "\n";
-  for (std::size_t i = 0; i < std::size(kLabels); ++i) {
+  for (const FilmField* f : kFileTextFields)
+    width = std::max(width, utf8Length(f->caption));
+  std::string out = terminalText(path) + "\n";
+  for (const FilmField* f : kFileTextFields) {
     out += "  ";
-    out += kLabels[i];
-    out.append(width + 1 - characterCount(kLabels[i]), ' ');
-    out += printable(*texts[i]);
+    out += f->caption;
+    out.append(width + 1 - utf8Length(f->caption), ' ');
+    out += printable(t.*f->fileText);
     out += "\n";
   }
   return out;
@@ -115,21 +77,9 @@ char decimalSeparatorOf(const char* localeDecimalPoint) {
   return sep.size() == 1 && sep[0] != '\0' ? sep[0] : '.';
 }
 
-int runProbe(const Args& args, CliIo& io) {
-  bool json = false;
-  bool options = true;
-  std::vector<std::string> files;
-  for (const auto& a : args) {
-    if (options && a == "--") {
-      options = false;
-    } else if (options && a == "--json") {
-      json = true;
-    } else if (options && a.size() > 1 && a[0] == '-') {
-      return usageError(io, "неизвестный ключ «" + replaceInvalidUtf8(a) + "»");
-    } else {
-      files.push_back(a);
-    }
-  }
+int runProbe(const ParsedArgs& args, CliIo& io) {
+  const bool json = args.has("--json");
+  const std::vector<std::string>& files = args.names;
   if (files.empty())
     return usageError(io, "не указан ни один файл");
 
@@ -146,10 +96,9 @@ int runProbe(const Args& args, CliIo& io) {
       first = false;
     } else if (result.status == ProbeResult::Status::Unreadable ||
                result.status == ProbeResult::Status::NotAFilm) {
-      io.err << "kestrova-cli probe: " << probeFailureMessage(result, printablePath(file)) << "\n";
+      complain(io) << probeFailureMessage(result, terminalText(file)) << "\n";
     } else {
-      io.err << "kestrova-cli probe: " << printablePath(file) << ": "
-             << probeFailureMessage(result, file) << "\n";
+      complain(io) << terminalText(file) << ": " << probeFailureMessage(result, file) << "\n";
     }
   });
   io.out.flush();

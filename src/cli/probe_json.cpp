@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "catalog/film_fields.h"
 #include "json.h"
 #include "probe_output.h"
 #include "text/cp1251.h"
@@ -16,18 +17,8 @@ std::string probeJson(const std::string& path, const ProbeResult& result) {
   }
   j.member("ok", true);
   const FileTexts& t = result.texts;
-  const std::pair<const char*, const std::string*> texts[] = {{"Title", &t.Title},
-                                                              {"FileSize", &t.FileSize},
-                                                              {"Duration", &t.Duration},
-                                                              {"FrameSize", &t.FrameSize},
-                                                              {"FourCC", &t.FourCC},
-                                                              {"VideoCodec", &t.VideoCodec},
-                                                              {"VideoBitrate", &t.VideoBitrate},
-                                                              {"AudioCodec", &t.AudioCodec},
-                                                              {"AudioBitrate", &t.AudioBitrate},
-                                                              {"Bpp", &t.Bpp}};
-  for (const auto& [key, text] : texts)
-    j.member(key, cp1251ToUtf8(*text));
+  for (const FilmField* f : kFileTextFields)
+    j.member(f->name, cp1251ToUtf8(t.*f->fileText));
   j.member("Width", result.Width)
       .member("Height", result.Height)
       .member("FrameCount", result.FrameCount)

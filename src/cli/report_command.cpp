@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "argument_check.h"
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
@@ -51,8 +52,6 @@ struct ReportArgs {
   std::optional<ReportKind> kind;
 };
 
-constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv]";
-
 struct KindFlag {
   std::string_view flag;
   ReportKind kind;
@@ -65,14 +64,6 @@ constexpr KindFlag kKindFlags[] = {
     {"--browse", ReportKind::Browse, kBrowsePageExtension},
     {"--csv", ReportKind::Csv, kCsvReportExtension},
 };
-
-const KindFlag* kindFlag(std::string_view arg) {
-  for (const auto& k : kKindFlags) {
-    if (k.flag == arg)
-      return &k;
-  }
-  return nullptr;
-}
 
 const KindFlag& flagOf(ReportKind kind) {
   for (const auto& k : kKindFlags) {
@@ -87,35 +78,19 @@ bool isSameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec);  // false when either is missing
 }
 
-int usageError(CliIo& io, const std::string& message) {
-  io.err << "kestrova-cli report: " << message << "\nИспользование: kestrova-cli " << kUsage
-         << "\n";
-  return kExitUsage;
-}
-
 }  // namespace
 
-int runReport(const Args& args, CliIo& io) {
+int runReport(const ParsedArgs& args, CliIo& io) {
   ReportArgs a;
-  std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (const auto& arg : args) {
-    if (optionsEnded || arg == "-") {
-      positional.push_back(arg);  // "-" is standard output
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--brief") {
-      a.brief = true;
-    } else if (const KindFlag* flag = kindFlag(arg)) {
-      if (a.kind && *a.kind != flag->kind)
-        return usageError(io, "ключи --txt, --html, --browse и --csv исключают друг друга");
-      a.kind = flag->kind;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError(io, "неизвестный ключ «" + arg + "»");
-    } else {
-      positional.push_back(arg);
-    }
+  a.brief = args.has("--brief");
+  for (const KindFlag& flag : kKindFlags) {
+    if (!args.has(flag.flag))
+      continue;
+    if (a.kind && *a.kind != flag.kind)
+      return usageError(io, "ключи --txt, --html, --browse и --csv исключают друг друга");
+    a.kind = flag.kind;
   }
+  const std::vector<std::string>& positional = args.names;
   if (positional.size() != 2)
     return usageError(io, "нужны два аргумента: файл каталога и файл отчёта");
   a.catalog = positional[0];
@@ -136,8 +111,7 @@ int runReport(const Args& args, CliIo& io) {
       toStandardOutput ? a.out : withDefaultExtension(a.out, flagOf(*a.kind).extension);
   if (!toStandardOutput &&
       (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog)))) {
-    io.err << "kestrova-cli report: отчёт «" << path
-           << "» заменил бы сам каталог; выберите другое имя\n";
+    complain(io) << "отчёт «" << path << "» заменил бы сам каталог; выберите другое имя\n";
     return kExitUsage;
   }
   try {
@@ -146,18 +120,18 @@ int runReport(const Args& args, CliIo& io) {
     CatalogStore store;
     const LoadResult loaded = store.LoadData(a.catalog, catalog, options);
     if (!loaded.found) {
-      io.err << "kestrova-cli report: файл каталога «" << a.catalog << "» не найден\n";
+      complain(io) << "файл каталога «" << a.catalog << "» не найден\n";
       return kExitFailure;
     }
     if (loaded.partial) {
       // A report of part of the catalog could replace a good one; write nothing.
-      io.err << "kestrova-cli report: каталог «" << a.catalog << "» прочитан не полностью ("
-             << loaded.problem << "); отчёт не записан\n";
+      complain(io) << "каталог «" << a.catalog << "» прочитан не полностью (" << loaded.problem
+                   << "); отчёт не записан\n";
       return kExitFailure;
     }
     if (loaded.staging) {
-      io.err << "kestrova-cli report: файла «" << a.catalog
-             << "» нет, прочитан оставшийся от прерванной записи «" << a.catalog << ".tmp»\n";
+      complain(io) << "файла «" << a.catalog << "» нет, прочитан оставшийся от прерванной записи «"
+                   << a.catalog << ".tmp»\n";
     }
     const bool brief = a.brief || options.EasyGenCB;
     std::string bytes;
@@ -179,14 +153,14 @@ int runReport(const Args& args, CliIo& io) {
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) {
-        io.err << "kestrova-cli report: отчёт не записан в стандартный вывод\n";
+        complain(io) << "отчёт не записан в стандартный вывод\n";
         return kExitFailure;
       }
       return kExitOk;  // the report alone goes to standard output
     }
     writeReportFile(path, bytes);
   } catch (const StoreError& e) {
-    io.err << "kestrova-cli report: " << e.what() << "\n";
+    complain(io) << e.what() << "\n";
     return kExitFailure;
   }
   io.out << "Файл - ( " << path << " ) был создан\n";

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog_cli.h"
 #include "argument_check.h"
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "review_table.h"
@@ -21,76 +21,13 @@
 namespace kestrova::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Использование: kestrova-cli scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality "
-    "КАЧЕСТВО [--yes] [--dry-run]\n";
-
-struct ScanArgs {
-  std::string catalog;
-  std::string folder;
-  std::optional<std::string> disc;  // UTF-8 as typed
-  std::optional<std::string> type;
-  std::optional<std::string> quality;
-  bool yes = false;
-  bool dryRun = false;
-};
-
-// An error text, or nullopt when the arguments are sound.
-std::optional<std::string> parse(const Args& args, ScanArgs& out) {
-  std::vector<std::string> positional;
-  bool optionsEnd = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnd || !a.starts_with("--")) {
-      positional.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      optionsEnd = true;
-    } else if (a == "--yes") {
-      out.yes = true;
-    } else if (a == "--dry-run") {
-      out.dryRun = true;
-    } else {
-      const auto eq = a.find('=');
-      const std::string name = a.substr(0, eq);
-      std::optional<std::string>* target = name == "--disc"      ? &out.disc
-                                           : name == "--type"    ? &out.type
-                                           : name == "--quality" ? &out.quality
-                                                                 : nullptr;
-      if (!target)
-        return "неизвестный ключ " + a;
-      if (eq != std::string::npos) {
-        *target = a.substr(eq + 1);
-      } else if (i + 1 < args.size()) {
-        *target = args[++i];
-      } else {
-        return "после " + a + " нужно значение";
-      }
-    }
-  }
-  if (positional.size() != 2)
+// What the command needs besides its options' own rules; an error text, or nullopt.
+std::optional<std::string> check(const ParsedArgs& args) {
+  if (args.names.size() != 2)
     return "нужны КАТАЛОГ и ПАПКА";
-  if (!out.quality)
+  if (!args.has("--quality"))
     return "нужен --quality";
-  out.catalog = positional[0];
-  out.folder = positional[1];
   return std::nullopt;
-}
-
-// A catalog text from an argument, refused when Windows-1251 cannot hold it.
-std::optional<std::string> catalogText(const std::string& utf8, const char* option, CliIo& io) {
-  if (const auto problem = controlCharacterProblem(utf8)) {
-    io.err << "kestrova-cli scan: " << option << ": " << *problem << "\n";
-    return std::nullopt;
-  }
-  std::string text = utf8ToCp1251(utf8);
-  if (!isValidUtf8(utf8) || cp1251ToUtf8(text) != utf8) {
-    io.err << "kestrova-cli scan: " << option << ": «" << terminalText(utf8)
-           << "» не записать в кодировке Windows-1251\n";
-    return std::nullopt;
-  }
-  return text;
 }
 
 // One terminal line, rewritten in place.
@@ -117,24 +54,22 @@ class ProgressLine {
 
 }  // namespace
 
-int runScan(const Args& args, CliIo& io) {
-  ScanArgs a;
-  if (const auto problem = parse(args, a)) {
-    io.err << "kestrova-cli scan: " << *problem << "\n" << kUsage;
-    return kExitUsage;
-  }
+int runScan(const ParsedArgs& args, CliIo& io) {
+  if (const auto problem = check(args))
+    return usageError(io, *problem);
+  const std::string& catalog = args.names[0];
+  const std::string& folder = args.names[1];
+  const bool dryRun = args.has("--dry-run");
   // The catalog may be made by this command: its name is held to the rule of new files.
-  if (const auto problem = controlCharacterProblem(a.catalog)) {
-    io.err << "kestrova-cli scan: каталог: " << *problem << "\n";
+  if (const auto problem = controlCharacterProblem(catalog)) {
+    complain(io) << "каталог: " << *problem << "\n";
     return kExitUsage;
   }
-  const auto quality = catalogText(*a.quality, "--quality", io);
-  const auto disc = a.disc ? catalogText(*a.disc, "--disc", io) : std::optional<std::string>("");
-  const auto type = a.type ? catalogText(*a.type, "--type", io) : std::optional<std::string>("");
-  if (!quality || !disc || !type)
+  const auto texts = catalogTextArguments(args, io);
+  if (!texts)
     return kExitUsage;
 
-  TerminalUi ui(io, "scan", a.yes);
+  TerminalUi ui(io, args.has("--yes"));
   MainCommands commands(ui);
   commands.setDecimalSeparator(localeDecimalSeparator());
 
@@ -149,42 +84,42 @@ int runScan(const Args& args, CliIo& io) {
   }
   ScanResult scan;
   try {
-    scan = scanFolder(a.folder, options);
+    scan = scanFolder(folder, options);
   } catch (const ScanError& e) {
     progress.end();
-    io.err << "kestrova-cli scan: " << terminalText(e.what()) << "\n";
+    complain(io) << terminalText(e.what()) << "\n";
     return kExitFailure;
   }
   progress.end();
   for (const ScanProblem& p : scan.problems)
-    io.err << "kestrova-cli scan: " << terminalText(p.message) << "\n";
+    complain(io) << terminalText(p.message) << "\n";
 
-  if (!a.dryRun) {
+  if (!dryRun) {
     try {
-      commands.holdCatalogLock(lockCatalogFile(a.catalog, io, CatalogLock::IfMissing::Create));
+      commands.holdCatalogLock(lockCatalogFile(catalog, io, CatalogLock::IfMissing::Create));
     } catch (const StoreError& e) {
-      io.err << "kestrova-cli scan: " << e.what() << "; каталог не изменён\n";
+      complain(io) << e.what() << "; каталог не изменён\n";
       return kExitFailure;
     }
   }
-  commands.IntInit(a.catalog);
+  commands.IntInit(catalog);
   if (commands.catalogUnread()) {
-    io.err << "kestrova-cli scan: каталог «" << a.catalog << "» не прочитан; он не изменён\n";
+    complain(io) << "каталог «" << catalog << "» не прочитан; он не изменён\n";
     return kExitFailure;
   }
-  if (commands.lastLoad().partial && !a.dryRun) {
-    io.err << "kestrova-cli scan: каталог «" << a.catalog
-           << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
+  if (commands.lastLoad().partial && !dryRun) {
+    complain(io) << "каталог «" << catalog
+                 << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
     return kExitFailure;
   }
 
-  ScanReview review(scan, commands.catalog(), *quality);
-  if (a.disc)
-    review.setDiscName(*disc);
-  if (a.type)
-    review.setDiscType(*type);
+  ScanReview review(scan, commands.catalog(), *texts->quality);
+  if (texts->disc)
+    review.setDiscName(*texts->disc);
+  if (texts->type)
+    review.setDiscType(*texts->type);
 
-  if (a.dryRun) {
+  if (dryRun) {
     printReviewTable(io.out, review);
     return kExitOk;
   }
@@ -196,7 +131,7 @@ int runScan(const Args& args, CliIo& io) {
   // The same-title question is asked for each such film: here no check box answered it.
   const FilingReport report = fileReview(commands, ui, review, {});
   if (!report.refused.empty()) {
-    io.err << "kestrova-cli scan: " << report.refused << "\n";
+    complain(io) << report.refused << "\n";
     return kExitFailure;
   }
   for (const std::string& line : describeFiling(report))
@@ -205,7 +140,7 @@ int runScan(const Args& args, CliIo& io) {
     io.out << terminalText(line) << "\n";
   // The name order may have run even when nothing was added.
   if (commands.hasUnsavedChanges() && !commands.FileSaveBtnClick()) {
-    io.err << "kestrova-cli scan: каталог не сохранён\n";
+    complain(io) << "каталог не сохранён\n";
     return kExitFailure;
   }
   // As for add: a question answered No is the user's choice, not an error.

@@ -3,9 +3,10 @@
 
 namespace kestrova::cli {
 
-int runSort(const Args& args, CliIo& io) {
+int runSort(const ParsedArgs& parsed, CliIo& io) {
+  const Args& args = parsed.names;
   if (args.size() != 1)
-    return fail(io, "sort: нужен один каталог: kestrova-cli sort КАТАЛОГ", kExitUsage);
+    return usageError(io, "нужен один каталог");
   OpenCatalog open;
   if (const int status = lockCatalog(args[0], open, io, CatalogLock::IfMissing::LeaveMissing);
       status != kExitOk)

@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "catalog_cli.h"
-#include "collection_args.h"
 #include "json.h"
 #include "stats/catalog_stats.h"
 #include "stats/figure_text.h"
@@ -124,15 +123,14 @@ void writeText(const CatalogStats& s, char sep, std::ostream& out) {
 
 }  // namespace
 
-int runStats(const Args& args, CliIo& io) {
-  const auto parsed = parseCollectionArgs(args, "stats", io);
-  if (!parsed)
-    return kExitUsage;
+int runStats(const ParsedArgs& args, CliIo& io) {
+  if (args.names.size() != 1)
+    return usageError(io, kOneCatalog);
   OpenCatalog open;
-  if (const int status = loadCatalog(parsed->catalog, open, io); status != kExitOk)
+  if (const int status = loadCatalog(args.names[0], open, io); status != kExitOk)
     return status;
   const CatalogStats stats = computeStats(open.catalog.tree());
-  if (parsed->json) {
+  if (args.has("--json")) {
     writeJson(stats, io.out);
   } else {
     writeText(stats, localeDecimalSeparator(), io.out);

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "argument_check.h"
 #include "cli_io.h"
 
 namespace kestrova::cli {
 
 // One entry of kestrova-cli: adding a subcommand is one line in the table of
-// subcommands.cpp. "SUB --help" and "SUB -h" are answered here from `usage` and `options`
-// for every subcommand, before `run` is called.
+// subcommands.cpp. Its options are read by the one parser (parseArguments) before `run` is
+// called, and "SUB --help" and "SUB -h" are answered from the same entry.
 struct Subcommand {
   std::string_view name;
-  std::string_view usage;    // the synopsis after "kestrova-cli ", with a short purpose
-  std::string_view options;  // one line per option, for --help; may be empty
-  int (*run)(const Args& args, CliIo& io);
+  std::string_view synopsis;  // after "kestrova-cli "
+  std::string_view purpose;
+  std::span<const OptionSpec> options;
+  std::string_view notes;  // lines for --help after the options; may be empty
+  int (*run)(const ParsedArgs& args, CliIo& io);
   // Control characters are refused in every argument (texts for the catalog, names of files
   // to be made), except by a subcommand that reads existing files named by the user: it
   // checks its own texts and the files it writes.

@@ -47,7 +47,7 @@ void TerminalUi::showInfo(const std::string& text) {
 }
 
 void TerminalUi::showError(const std::string& text) {
-  io_.err << "kestrova-cli " << command_ << ": " << text << "\n";
+  fail(io_, text);
 }
 
 char localeDecimalSeparator() {

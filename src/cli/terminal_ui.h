@@ -10,11 +10,10 @@ namespace kestrova::cli {
 
 // The window's questions and boxes on the terminal, for the commands that add films. A
 // question is answered Yes by --yes; otherwise it is asked on a terminal, and without one
-// the answer is No: a script adds nothing unasked. `command` prefixes the error lines.
+// the answer is No: a script adds nothing unasked. Errors carry the subcommand's prefix.
 class TerminalUi : public UserInterface {
  public:
-  TerminalUi(CliIo& io, std::string command, bool yesToAll)
-      : io_(io), command_(std::move(command)), yesToAll_(yesToAll) {}
+  TerminalUi(CliIo& io, bool yesToAll) : io_(io), yesToAll_(yesToAll) {}
 
   bool askYesNo(const std::string& text, const std::string& caption) override;
   void showInfo(const std::string& text) override;
@@ -32,7 +31,6 @@ class TerminalUi : public UserInterface {
 
  private:
   CliIo& io_;
-  std::string command_;
   bool yesToAll_;
   bool echoInfo_ = true;
 };

@@ -21,8 +21,8 @@ struct Control {
   std::string_view hint;     // the tooltip; empty when the control has none
 };
 
-// Every captioned or hinted control of the main window, toolbar first, left to right, then
-// the disc panel, the file panel top to bottom, the Apply control and the command row.
+// Every captioned or hinted control of the main window but the fields' labels, toolbar first,
+// left to right, then the two panels, the Apply control and the command row.
 inline constexpr Control kMainWindowControls[] = {
     // Toolbar: icon buttons without caption.
     {"FileOpenBtn", "", "Открыть файл данных"},
@@ -37,23 +37,9 @@ inline constexpr Control kMainWindowControls[] = {
     {"ExitBtn", "", "Выход"},
     // Above the tree.
     {"ListLbl", "Оптические носители", ""},
-    // Disc panel.
+    // The two panels; the labels of their fields are the film fields' (kFilmFields).
     {"DiskInfoPaneLbl", "Информация о видео", ""},
-    {"DiskNameLbl", "Название диска*", ""},
-    {"DiskTypeLbl", "Тип диска*", ""},
-    {"QualityLbl", "Качество*", ""},
-    // File panel.
     {"FileInfoPaneLbl", "Информация о файле", ""},
-    {"TitleLbl", "Название:", ""},
-    {"fSizeLbl", "Размер файла:", ""},
-    {"LenLbl", "Продолжительность:", ""},
-    {"vResLbl", "Разрешение:", ""},
-    {"FccLbl", "Декодер (FourCC):", ""},
-    {"vCodecLbl", "Видео кодек:", ""},
-    {"bVideoLbl", "Битрейт видео:", ""},
-    {"aCodecLbl", "Аудио кодек:", ""},
-    {"bAudioLbl", "Битрейт аудио:", ""},
-    {"bppLbl", "Бит/пиксель:", ""},
     {"ApplyBtnLbl", "Применить", "Применить изменения"},
     // Command row.
     {"OpenAVIBtn", "Открыть AVI", ""},
@@ -62,12 +48,6 @@ inline constexpr Control kMainWindowControls[] = {
     {"FindBtn", "Найти", "Поиск"},
     {"CreateTxtBtn", "Создать TXT", "Генерировать TXT файл"},
     {"CreateHtmBtn", "Создать HTML", "Генерировать HTML файл"},
-};
-
-// The labels of the ten file fields, in the order of FileTexts (TitleEdit … bppEdit).
-inline constexpr std::string_view kFileFieldLabels[] = {
-    "Название:",    "Размер файла:",  "Продолжительность:", "Разрешение:",    "Декодер (FourCC):",
-    "Видео кодек:", "Битрейт видео:", "Аудио кодек:",       "Битрейт аудио:", "Бит/пиксель:",
 };
 
 // File dialogs: one "description|patterns" filter each; the report dialog has two.

@@ -1,12 +1,11 @@
 #include "commands/main_commands.h"
 
-#include <filesystem>
-
 #include "catalog/ordering.h"
 #include "commands/messages.h"
 #include "commands/search_node_guard.h"
 #include "store/atomic_file.h"
 #include "store/catalog_detect.h"
+#include "store/catalog_paths.h"
 
 #include <unistd.h>
 
@@ -14,21 +13,7 @@
 // web buttons. Film editing, search and reports have files of their own.
 
 namespace kestrova {
-namespace {
-
-// The name of the file without its folder, as the exit question shows it.
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Counts the changes of the tree that a save would write: films filed, removed, changed or
 // put in another order (a change of selection is none).
@@ -295,9 +280,9 @@ bool MainCommands::reloadIfChangedOnDisk() {
   // Where the selection was, by name: the nodes themselves go with the old tree.
   std::string discName, filmTitle;
   if (const Node* selected = catalog_.tree().selected()) {
-    const Node* disc = selected->parent() ? selected->parent() : selected;
+    const Node* disc = selected->isDisc() ? selected : selected->parent();
     discName = disc->text();
-    if (selected->parent())
+    if (!selected->isDisc())
       filmTitle = selected->text();
   }
   const std::string name = dataFileName_;

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "app/qt_text.h"
+#include "store/catalog_paths.h"
 
 namespace kestrova {
 namespace {
@@ -31,12 +32,6 @@ QString relativePath(const ScanReview& review, const std::string& path) {
       path[root.size()] == '/')
     return fromUtf8(path.substr(root.size() + 1));
   return fromUtf8(path);
-}
-
-// The file's own name: a row the probe could not read has no title of its own.
-QString fileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // Why the probe failed, without the path that the row shows already.
@@ -134,7 +129,7 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
   switch (column) {
     case Title:
       if (!row.readable && role == Qt::DisplayRole)
-        return fileNameOf(row.path);
+        return fromUtf8(fileNameOf(row.path));
       return fromCp1251(t.Title);
     case Size:
       return fromCp1251(t.FileSize);

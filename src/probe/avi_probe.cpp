@@ -6,7 +6,7 @@
 #include "probe/header_values.h"
 #include "probe/number_format.h"
 #include "probe/probe_title.h"
-#include "text/utf8_repair.h"
+#include "text/utf8.h"
 
 namespace kestrova {
 namespace {

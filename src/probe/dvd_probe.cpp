@@ -15,6 +15,7 @@
 #include "probe/media_probe.h"
 #include "probe/media_reader.h"
 #include "probe/probe_title.h"
+#include "store/catalog_paths.h"
 
 extern "C" {
 #include <dvdread/dvd_reader.h>
@@ -41,18 +42,6 @@ ProbeResult notAFilm(std::string reason) {
   r.status = ProbeResult::Status::NotAFilm;
   r.reason = std::move(reason);
   return r;
-}
-
-std::string parentOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -188,7 +177,7 @@ std::string discTitle(dvd_reader_t* dvd, const std::string& discFolder) {
     if (DVDISOVolumeInfo(dvd, label, sizeof label, nullptr, 0) == 0 && label[0])
       return textFromName(label);
   }
-  return textFromName(nameOf(discFolder));
+  return textFromName(fileNameOf(discFolder));
 }
 
 }  // namespace
@@ -196,7 +185,7 @@ std::string discTitle(dvd_reader_t* dvd, const std::string& discFolder) {
 std::optional<std::string> videoTsFolderOf(const std::string& folder) {
   const std::string path = withoutTrailingSlashes(folder);
   struct stat st {};
-  if (isVideoTsName(nameOf(path)))
+  if (isVideoTsName(fileNameOf(path)))
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? std::optional(path)
                                                                  : std::nullopt;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
@@ -214,7 +203,7 @@ std::optional<std::string> videoTsFolderOf(const std::string& folder) {
 
 ProbeResult probeDvdVideo(const std::string& videoTsPath, char decimalSeparator) {
   const std::string videoTs = withoutTrailingSlashes(videoTsPath);
-  const std::string discFolder = parentOf(videoTs);
+  const std::string discFolder = folderOf(videoTs);
   dvd_logger_cb quiet{ignoreLog};
   // libdvdread finds VIDEO_TS below the folder it is given, in either letter case.
   const Dvd dvd(DVDOpen2(nullptr, &quiet, discFolder.c_str()));

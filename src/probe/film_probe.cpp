@@ -49,12 +49,10 @@ ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
     return notAFilm("это папка без DVD-Video");
   }
   // A dialog of files picks a DVD-Video disc by its VIDEO_TS.IFO.
-  const auto slash = path.rfind('/');
-  const std::string_view name = std::string_view(path).substr(slash + 1);
-  if (exists && S_ISREG(st.st_mode) && name.size() == 12 && isVideoTsName(name.substr(0, 8)) &&
-      hasExtension(name, "ifo")) {
-    return probeDvdVideo(slash == std::string::npos ? "." : path.substr(0, slash),
-                         decimalSeparator);
+  const std::string name = fileNameOf(path);
+  if (exists && S_ISREG(st.st_mode) && name.size() == 12 &&
+      isVideoTsName(std::string_view(name).substr(0, 8)) && hasExtension(name, "ifo")) {
+    return probeDvdVideo(folderOf(path), decimalSeparator);
   }
   if (hasExtension(path, "avi") || startsAsAvi(path)) {
     ProbeResult r = probeAviFile(path, decimalSeparator);

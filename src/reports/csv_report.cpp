@@ -47,8 +47,9 @@ std::string csvReport(const CatalogTree& tree) {
         if (!first)
           out += ',';
         first = false;
-        appendField(
-            out, field.text == &AviInfoData::DiscName ? discName : cp1251ToUtf8(film->*field.text));
+        appendField(out, field.member == &AviInfoData::DiscName
+                             ? discName
+                             : cp1251ToUtf8(film->*field.member));
       }
       out += kEol;
     }

@@ -87,7 +87,7 @@ void appendFullFilm(Out& out, const AviInfoData& r, Append append) {
 
 // Film nodes carry their record; disc nodes, at the top level, do not.
 const AviInfoData* filmOf(const Node& node) {
-  return node.level() > 0 ? node.record() : nullptr;
+  return node.isDisc() ? nullptr : node.record();
 }
 
 template <typename Less>
@@ -154,7 +154,7 @@ void writeFullText(Out& out, const CatalogTree& tree) {
     if (const AviInfoData* film = filmOf(*node)) {
       appendFullFilm(out, *film, appendPlain<Out>);
       out += kEol;
-    } else if (node->level() == 0) {
+    } else if (node->isDisc()) {
       if (discWritten)
         out += kEol;
       discWritten = true;
@@ -184,7 +184,7 @@ void writePage(Out& out, const CatalogTree& tree, bool brief) {
       }
       out += "<br>";
       out += kEol;
-    } else if (node->level() == 0) {
+    } else if (node->isDisc()) {
       if (discWritten) {
         out += "</blockquote>";
         out += kEol;

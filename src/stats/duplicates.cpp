@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "catalog/film_fields.h"
 #include "stats/film_figures.h"
 
 namespace kestrova {
@@ -76,13 +77,13 @@ class Groups {
   std::vector<std::size_t> parent_;
 };
 
-// The eleven texts that CompareData compares, as one key.
+// The texts that CompareData compares, as one key.
 std::string sameFilmKey(const AviInfoData& f) {
   std::string key;
-  for (const std::string* text :
-       {&f.Title, &f.Quality, &f.FileSize, &f.Duration, &f.FrameSize, &f.FourCC, &f.VideoCodec,
-        &f.VideoBitrate, &f.AudioCodec, &f.AudioBitrate, &f.Bpp}) {
-    key += *text;
+  for (const FilmField& field : kFilmFields) {
+    if (!field.compared)
+      continue;
+    key += f.*field.member;
     key += '\0';
   }
   return key;

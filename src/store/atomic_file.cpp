@@ -10,17 +10,10 @@
 #include <memory>
 #include <utility>
 
+#include "store/catalog_paths.h"
+
 namespace kestrova {
 namespace {
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
 
 class Fd {
  public:

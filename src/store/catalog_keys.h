@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "catalog/avi_info_data.h"
+#include "catalog/film_fields.h"
 #include "catalog/options.h"
 
 namespace kestrova {
@@ -24,8 +24,8 @@ struct CatalogKeys {
     std::string foldedKey;  // UpperCaseRus(key), for the reader's lookups
     std::string AviInfoData::*field;
   };
-  // In the order they are written, "Имя" … "Бит/пикcель".
-  std::array<FilmKey, 13> film;
+  // In the order they are written: the order of kFilmFields.
+  std::array<FilmKey, kFilmFieldCount> film;
   std::string titleFolded;  // the folded "Название", which ends the list of films
 };
 

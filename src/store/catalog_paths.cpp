@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 
 #include "store/catalog_store.h"
 
@@ -60,6 +61,15 @@ std::string DefaultDataFileName() {
   if (exe.ends_with(kDeleted))
     exe.resize(exe.size() - kDeleted.size());
   return DefaultDataFileNameFor(exe);
+}
+
+std::string folderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+std::string fileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "catalog/catalog_tree.h"
+#include "catalog/film_fields.h"
 #include "store/atomic_file.h"
 #include "store/catalog_paths.h"
 
@@ -78,10 +79,8 @@ std::string framesFolderOf(std::string_view catalogPath) {
 std::string filmFramesKey(const FileTexts& film) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   std::string scratch;
-  for (const std::string* text :
-       {&film.Title, &film.FileSize, &film.Duration, &film.FrameSize, &film.FourCC,
-        &film.VideoCodec, &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp}) {
-    const std::string_view v = readBack(*text, scratch);
+  for (const FilmField* field : kFileTextFields) {
+    const std::string_view v = readBack(film.*field->fileText, scratch);
     // The length first, so that ("ab", "c") and ("a", "bc") differ.
     for (int shift = 0; shift < 64; shift += 8)
       mix(h, static_cast<unsigned char>(static_cast<std::uint64_t>(v.size()) >> shift));

@@ -156,19 +156,4 @@ UnpackResult UnpackText(std::string_view in, std::size_t limit) {
   return result;
 }
 
-void PackFile(const std::string& source, const std::string& target) {
-  if (!fileExists(source))
-    return;
-  writeFileAtomically(target, PackText(readWholeFile(source)));
-}
-
-UnpackResult UnpackFile(const std::string& target, const std::string& source, std::size_t limit) {
-  if (!fileExists(source))
-    return {};
-  UnpackResult result = UnpackText(readWholeFile(source), limit);
-  writeFileAtomically(target, result.text.view());
-  result.text = TextBuffer();
-  return result;
-}
-
 }  // namespace kestrova

@@ -52,11 +52,4 @@ class Deflater {
 // with `complete` false. Throws StoreError when the text would exceed `limit` bytes.
 UnpackResult UnpackText(std::string_view zlibBytes, std::size_t limit = kDefaultInflateLimit);
 
-// The same on files. A missing source does nothing and creates no target; the target is
-// written atomically. Throws StoreError when a file cannot be read or written.
-void PackFile(const std::string& source, const std::string& target);
-// Target first. Returns what inflating gave (text left empty: it went to the file).
-UnpackResult UnpackFile(const std::string& target, const std::string& source,
-                        std::size_t limit = kDefaultInflateLimit);
-
 }  // namespace kestrova

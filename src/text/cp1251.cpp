@@ -1,5 +1,7 @@
 #include "text/cp1251.h"
 
+#include "text/utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -47,37 +49,6 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 character at `pos`; returns its length, or 0 when the bytes there
-// are not a valid character.
-std::size_t decodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  std::size_t len;
-  char32_t min;
-  if (lead < 0x80) {
-    cp = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    len = 2, cp = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3, cp = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4, cp = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() - pos < len)
-    return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto c = static_cast<unsigned char>(s[pos + i]);
-    if ((c & 0xC0) != 0x80)
-      return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
-
 }  // namespace
 
 std::string cp1251ToUtf8(std::string_view cp1251) {
@@ -110,17 +81,6 @@ std::string utf8ToCp1251(std::string_view utf8, char replacement) {
     }
   }
   return out;
-}
-
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t cp = 0;
-    const std::size_t len = decodeUtf8(text, pos, cp);
-    if (len == 0)
-      return false;
-    pos += len;
-  }
-  return true;
 }
 
 }  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.h"  // isValidUtf8, which callers of the conversions check with
+
 namespace kestrova {
 
 // The catalog keeps every text as Windows-1251 bytes; these convert at the edges
@@ -15,8 +17,5 @@ std::string cp1251ToUtf8(std::string_view cp1251);
 // Each UTF-8 character to its Windows-1251 byte; a character the code page lacks,
 // and every byte of invalid UTF-8, becomes `replacement`.
 std::string utf8ToCp1251(std::string_view utf8, char replacement = '?');
-
-// Whether the text is valid UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(std::string_view text);
 
 }  // namespace kestrova

@@ -113,7 +113,9 @@ TEST(Catalog, CompareDataComparesTextsAsTheyReadBack) {
   };
   const AviInfoData base = film("d", "Film");
   for (const Case& c : cases) {
-    for (auto field : {&AviInfoData::AudioBitrate, &AviInfoData::Quality, &AviInfoData::Bpp}) {
+    using Field = std::string AviInfoData::*;
+    for (const Field field : {Field{&AviInfoData::AudioBitrate}, Field{&AviInfoData::Quality},
+                              Field{&AviInfoData::Bpp}}) {
       AviInfoData a = base, b = base;
       a.*field = c.a;
       b.*field = c.b;

@@ -170,7 +170,10 @@ TEST_F(Commands, MisuseIsExplainedAndChangesNothing) {
   for (const auto& c : cases) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
-    EXPECT_THAT(r.err, HasSubstr("kestrova-cli: "));
+    // Every message begins with the one prefix, naming the subcommand when there is one.
+    const std::string prefix =
+        c.args[0] == "frobnicate" ? "kestrova-cli: " : "kestrova-cli " + c.args[0] + ": ";
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
     EXPECT_THAT(r.err, HasSubstr(c.message));
   }
   EXPECT_EQ(readFile(path), before);

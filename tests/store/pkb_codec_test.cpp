@@ -108,18 +108,5 @@ TEST(PkbCodec, RefusesTextBeyondTheLimit) {
   EXPECT_EQ(r.text.size(), 5u << 20);
 }
 
-TEST(PkbCodec, FileFormsCreateNothingForAMissingSource) {
-  test::TempDir dir;
-  PackFile(dir.path("missing.ini"), dir.path("out.pkb"));
-  UnpackFile(dir.path("out.txt"), dir.path("missing.pkb"));
-  EXPECT_TRUE(dir.names().empty());
-
-  test::writeFile(dir.path("films.ini"), sampleText());
-  PackFile(dir.path("films.ini"), dir.path("films.pkb"));
-  const UnpackResult r = UnpackFile(dir.path("films.txt"), dir.path("films.pkb"));
-  EXPECT_TRUE(r.complete);
-  EXPECT_EQ(readFile(dir.path("films.txt")), sampleText());
-}
-
 }  // namespace
 }  // namespace kestrova
