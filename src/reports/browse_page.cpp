@@ -136,7 +136,7 @@ void appendFilm(std::string& out, int disc, const AviInfoData& film) {
 }
 
 bool isJpeg(std::string_view bytes) {
-  return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
          static_cast<unsigned char>(bytes[1]) == 0xD8 &&
          static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
