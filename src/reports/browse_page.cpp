@@ -147,20 +147,23 @@ void appendBase64(std::string& out, std::string_view bytes) {
   const auto at = [&](std::size_t i) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
   };
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* p = out.data() + start;
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += kDigits[(v >> 6) & 63];
-    out += kDigits[v & 63];
+    *p++ = kDigits[v >> 18];
+    *p++ = kDigits[(v >> 12) & 63];
+    *p++ = kDigits[(v >> 6) & 63];
+    *p++ = kDigits[v & 63];
   }
   if (const std::size_t rest = bytes.size() - i; rest > 0) {
     const std::uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
-    out += '=';
+    *p++ = kDigits[v >> 18];
+    *p++ = kDigits[(v >> 12) & 63];
+    *p++ = rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+    *p++ = '=';
   }
 }
 
@@ -179,7 +182,6 @@ void appendFrames(std::string& out, int film, const std::vector<std::string>& jp
     }
     first = false;
     out += "data:image/jpeg;base64,";
-    out.reserve(out.size() + jpeg.size() / 3 * 4 + 8);
     appendBase64(out, jpeg);
   }
   if (!first)
