@@ -205,8 +205,8 @@ h1 { font-size: 20px; margin: 0 0 8px; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 thead th { background: #e4edf8; cursor: pointer; user-select: none; }
-thead th.disc { width: 10%; }
-thead th.title { width: 18%; }
+thead th.col-disc { width: 10%; }
+thead th.col-title { width: 18%; }
 thead th.asc::after { content: " \25B2"; }
 thead th.desc::after { content: " \25BC"; }
 td.n, th.n { text-align: right; }
@@ -232,7 +232,7 @@ td.pic img { display: block; width: 80px; height: 45px; object-fit: contain; }
 constexpr std::string_view kTable =
     R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
 <noscript><p>Таблица фильмов строится сценарием страницы; включите JavaScript.</p></noscript>
-<table id="films"><thead><tr><th class="disc">Диск</th><th class="title">Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
+<table id="films"><thead><tr><th class="col-disc">Диск</th><th class="col-title">Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
 <tbody></tbody></table>
 )";
 
