@@ -64,7 +64,10 @@ def main():
             print("  one letter typed into the filter, rows shown: %.2f s" % filtered)
 
         framed = os.path.join(folder, "framed")
-        subprocess.run([sys.argv[1], "--write-framed-page", framed], check=True)
+        if subprocess.run([sys.argv[1], "--write-framed-page", framed]).returncode != 0:
+            print("browse_page_open: the page with frames skipped: no film to take frames from"
+                  " (Debian: ffmpeg)")
+            return
         with webdriver.Browser() as browser:
             runs = []
             for _ in range(3):
