@@ -1,4 +1,4 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse|--csv]
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv]
 
 #include <filesystem>
 #include <optional>
@@ -49,6 +49,7 @@ struct ReportArgs {
   std::string catalog;
   std::string out;
   bool brief = false;
+  bool noFrames = false;
   std::optional<ReportKind> kind;
 };
 
@@ -83,6 +84,7 @@ bool isSameFile(const std::string& a, const std::string& b) {
 int runReport(const ParsedArgs& args, CliIo& io) {
   ReportArgs a;
   a.brief = args.has("--brief");
+  a.noFrames = args.has("--no-frames");
   for (const KindFlag& flag : kKindFlags) {
     if (!args.has(flag.flag))
       continue;
@@ -105,6 +107,8 @@ int runReport(const ParsedArgs& args, CliIo& io) {
   const bool whole = *a.kind == ReportKind::Browse || *a.kind == ReportKind::Csv;
   if (whole && a.brief)
     return usageError(io, "ключ --brief только для текстового отчёта и страницы HTML");
+  if (a.noFrames && *a.kind != ReportKind::Browse)
+    return usageError(io, "ключ --no-frames только для страницы каталога (--browse)");
 
   const bool toStandardOutput = a.out == "-";
   const std::string path =
@@ -143,7 +147,8 @@ int runReport(const ParsedArgs& args, CliIo& io) {
         bytes = htmlReport(catalog.tree(), brief);
         break;
       case ReportKind::Browse:
-        bytes = browsePage(catalog.tree());
+        bytes = a.noFrames ? browsePage(catalog.tree())
+                           : browsePageWithFrames(catalog.tree(), a.catalog);
         break;
       case ReportKind::Csv:
         bytes = csvReport(catalog.tree());

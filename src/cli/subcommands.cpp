@@ -37,7 +37,8 @@ constexpr OptionSpec kReportOptions[] = {
     {"--brief", "", "краткий список: название и качество"},
     {"--txt", "", "текстовый отчёт"},
     {"--html", "", "HTML-страница"},
-    {"--browse", "", "страница каталога для просмотра"},
+    {"--browse", "", "страница каталога для просмотра, с кадрами фильмов"},
+    {"--no-frames", "", "страница каталога без кадров"},
     {"--csv", "", "таблица CSV"},
 };
 
@@ -76,7 +77,8 @@ constexpr std::array kSubcommands{
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                "добавить фильмы на диск", kAddOptions, "", runAdd, true},
-    Subcommand{"report", "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv]",
+    Subcommand{"report",
+               "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv]",
                "список фильмов", kReportOptions, "  ФАЙЛ «-» — стандартный вывод\n", runReport},
     Subcommand{"scan",
                "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "

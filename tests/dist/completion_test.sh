@@ -44,6 +44,8 @@ expect "kestrova-cli scan --quality TS films.pkb Ф" "Фильмы 2004"
 expect "kestrova-cli scan films.pkb sub --d" "--disc --dry-run"
 expect "kestrova-cli options films.pkb Sort" "SortCB=off SortCB=on"
 expect "kestrova-cli report films.pkb " "notes.txt sub Фильмы 2004"
+expect "kestrova-cli report films.pkb page.html --" "--brief --browse --csv --help --html --no-frames --txt"
+expect "kestrova-cli report films.pkb page.html --b" "--brief --browse"
 expect "kestrova-cli find films.pkb " ""
 
 eval "$extglob_was"
