@@ -51,7 +51,7 @@ _kestrova_cli() {
       list | probe) options="--json" ;;
       add) options="--disc --quality --type --title --yes" ;;
       report) options="--brief --txt --html" ;;
-      scan) options="--disc --type --quality --yes --dry-run" ;;
+      scan) options="--disc --type --quality --frames --yes --dry-run" ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
     return

@@ -42,6 +42,7 @@ expect "kestrova-cli add films.pkb --" "--disc --help --quality --title --type -
 expect "kestrova-cli scan films.pkb " "sub Фильмы 2004"
 expect "kestrova-cli scan --quality TS films.pkb Ф" "Фильмы 2004"
 expect "kestrova-cli scan films.pkb sub --d" "--disc --dry-run"
+expect "kestrova-cli scan films.pkb sub --f" "--frames"
 expect "kestrova-cli options films.pkb Sort" "SortCB=off SortCB=on"
 expect "kestrova-cli report films.pkb " "notes.txt sub Фильмы 2004"
 expect "kestrova-cli find films.pkb " ""
