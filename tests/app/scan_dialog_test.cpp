@@ -276,6 +276,45 @@ class ScanDialogTest : public QObject {
     QCOMPARE(framed, (QStringList{"Left Out", "Первый"}));
   }
 
+  // "Отмена" while the frames are taken stops them; the films stay filed and the summary
+  // still comes.
+  void cancelWhileTakingFramesKeepsTheFilms() {
+    const QString folder = f_.path(QStringLiteral("SHELF"));
+    QDir().mkpath(folder);
+    for (const char* name : {"One", "Two", "Three", "Four"})
+      QVERIFY(QFile::copy(QStringLiteral(KESTROVA_TEST_DATA "/frames/h264_aac.mkv"),
+                          folder + "/" + name + ".mkv"));
+    f_.start();
+
+    BoxSeen summary;
+    int result = -1;
+    chooseFolderNext(folder);
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"))
+          ->setCurrentText(QStringLiteral("TS"));
+      dialog->findChild<QCheckBox*>(QStringLiteral("ScanFramesCB"))->setChecked(true);
+      answerNextBox(QMessageBox::Ok, &summary);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("ScanCancelBtn"));
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("ScanProgressLbl"))->text(),
+               QStringLiteral("Остановка…"));
+      QVERIFY(!cancel->isEnabled());
+      QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 60000));
+      result = dialog->result();
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(summary.shown);
+    QVERIFY2(summary.text.startsWith(QStringLiteral("Добавлено фильмов: 4\nСняты кадры фильмов: ")),
+             qPrintable(summary.text));
+    QCOMPARE(f_.commands().tree().count(), std::size_t{5});  // the disc and its four films
+  }
+
   void cancelStopsTheScanMidway() {
     const std::string folder = toUtf8(f_.path(QStringLiteral("BIG")));
     for (int i = 0; i < 4000; ++i)
