@@ -475,7 +475,7 @@ void MainForm::updateTitle() {
   if (!file.isEmpty())
     title += QStringLiteral(" — ") + file.replace(QLatin1Char('*'), QStringLiteral("[*]"));
   setWindowTitle(title + QStringLiteral("[*]"));
-  setWindowModified(commands_.modified());
+  setWindowModified(commands_.hasUnsavedChanges());
 }
 
 void MainForm::watchCatalogFile() {

@@ -41,7 +41,8 @@ class MainCommands {
   MainCommands& operator=(const MainCommands&) = delete;
 
   Catalog& catalog() { return catalog_; }
-  // The catalog or the options changed since the catalog file was last loaded or saved.
+  // The catalog or the options changed since the catalog file was last loaded or saved: a
+  // film added, deleted or applied, another order, an option, a merge.
   bool hasUnsavedChanges() const {
     return catalog_.hasUnsavedChanges() || options_ != savedOptions_;
   }
@@ -84,9 +85,6 @@ class MainCommands {
   // true when the catalog was written.
   bool FileSaveBtnClick();
 
-  // Whether the catalog has changes that are not in its file: a film added, deleted or
-  // applied, an order, an option, a merge.
-  bool modified() const;
   // When there are no unsaved changes and another program has saved the catalog file,
   // reads it again, keeping the selected disc or film where it still is. true when read.
   bool reloadIfChangedOnDisk();
@@ -170,9 +168,6 @@ class MainCommands {
   // another program wrote since asks first.
   FileVersion diskVersion_;
   std::unique_ptr<CatalogLock> heldLock_;
-  class ChangeCounter;
-  std::unique_ptr<ChangeCounter> changes_;
-  std::uint64_t savedChanges_ = 0;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   std::string lastOpenedFilm_;
