@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog_cli.h"
 #include "argument_check.h"
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "review_table.h"

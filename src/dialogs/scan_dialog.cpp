@@ -367,8 +367,7 @@ void ScanDialog::startFrames(std::vector<FramesJob> jobs) {
   connect(thread_, &QThread::started, worker, &FramesWorker::run);
   connect(worker, &FramesWorker::progress, this, &ScanDialog::showFramesProgress,
           Qt::QueuedConnection);
-  connect(worker, &FramesWorker::finished, this, &ScanDialog::framesFinished,
-          Qt::QueuedConnection);
+  connect(worker, &FramesWorker::finished, this, &ScanDialog::framesFinished, Qt::QueuedConnection);
   connect(worker, &FramesWorker::finished, thread_, &QThread::quit);
   connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
   thread_->start();

@@ -3,11 +3,11 @@
 // arrow keys step through them and Esc closes the viewer.
 #include <QAbstractButton>
 #include <QAction>
-#include <QMenu>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include "app_fixture.h"

@@ -238,8 +238,7 @@ class ScanDialogTest : public QObject {
       QCOMPARE(cell(model, 0, ReviewModel::File), QStringLiteral("Film One.mkv"));
       // A title edited in the review: the frames follow the film as filed.
       QVERIFY(model.setData(model.index(0, ReviewModel::Title), QStringLiteral("Первый")));
-      QVERIFY(model.setData(model.index(1, ReviewModel::Title), Qt::Unchecked,
-                            Qt::CheckStateRole));
+      QVERIFY(model.setData(model.index(1, ReviewModel::Title), Qt::Unchecked, Qt::CheckStateRole));
       dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"))
           ->setCurrentText(QStringLiteral("TS"));
 

@@ -190,7 +190,8 @@ TEST_F(ScanCommandTest, FramesOfTheFilmsItFiles) {
   fs::copy_file(frames + "h264_aac.mkv", disc / "Film Two.mkv");
   fs::copy_file(frames + "mpeg2_ac3.vob", disc / "Film Three.vob");
   fs::copy_file(frames + "undecodable.avi", disc / "Noise.avi");
-  const CliRun r = runArgs({"scan", catalog, disc.string(), "--quality", "TS", "--frames", "--yes"});
+  const CliRun r =
+      runArgs({"scan", catalog, disc.string(), "--quality", "TS", "--frames", "--yes"});
   EXPECT_EQ(r.status, kExitFailure) << "one film got no frames";
   EXPECT_NE(r.out.find("Добавлено фильмов: 3\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Сняты кадры фильмов: 2\n"), std::string::npos) << r.out;
