@@ -6,39 +6,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "probe/film_frames.h"
+#include "sample_film.h"
 #include "subcommands.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = fs::temp_directory_path() / "kestrova-frames-bench";
-const fs::path kFilm = kFolder / "film-720p.mkv";
+const fs::path kFolder = kestrova::bench::sampleFilmFolder();
 
-// The film, made on first use; empty when ffmpeg is missing or fails.
 std::string film() {
-  static const std::string path = [] {
-    if (fs::exists(kFilm))
-      return kFilm.string();
-    fs::create_directories(kFolder);
-    const fs::path partial = kFolder / "partial.mkv";
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=120 "
-        "-f lavfi -i sine=frequency=440:duration=120 -c:v libx264 -preset ultrafast -crf 28 "
-        "-g 250 -c:a aac -b:a 96k '" +
-        partial.string() + "'";
-    if (std::system(command.c_str()) != 0)
-      return std::string();
-    fs::rename(partial, kFilm);
-    return kFilm.string();
-  }();
-  return path;
+  return kestrova::bench::sampleFilm720p();
 }
 
 void BM_SixFramesOf720pFilm(benchmark::State& state) {

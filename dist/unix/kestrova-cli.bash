@@ -50,7 +50,7 @@ _kestrova_cli() {
     case $command in
       list | probe) options="--json" ;;
       add) options="--disc --quality --type --title --yes" ;;
-      report) options="--brief --txt --html" ;;
+      report) options="--brief --txt --html --browse --no-frames --csv" ;;
       scan) options="--disc --type --quality --frames --yes --dry-run" ;;
       frames) options="--prune --dry-run" ;;
     esac
@@ -82,7 +82,7 @@ AddToDiscCB=on AddToDiscCB=off RemDiscCB=on RemDiscCB=off EasyGenCB=on EasyGenCB
       if ((position == 0)); then
         _kestrova_cli_files '@(pkb|PKB|ini|INI)'
       else
-        _kestrova_cli_files '@(txt|htm|html)'
+        _kestrova_cli_files '@(txt|htm|html|csv)'
       fi ;;
     frames)
       if ((position == 0)); then

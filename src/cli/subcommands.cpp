@@ -43,12 +43,14 @@ constexpr std::array kSubcommands{
                "  --yes               отвечать «да» на вопросы\n",
                runAdd, true},
     Subcommand{"report",
-               "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv] — список фильмов",
-               "  --brief   краткий список: название и качество\n"
-               "  --txt     текстовый отчёт\n"
-               "  --html    HTML-страница\n"
-               "  --browse  страница каталога для просмотра\n"
-               "  --csv     таблица CSV\n"
+               "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv] — "
+               "список фильмов",
+               "  --brief      краткий список: название и качество\n"
+               "  --txt        текстовый отчёт\n"
+               "  --html       HTML-страница\n"
+               "  --browse     страница каталога для просмотра, с кадрами фильмов\n"
+               "  --no-frames  страница каталога без кадров\n"
+               "  --csv        таблица CSV\n"
                "  ФАЙЛ «-» — стандартный вывод\n",
                runReport},
     Subcommand{"scan",

@@ -1,9 +1,11 @@
 #include "store/frame_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -49,8 +51,13 @@ bool isKey(std::string_view s) {
          });
 }
 
-// The key of a frame file's name "<key>-<n>.jpg", or empty for any other name.
-std::string_view keyOfFrameFile(std::string_view name) {
+struct FrameFile {
+  std::string_view key;  // empty for a name not made like a frame's
+  int number = 0;
+};
+
+// The key and number of a frame file's name "<key>-<n>.jpg".
+FrameFile frameFileOf(std::string_view name) {
   if (name.size() < kKeyLength + 6 || name.substr(kKeyLength, 1) != "-" || !name.ends_with(".jpg"))
     return {};
   const std::string_view number = name.substr(kKeyLength + 1, name.size() - kKeyLength - 5);
@@ -58,7 +65,42 @@ std::string_view keyOfFrameFile(std::string_view name) {
       !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return {};
   const std::string_view key = name.substr(0, kKeyLength);
-  return isKey(key) ? key : std::string_view{};
+  if (!isKey(key))
+    return {};
+  int n = 0;
+  for (const char c : number)
+    n = n * 10 + (c - '0');
+  return {key, n};
+}
+
+std::string_view keyOfFrameFile(std::string_view name) {
+  return frameFileOf(name).key;
+}
+
+// The whole of a regular file of at most `limit` bytes, or nothing.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::uint64_t>(st.st_size) <= limit) {
+    std::string data(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == data.size())
+      bytes = std::move(data);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 void makeFolder(const std::string& folder) {
@@ -126,6 +168,43 @@ std::vector<std::string> filmFramePaths(const std::string& catalogPath, const Fi
     paths.push_back(std::move(path));
   }
   return paths;
+}
+
+FramesFolder::FramesFolder(const std::string& catalogPath) : folder_(framesFolderOf(catalogPath)) {
+  std::unordered_map<std::string, std::bitset<kMostFrames + 1>> numbers;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const FrameFile f = frameFileOf(name);
+    if (!f.key.empty())
+      numbers[std::string(f.key)].set(static_cast<std::size_t>(f.number));
+  }
+  for (const auto& [key, present] : numbers) {
+    int n = 0;
+    while (n < kMostFrames && present.test(static_cast<std::size_t>(n) + 1))
+      ++n;
+    if (n > 0)
+      counts_.emplace(key, n);
+  }
+}
+
+std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
+  std::vector<std::string> frames;
+  if (counts_.empty())
+    return frames;
+  const std::string key = filmFramesKey(film);
+  const auto found = counts_.find(key);
+  if (found == counts_.end())
+    return frames;
+  for (int n = 1; n <= found->second; ++n) {
+    std::optional<std::string> bytes =
+        readSmallFile(folder_ + "/" + frameFileName(key, n), kLargestFrameBytes);
+    if (!bytes)
+      break;
+    frames.push_back(std::move(*bytes));
+  }
+  return frames;
 }
 
 FrameKeys frameKeysOf(const CatalogTree& tree) {

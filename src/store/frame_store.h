@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/avi_info_data.h"
@@ -44,6 +46,28 @@ void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
 
 // Paths of the film's frames, in order, as far as they exist.
 std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film);
+
+// A catalog's frames folder as it stood when listed: which films have frames there and how
+// many, so that asking about a film costs no call to the file system. Made once for a
+// whole-catalog report; a missing folder is a folder without frames.
+class FramesFolder {
+ public:
+  // Frame files larger than this are not pictures we wrote, and are never read.
+  static constexpr std::size_t kLargestFrameBytes = 4 << 20;
+
+  explicit FramesFolder(const std::string& catalogPath);
+
+  bool empty() const { return counts_.empty(); }
+
+  // The bytes of the film's frames 1, 2, … as far as they were listed and can still be
+  // read: a file that went away, is no longer a regular file (a link is never followed)
+  // or is too large ends the list.
+  std::vector<std::string> read(const FileTexts& film) const;
+
+ private:
+  std::string folder_;
+  std::unordered_map<std::string, int> counts_;  // key → frames 1…n listed
+};
 
 // The keys of the films in a catalog tree: the frames to keep.
 using FrameKeys = std::set<std::string, std::less<>>;
