@@ -1,5 +1,6 @@
 // kestrova-cli scan CATALOG DIR: a whole disc added in one pass, by the engine and the add
-// rules that the window's "Добавить диск целиком" uses.
+// rules that the window's "Добавить диск целиком" uses; with --frames, the frames of every
+// film it files are taken too.
 
 #include <chrono>
 #include <clocale>
@@ -14,6 +15,7 @@
 #include "review_table.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
+#include "scan/scan_frames.h"
 #include "scan/scan_review.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
@@ -38,6 +40,12 @@ class ProgressLine {
     std::string text = "Найдено файлов: " + std::to_string(p.found);
     if (p.probed > 0)
       text += ", прочитано: " + std::to_string(p.probed);
+    show(text);
+  }
+  void show(const FramesProgress& p) {
+    show("Снятие кадров: " + std::to_string(p.done) + " из " + std::to_string(p.total));
+  }
+  void show(const std::string& text) {
     io_.err << "\r" << text << std::flush;
     shown_ = true;
   }
@@ -143,8 +151,26 @@ int runScan(const ParsedArgs& args, CliIo& io) {
     complain(io) << "каталог не сохранён\n";
     return kExitFailure;
   }
-  // As for add: a question answered No is the user's choice, not an error.
-  return kExitOk;
+  if (!args.has("--frames"))
+    return kExitOk;  // as for add: a question answered No is the user's choice, not an error
+
+  // The films are in the saved catalog now: the lock goes, and each film's frames take it
+  // again only while they are written, so no other writer waits for the decoding.
+  const std::vector<FramesJob> jobs = framesJobsOf(review, report);
+  commands.holdCatalogLock(nullptr);
+  FramesRunOptions framesOptions;
+  if (io.interactive) {
+    framesOptions.onProgress = [&](const FramesProgress& p) { progress.show(p); };
+    framesOptions.progressInterval = std::chrono::milliseconds(100);
+  }
+  const FramesRunReport frames = takeFramesOf(catalog, jobs, framesOptions);
+  progress.end();
+  const std::vector<std::string> lines = describeFrames(frames);
+  io.out << terminalText(lines.front()) << "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    complain(io) << terminalText(lines[i]) << "\n";
+  // A film without frames is a request not carried out; its filing stands.
+  return frames.failures.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace kestrova::cli

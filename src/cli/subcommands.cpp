@@ -46,6 +46,7 @@ constexpr OptionSpec kScanOptions[] = {
     {"--disc", "ИМЯ", "название диска (по умолчанию — имя папки)"},
     {"--type", "ТИП", "тип диска (по умолчанию — по объёму файлов)"},
     {"--quality", "КАЧЕСТВО", "качество"},
+    {"--frames", "", "снять кадры каждого добавленного фильма"},
     {"--yes", "", "отвечать «да» на вопросы"},
     {"--dry-run", "", "только показать, что будет добавлено"},
 };
@@ -81,8 +82,8 @@ constexpr std::array kSubcommands{
                "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv]",
                "список фильмов", kReportOptions, "  ФАЙЛ «-» — стандартный вывод\n", runReport},
     Subcommand{"scan",
-               "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--yes] "
-               "[--dry-run]",
+               "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--frames] "
+               "[--yes] [--dry-run]",
                "добавить диск целиком", kScanOptions, "", runScan, true},
     Subcommand{
         "find", "find КАТАЛОГ ТЕКСТ", "найти диски и фильмы по части названия", {}, "", runFind},

@@ -16,6 +16,7 @@
 #include "reports/reports.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
+#include "store/frame_store.h"
 
 namespace kestrova {
 
@@ -125,6 +126,10 @@ class MainCommands {
   const std::string& lastOpenedFilm() const { return lastOpenedFilm_; }
   // The frame files of the film the form shows, in order; none when it has no frames.
   std::vector<std::string> formFilmFrames() const;
+  // The clean-up of the frames folder: lists the frames of films neither in this window's
+  // catalog nor in its file on disk (another program may have filed films since) and asks;
+  // on Yes removes those of them that are still orphans, holding the catalog's lock.
+  void PruneFramesClick();
 
   // The toolbar's web buttons.
   void WebBtnClick();
@@ -141,6 +146,9 @@ class MainCommands {
   bool loadCatalog();
   bool saveCatalog();
   bool saveCatalogTo(bool checkVersion);
+  // The keys of the films whose frames stay: those of the window's catalog and of its file
+  // as it is on disk. Throws StoreError when that file cannot be read whole.
+  FrameKeys framesToKeep() const;
   void mergeFileIntoCatalog();
   bool offerSaveElsewhere();
   void markSaved();

@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 
 #include "catalog/catalog_tree.h"
 #include "catalog/film_fields.h"
 #include "store/atomic_file.h"
+#include "store/catalog_lock.h"
 #include "store/catalog_paths.h"
 
 namespace kestrova {
@@ -142,7 +144,10 @@ std::string frameFileName(std::string_view key, int number) {
 }
 
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
-                    const std::vector<std::string>& jpegs) {
+                    const std::vector<std::string>& jpegs, const CatalogLock* held) {
+  std::optional<CatalogLock> own;
+  if (!held || held->path() != catalogPath)
+    own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
   const std::string folder = framesFolderOf(catalogPath);
   makeFolder(folder);
   const std::string key = filmFramesKey(film);
@@ -201,11 +206,19 @@ std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
   return frames;
 }
 
-std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree) {
-  std::set<std::string, std::less<>> keys;
+FrameKeys frameKeysOf(const CatalogTree& tree) {
+  FrameKeys keys;
   for (const Node* n = tree.first(); n; n = n->next())
     if (const AviInfoData* r = n->record())
       keys.insert(filmFramesKey(fileTextsOf(*r)));
+  return keys;
+}
+
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree) {
+  return orphanFrames(catalogPath, frameKeysOf(tree));
+}
+
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep) {
   std::vector<std::string> orphans;
   std::error_code ec;
   const std::filesystem::path folder = framesFolderOf(catalogPath);
@@ -213,7 +226,7 @@ std::vector<std::string> orphanFrames(const std::string& catalogPath, const Cata
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string_view key = keyOfFrameFile(name);
-    if (key.empty() || keys.contains(key) || !it->is_regular_file(ec))
+    if (key.empty() || keep.contains(key) || !it->is_regular_file(ec))
       continue;
     orphans.push_back(it->path().string());
   }
@@ -221,11 +234,9 @@ std::vector<std::string> orphanFrames(const std::string& catalogPath, const Cata
   return orphans;
 }
 
-std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
-                                     bool dryRun) {
-  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
-  if (dryRun)
-    return orphans;
+namespace {
+
+void removeFrames(const std::vector<std::string>& orphans) {
   std::string failure;
   for (const std::string& path : orphans) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT && failure.empty())
@@ -233,6 +244,27 @@ std::vector<std::string> pruneFrames(const std::string& catalogPath, const Catal
   }
   if (!failure.empty())
     throw StoreError(failure);
+}
+
+}  // namespace
+
+std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
+                                     bool dryRun) {
+  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
+  if (!dryRun)
+    removeFrames(orphans);
+  return orphans;
+}
+
+std::vector<std::string> pruneListedFrames(const std::string& catalogPath, const FrameKeys& keep,
+                                           const std::vector<std::string>& listed) {
+  const std::vector<std::string> now = orphanFrames(catalogPath, keep);
+  std::vector<std::string> sortedListed = listed;
+  std::sort(sortedListed.begin(), sortedListed.end());
+  std::vector<std::string> orphans;
+  std::set_intersection(now.begin(), now.end(), sortedListed.begin(), sortedListed.end(),
+                        std::back_inserter(orphans));
+  removeFrames(orphans);
   return orphans;
 }
 
