@@ -14,7 +14,6 @@
 #include <set>
 
 #include "catalog/catalog_tree.h"
-#include "catalog/film_fields.h"
 #include "store/atomic_file.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_paths.h"
@@ -124,8 +123,12 @@ std::string framesFolderOf(std::string_view catalogPath) {
 std::string filmFramesKey(const FileTexts& film) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   std::string scratch;
-  for (const FilmField* field : kFileTextFields) {
-    const std::string_view v = readBack(film.*field->fileText, scratch);
+  // The key names files on disk, so its texts are a fixed list and not the film-field table:
+  // a field added later must not orphan every frame taken before it.
+  for (const std::string* text :
+       {&film.Title, &film.FileSize, &film.Duration, &film.FrameSize, &film.FourCC,
+        &film.VideoCodec, &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp}) {
+    const std::string_view v = readBack(*text, scratch);
     // The length first, so that ("ab", "c") and ("a", "bc") differ.
     for (int shift = 0; shift < 64; shift += 8)
       mix(h, static_cast<unsigned char>(static_cast<std::uint64_t>(v.size()) >> shift));

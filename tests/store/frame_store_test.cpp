@@ -229,5 +229,11 @@ TEST(FrameStore, PruneWithoutAFolderRemovesNothing) {
   EXPECT_TRUE(pruneFrames(dir.path("films.pkb"), c.tree(), false).empty());
 }
 
+TEST(FrameStore, KeyOfAFilmStaysTheSameAcrossVersions) {
+  // Frames on disk are found by this key: a change of the key orphans every frame taken
+  // before it, so it is pinned here.
+  EXPECT_EQ(filmFramesKey(film("Брат 2")), "ea3c4bd5de387543");
+}
+
 }  // namespace
 }  // namespace kestrova
