@@ -82,16 +82,25 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 }
 
 void Catalog::AddToData(const AviInfoData& f) {
-  if (f.Title.empty())
-    return;
-  Node* disc = SearchNodeItem(f.DiscName, NodeKind::Disc);
+  if (!f.Title.empty())
+    fileUnder(f.DiscName, CurrentData);
+}
+
+Node* Catalog::fileFilm(AviInfoData record) {
+  if (record.Title.empty())
+    return nullptr;
+  const std::string discName = record.DiscName;
+  return fileUnder(discName, std::move(record));
+}
+
+Node* Catalog::fileUnder(std::string_view discName, AviInfoData record) {
+  Node* disc = SearchNodeItem(discName, NodeKind::Disc);
   if (!disc)
-    disc = addDisc(f.DiscName);
-  auto record = AddHeapData(f.Title);
+    disc = addDisc(std::string(discName));
   // The disc's name as it stands, whatever letter case the film came with: the next load
   // names the disc after its first film, and a sort may put this one first.
-  record->data.DiscName = disc->text();
-  addFilm(disc, record->data);
+  record.DiscName = disc->text();
+  return addFilm(disc, std::move(record));
 }
 
 Node* Catalog::addDisc(std::string name) {
@@ -101,12 +110,12 @@ Node* Catalog::addDisc(std::string name) {
   return disc;
 }
 
-Node* Catalog::addFilm(Node* disc, const AviInfoData& record) {
+Node* Catalog::addFilm(Node* disc, AviInfoData record) {
   Node* film = tree_.addChild(disc, record.Title);
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
   auto data = std::make_unique<el>();
-  data->data = record;
+  data->data = std::move(record);
   tree_.setData(film, std::move(data));
   return film;
 }

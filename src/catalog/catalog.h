@@ -45,11 +45,14 @@ class Catalog {
   // record, which takes the disc's name as the disc node holds it. A film with an empty
   // title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
+  // The same for a record of the caller's: filed under the disc of its own DiscName,
+  // whose name it takes. Gives the film's node, or nullptr for an empty title.
+  Node* fileFilm(AviInfoData record);
 
   // The node factory. A new disc goes after the last disc, a new film after the last film
-  // of its disc, with a copy of `record` as its own record. Neither selects nor sorts.
+  // of its disc, with `record` as its own record. Neither selects nor sorts.
   Node* addDisc(std::string name);
-  Node* addFilm(Node* disc, const AviInfoData& record);
+  Node* addFilm(Node* disc, AviInfoData record);
 
   // Removes a film; the only film of a disc takes its disc with it.
   void removeFilm(Node* film);
@@ -57,6 +60,8 @@ class Catalog {
   void removeDisc(Node* disc);
 
  private:
+  Node* fileUnder(std::string_view discName, AviInfoData record);
+
   CatalogTree tree_;
   mutable std::uint64_t savedRevision_ = 0;
 };

@@ -216,8 +216,7 @@ void CatalogTree::clear() {
   selected_ = nullptr;
   root_.children_.clear();
   topLevelByFold_.clear();
-  childrenByFoldHash_.clear();
-  recordsByHash_.clear();
+  dropChildIndexes();
   count_ = 0;
   ++revision_;
   notify([](TreeObserver& o) { o.treeCleared(); });
@@ -258,21 +257,45 @@ void eraseEntry(Map& map, std::uint64_t key, const Node* node) {
 }  // namespace
 
 void CatalogTree::indexText(Node* node) {
-  childrenByFoldHash_.emplace(foldHash(node->text_), node);
+  if (childIndexesBuilt_)
+    childrenByFoldHash_.emplace(foldHash(node->text_), node);
 }
 
 void CatalogTree::unindexText(Node* node) {
-  eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
+  if (childIndexesBuilt_)
+    eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
 }
 
 void CatalogTree::indexRecord(Node* node) {
-  if (node->data_)
+  if (childIndexesBuilt_ && node->data_)
     recordsByHash_.emplace(filmHash(node->data_->data), node);
 }
 
 void CatalogTree::unindexRecord(Node* node) {
-  if (node->data_)
+  if (childIndexesBuilt_ && node->data_)
     eraseEntry(recordsByHash_, filmHash(node->data_->data), node);
+}
+
+void CatalogTree::buildChildIndexes() const {
+  if (childIndexesBuilt_)
+    return;
+  // Sized once for every node: growing by rehashing would cost more than the inserts.
+  childrenByFoldHash_.reserve(count_);
+  recordsByHash_.reserve(count_);
+  for (Node* n = first(); n; n = n->next()) {
+    if (n->parent())
+      childrenByFoldHash_.emplace(foldHash(n->text_), n);
+    if (n->data_)
+      recordsByHash_.emplace(filmHash(n->data_->data), n);
+  }
+  childIndexesBuilt_ = true;
+}
+
+void CatalogTree::dropChildIndexes() {
+  // Swapped out rather than cleared, so that their buckets go as well.
+  decltype(childrenByFoldHash_)().swap(childrenByFoldHash_);
+  decltype(recordsByHash_)().swap(recordsByHash_);
+  childIndexesBuilt_ = false;
 }
 
 void CatalogTree::unindexSubtree(Node* node) {
@@ -286,11 +309,13 @@ void CatalogTree::unindexSubtree(Node* node) {
 }
 
 Node* CatalogTree::firstChildWithFoldedText(std::string_view folded) const {
+  buildChildIndexes();
   return firstInPreOrder(childrenByFoldHash_.equal_range(foldHash(folded)),
                          [&](const Node& n) { return foldedEquals(n.text_, folded); });
 }
 
 Node* CatalogTree::firstSameFilm(const AviInfoData& film) const {
+  buildChildIndexes();
   return firstInPreOrder(recordsByHash_.equal_range(filmHash(film)),
                          [&](const Node& n) { return CompareData(n.data_->data, film); });
 }

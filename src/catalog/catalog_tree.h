@@ -143,7 +143,11 @@ class CatalogTree {
                  bool recursive);
 
   // Lookups through indexes that the tree keeps up to date, so that filing a film does not
-  // walk the tree. Each gives what a pre-order walk would find first, or nullptr.
+  // walk the tree. Each gives what a pre-order walk would find first, or nullptr. The two
+  // indexes of the nodes below the top level are built whole by the first lookup that needs
+  // them and kept up to date from then on: a load files every film without them, and a tree
+  // that is only shown never builds them. A lookup may thus change the tree's bookkeeping:
+  // like every other call, not from two threads at once.
   // The top-level node whose folded text (UpperCaseRus) equals `folded`.
   Node* firstTopLevelWithFoldedText(const std::string& folded) const;
   // The node below the top level whose folded text equals `folded`.
@@ -168,6 +172,8 @@ class CatalogTree {
   void indexRecord(Node* node);
   void unindexRecord(Node* node);
   void unindexSubtree(Node* node);
+  void buildChildIndexes() const;
+  void dropChildIndexes();
   Node* neighbourAfterRemoval(Node* node) const;
   static std::size_t subtreeSize(const Node* node);
   bool contains(const Node* ancestor, const Node* node) const;
@@ -185,9 +191,10 @@ class CatalogTree {
   TextCollation collation_;
   std::unordered_map<std::string, std::vector<Node*>> topLevelByFold_;
   // Films by a hash of their folded text, and by filmHash of their record; lookups check
-  // the candidates and take the first in pre-order.
-  std::unordered_multimap<std::uint64_t, Node*> childrenByFoldHash_;
-  std::unordered_multimap<std::uint64_t, Node*> recordsByHash_;
+  // the candidates and take the first in pre-order. Empty until `childIndexesBuilt_`.
+  mutable std::unordered_multimap<std::uint64_t, Node*> childrenByFoldHash_;
+  mutable std::unordered_multimap<std::uint64_t, Node*> recordsByHash_;
+  mutable bool childIndexesBuilt_ = false;
   std::vector<TreeObserver*> observers_;
 };
 

@@ -230,7 +230,7 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
   TextBuffer text = readCatalogText(readPath, result);
   const bool emptyFile = text.empty();
 
-  const IniFile ini(std::move(text));
+  IniFile ini(std::move(text));
   auto keepAsDamaged = [&] {
     FileId id{};
     if (identify(readPath, id))
@@ -281,8 +281,11 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
           "Каталог состоит из слишком мелких фильмов: в памяти он занял бы во много раз больше, "
           "чем его текст; это не каталог, чтение прервано");
     }
-    catalog.AddToData(current);
+    catalog.fileFilm(current);
     ++films;
+    // The text this film was read from is not needed again: the tree that grows from it
+    // takes the place it gives back, so the load never holds both whole.
+    ini.releaseBelowNumber(static_cast<std::uint32_t>(k + 1));
   }
   // The list of films ends at the first number without a titled section; film sections
   // beyond it are in the file but not in the tree, and must not be lost by the next save.

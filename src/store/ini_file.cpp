@@ -214,17 +214,44 @@ void IniFile::readKeys(int section) const {
 
 int IniFile::findSection(std::string_view name) const {
   std::uint32_t number = 0;
+  int id = -1;
   if (plainNumber(name, number) && number < sectionByNumber_.size()) {
-    const std::uint32_t id = sectionByNumber_[number];
-    return id == kNoSection ? -1 : static_cast<int>(id);
+    if (sectionByNumber_[number] != kNoSection)
+      id = static_cast<int>(sectionByNumber_[number]);
+  } else if (const auto found = sectionByName_.find(UpperCaseRus(name));
+             found != sectionByName_.end()) {
+    id = static_cast<int>(found->second);
   }
-  const auto found = sectionByName_.find(UpperCaseRus(name));
-  return found == sectionByName_.end() ? -1 : static_cast<int>(found->second);
+  return id >= 0 && released(id) ? -1 : id;
+}
+
+void IniFile::releaseBelowNumber(std::uint32_t number) {
+  const auto end = static_cast<std::uint32_t>(text_.size());
+  if (firstBodyFrom_.empty()) {
+    // Numbers too large for the array sit among the names; the lowest of their bodies
+    // bounds every entry, since any of them may still be asked for.
+    std::uint32_t stray = end;
+    for (const auto& [name, id] : sectionByName_) {
+      if (sections_[id].number != kNoNumber)
+        stray = std::min(stray, sections_[id].bodyBegin);
+    }
+    firstBodyFrom_.assign(sectionByNumber_.size() + 1, stray);
+    for (std::size_t n = sectionByNumber_.size(); n-- > 0;) {
+      const std::uint32_t id = sectionByNumber_[n];
+      firstBodyFrom_[n] = std::min(firstBodyFrom_[n + 1],
+                                   id == kNoSection ? end : sections_[id].bodyBegin);
+    }
+  }
+  const std::uint32_t needed = firstBodyFrom_[std::min<std::size_t>(number, firstBodyFrom_.size() - 1)];
+  // madvise a mebibyte at a time: one call per film would cost more than it gives back.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  if (needed >= released_ + kStep)
+    released_ = text_.releaseFront(needed);
 }
 
 std::string_view IniFile::valueOf(int section, std::string_view foldedKey,
                                   std::string_view fallback) const {
-  if (section < 0)
+  if (section < 0 || released(section))
     return fallback;
   if (section != keysOf_)
     readKeys(section);

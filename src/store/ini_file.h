@@ -42,6 +42,14 @@ class IniFile {
   // not read.
   bool hasTextAfterZeroByte() const { return textAfterZero_; }
 
+  // For a reader that goes through the sections named by plain numbers in the order of
+  // those numbers, and asks for nothing else once it has begun (a catalog's films): gives
+  // the text that only sections numbered below `number` and sections of other names hold
+  // back to the system, a mebibyte or more at a time, so that the text shrinks while what
+  // is built from it grows. Such sections are not found afterwards (findSection gives -1,
+  // valueOf the fallback).
+  void releaseBelowNumber(std::uint32_t number);
+
  private:
   struct Entry {
     std::uint32_t keyBegin, keyLength, valueBegin, valueLength;
@@ -55,6 +63,9 @@ class IniFile {
   void parse();
   void indexSections();
   void readKeys(int section) const;
+  bool released(int section) const {
+    return sections_[static_cast<std::size_t>(section)].bodyBegin < released_;
+  }
   std::string_view view(std::uint32_t begin, std::uint32_t length) const {
     return text_.view().substr(begin, length);
   }
@@ -68,6 +79,10 @@ class IniFile {
   std::unordered_map<std::string_view, std::uint32_t> sectionByName_;
   bool textAfterZero_ = false;
   std::uint32_t highestNumber_ = 0;
+  // For releaseBelowNumber: where the first body of a section numbered `n` or above begins,
+  // for every `n` the array of numbers covers; and the text given back so far.
+  std::vector<std::uint32_t> firstBodyFrom_;
+  std::size_t released_ = 0;
   // What the index may take beside the text; a text of nothing but tiny sections or key
   // lines would otherwise make it many times the text's size.
   std::size_t indexBudget_ = 0;

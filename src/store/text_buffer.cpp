@@ -1,11 +1,27 @@
 #include "store/text_buffer.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
 
 namespace kestrova {
+namespace {
+
+std::size_t pageSize() {
+  static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+std::size_t wholePages(std::size_t bytes) {
+  const std::size_t page = pageSize();
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
 
 TextBuffer::TextBuffer(std::string_view bytes) {
   resize(bytes.size());
@@ -14,35 +30,63 @@ TextBuffer::TextBuffer(std::string_view bytes) {
 }
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)),
+      released_(std::exchange(other.released_, 0)) {}
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
   if (this != &other) {
-    std::free(data_);
+    unmap();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+    released_ = std::exchange(other.released_, 0);
   }
   return *this;
 }
 
 TextBuffer::~TextBuffer() {
-  std::free(data_);
+  unmap();
+}
+
+void TextBuffer::unmap() {
+  if (data_)
+    ::munmap(data_, mapped_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+  released_ = 0;
 }
 
 void TextBuffer::resize(std::size_t size) {
   if (size == size_)
     return;
   if (size == 0) {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = 0;
+    unmap();
     return;
   }
-  void* grown = std::realloc(data_, size);
-  if (!grown)
-    throw std::bad_alloc();
-  data_ = static_cast<char*>(grown);
+  const std::size_t pages = wholePages(size);
+  if (pages < size)
+    throw std::bad_alloc();  // the size wrapped around
+  if (pages != mapped_) {
+    void* p = data_ ? ::mremap(data_, mapped_, pages, MREMAP_MAYMOVE)
+                    : ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                             -1, 0);
+    if (p == MAP_FAILED)
+      throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+    mapped_ = pages;
+  }
   size_ = size;
+}
+
+std::size_t TextBuffer::releaseFront(std::size_t size) {
+  const std::size_t pages = std::min(size, size_) / pageSize() * pageSize();
+  // Private anonymous pages given back read as zeros when next touched.
+  if (pages > released_ && ::madvise(data_ + released_, pages - released_, MADV_DONTNEED) == 0)
+    released_ = pages;
+  return released_;
 }
 
 }  // namespace kestrova
