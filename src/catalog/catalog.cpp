@@ -39,10 +39,11 @@ void cutFileTexts(AviInfoData& f) {
 }
 
 std::uint64_t filmHash(const AviInfoData& f) {
+  // Three of the compared texts tell films apart well enough; hashing all eleven would
+  // make indexing a large catalog several times slower for no fewer candidates.
   std::uint64_t h = storedTitleHash(f.Title, 0);
-  for (const auto field : kComparedBesidesTitle)
-    h = storedHash(f.*field, h);
-  return h;
+  h = storedHash(f.FileSize, h);
+  return storedHash(f.Duration, h);
 }
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {

@@ -33,18 +33,17 @@ std::vector<int> pathOf(const Node* node) {
   return path;
 }
 
-// The first in pre-order of the candidates that `matches` accepts.
-template <typename Range, typename Match>
-Node* firstInPreOrder(Range range, Match matches) {
+// The first in pre-order of the nodes under `key` that `matches` accepts.
+template <typename Match>
+Node* firstInPreOrder(const NodeIndex& index, std::uint64_t key, Match matches) {
   Node* best = nullptr;
   std::vector<int> bestPath;
-  for (auto it = range.first; it != range.second; ++it) {
-    Node* n = it->second;
+  index.forEach(key, [&](Node* n) {
     if (!matches(*n))
-      continue;
+      return;
     if (!best) {
       best = n;
-      continue;
+      return;
     }
     if (bestPath.empty())
       bestPath = pathOf(best);
@@ -54,7 +53,7 @@ Node* firstInPreOrder(Range range, Match matches) {
       best = n;
       bestPath = std::move(path);
     }
-  }
+  });
   return best;
 }
 
@@ -241,61 +240,41 @@ void CatalogTree::unindexTopLevel(Node* node) {
     topLevelByFold_.erase(it);
 }
 
-namespace {
-
-template <typename Map>
-void eraseEntry(Map& map, std::uint64_t key, const Node* node) {
-  auto [it, end] = map.equal_range(key);
-  for (; it != end; ++it) {
-    if (it->second == node) {
-      map.erase(it);
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 void CatalogTree::indexText(Node* node) {
   if (childIndexesBuilt_)
-    childrenByFoldHash_.emplace(foldHash(node->text_), node);
+    childrenByFoldHash_.insert(foldHash(node->text_), node);
 }
 
 void CatalogTree::unindexText(Node* node) {
   if (childIndexesBuilt_)
-    eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
+    childrenByFoldHash_.erase(foldHash(node->text_), node);
 }
 
 void CatalogTree::indexRecord(Node* node) {
   if (childIndexesBuilt_ && node->data_)
-    recordsByHash_.emplace(filmHash(node->data_->data), node);
+    recordsByHash_.insert(filmHash(node->data_->data), node);
 }
 
 void CatalogTree::unindexRecord(Node* node) {
   if (childIndexesBuilt_ && node->data_)
-    eraseEntry(recordsByHash_, filmHash(node->data_->data), node);
+    recordsByHash_.erase(filmHash(node->data_->data), node);
 }
 
 void CatalogTree::buildChildIndexes() const {
   if (childIndexesBuilt_)
     return;
-  // Sized once for every node: growing by rehashing would cost more than the inserts.
-  childrenByFoldHash_.reserve(count_);
-  recordsByHash_.reserve(count_);
+  std::vector<NodeIndex::Entry> texts, records;
+  texts.reserve(count_);
+  records.reserve(count_);
   for (Node* n = first(); n; n = n->next()) {
     if (n->parent())
-      childrenByFoldHash_.emplace(foldHash(n->text_), n);
+      texts.emplace_back(foldHash(n->text_), n);
     if (n->data_)
-      recordsByHash_.emplace(filmHash(n->data_->data), n);
+      records.emplace_back(filmHash(n->data_->data), n);
   }
+  childrenByFoldHash_.assign(std::move(texts));
+  recordsByHash_.assign(std::move(records));
   childIndexesBuilt_ = true;
-}
-
-void CatalogTree::dropChildIndexes() {
-  // Swapped out rather than cleared, so that their buckets go as well.
-  decltype(childrenByFoldHash_)().swap(childrenByFoldHash_);
-  decltype(recordsByHash_)().swap(recordsByHash_);
-  childIndexesBuilt_ = false;
 }
 
 void CatalogTree::unindexSubtree(Node* node) {
@@ -308,15 +287,21 @@ void CatalogTree::unindexSubtree(Node* node) {
     unindexSubtree(c.get());
 }
 
+void CatalogTree::dropChildIndexes() {
+  childrenByFoldHash_.clear();
+  recordsByHash_.clear();
+  childIndexesBuilt_ = false;
+}
+
 Node* CatalogTree::firstChildWithFoldedText(std::string_view folded) const {
   buildChildIndexes();
-  return firstInPreOrder(childrenByFoldHash_.equal_range(foldHash(folded)),
+  return firstInPreOrder(childrenByFoldHash_, foldHash(folded),
                          [&](const Node& n) { return foldedEquals(n.text_, folded); });
 }
 
 Node* CatalogTree::firstSameFilm(const AviInfoData& film) const {
   buildChildIndexes();
-  return firstInPreOrder(recordsByHash_.equal_range(filmHash(film)),
+  return firstInPreOrder(recordsByHash_, filmHash(film),
                          [&](const Node& n) { return CompareData(n.data_->data, film); });
 }
 

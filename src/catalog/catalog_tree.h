@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/avi_info_data.h"
+#include "catalog/node_index.h"
 
 namespace kestrova {
 
@@ -192,8 +193,8 @@ class CatalogTree {
   std::unordered_map<std::string, std::vector<Node*>> topLevelByFold_;
   // Films by a hash of their folded text, and by filmHash of their record; lookups check
   // the candidates and take the first in pre-order. Empty until `childIndexesBuilt_`.
-  mutable std::unordered_multimap<std::uint64_t, Node*> childrenByFoldHash_;
-  mutable std::unordered_multimap<std::uint64_t, Node*> recordsByHash_;
+  mutable NodeIndex childrenByFoldHash_;
+  mutable NodeIndex recordsByHash_;
   mutable bool childIndexesBuilt_ = false;
   std::vector<TreeObserver*> observers_;
 };

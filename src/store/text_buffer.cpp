@@ -11,6 +11,8 @@
 namespace kestrova {
 namespace {
 
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
 std::size_t pageSize() {
   static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   return size;
@@ -75,6 +77,10 @@ void TextBuffer::resize(std::size_t size) {
                              -1, 0);
     if (p == MAP_FAILED)
       throw std::bad_alloc();
+    // Large pages where the system offers them: a text of tens of megabytes written page by
+    // page would otherwise spend more time in page faults than in inflating. Only a hint.
+    if (pages >= kLargePage)
+      ::madvise(p, pages, MADV_HUGEPAGE);
     data_ = static_cast<char*>(p);
     mapped_ = pages;
   }

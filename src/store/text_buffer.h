@@ -7,10 +7,11 @@
 
 namespace kestrova {
 
-// Bytes in memory of their own, mapped from the system, that grow without being zeroed
-// first. Inflating a large catalog then touches each page once, as it writes it; growing
-// remaps the pages instead of copying them; and a reader that is done with the front of
-// the text can give those pages back while it builds what it reads into.
+// Bytes in memory of their own, mapped from the system (in large pages where it has them),
+// that grow without being zeroed first. Inflating a large catalog then touches each page
+// once, as it writes it; growing remaps the pages instead of copying them; and a reader
+// that is done with the front of the text can give those pages back while it builds what
+// it reads into.
 class TextBuffer {
  public:
   TextBuffer() = default;
