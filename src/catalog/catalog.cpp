@@ -84,24 +84,30 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 
 void Catalog::AddToData(const AviInfoData& f) {
   if (!f.Title.empty())
-    fileUnder(f.DiscName, CurrentData);
+    fileUnder(f.DiscName, std::make_unique<el>(el{CurrentData, 0}));
 }
 
-Node* Catalog::fileFilm(AviInfoData record) {
-  if (record.Title.empty())
+Node* Catalog::fileRecord(std::unique_ptr<el> record) {
+  if (record->data.Title.empty())
     return nullptr;
-  const std::string discName = record.DiscName;
+  const std::string discName = record->data.DiscName;
   return fileUnder(discName, std::move(record));
 }
 
-Node* Catalog::fileUnder(std::string_view discName, AviInfoData record) {
-  Node* disc = SearchNodeItem(discName, NodeKind::Disc);
+Node* Catalog::fileUnder(std::string_view discName, std::unique_ptr<el> record) {
+  Node* disc = lastDisc_ && tree_.revision() == lastDiscRevision_ && discName == lastDiscName_
+                   ? lastDisc_
+                   : SearchNodeItem(discName, NodeKind::Disc);
   if (!disc)
     disc = addDisc(std::string(discName));
   // The disc's name as it stands, whatever letter case the film came with: the next load
   // names the disc after its first film, and a sort may put this one first.
-  record.DiscName = disc->text();
-  return addFilm(disc, std::move(record));
+  record->data.DiscName = disc->text();
+  Node* film = attachFilm(disc, std::move(record));
+  lastDisc_ = disc;
+  lastDiscName_ = discName;
+  lastDiscRevision_ = tree_.revision();
+  return film;
 }
 
 Node* Catalog::addDisc(std::string name) {
@@ -112,12 +118,14 @@ Node* Catalog::addDisc(std::string name) {
 }
 
 Node* Catalog::addFilm(Node* disc, AviInfoData record) {
-  Node* film = tree_.addChild(disc, record.Title);
+  return attachFilm(disc, std::make_unique<el>(el{std::move(record), 0}));
+}
+
+Node* Catalog::attachFilm(Node* disc, std::unique_ptr<el> record) {
+  Node* film = tree_.addChild(disc, record->data.Title);
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
-  auto data = std::make_unique<el>();
-  data->data = std::move(record);
-  tree_.setData(film, std::move(data));
+  tree_.setData(film, std::move(record));
   return film;
 }
 

@@ -378,8 +378,11 @@ void CatalogTree::sortLevel(Node* parent, const std::function<bool(const Node&, 
   Node& p = parent ? *parent : root_;
   if (p.children_.size() > 1) {
     notify([&](TreeObserver& o) { o.levelAboutToBeReordered(parent); });
-    std::stable_sort(p.children_.begin(), p.children_.end(),
-                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+    const auto byLess = [&](const auto& a, const auto& b) { return less(*a, *b); };
+    // A level already in order (most of them, when a sorted catalog is sorted again) costs
+    // one comparison a node: a stable sort would leave it as it is.
+    if (!std::is_sorted(p.children_.begin(), p.children_.end(), byLess))
+      std::stable_sort(p.children_.begin(), p.children_.end(), byLess);
     // The nodes still carry their old positions: any that moved is a change of the order.
     for (std::size_t i = 0; i < p.children_.size(); ++i) {
       if (p.children_[i]->index_ != static_cast<int>(i)) {

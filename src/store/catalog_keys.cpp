@@ -36,7 +36,13 @@ const CatalogKeys& catalogKeys() {
                     "c"
                     "ель",
                     &AviInfoData::Bpp)}};
-    k.titleFolded = k.film[2].foldedKey;
+    for (std::size_t i = 0; i < k.film.size(); ++i) {
+      if (k.film[i].field == &AviInfoData::Title)
+        k.titleIndex = i;
+      if (k.film[i].field == &AviInfoData::DiscName)
+        k.discNameIndex = i;
+    }
+    k.titleFolded = k.film[k.titleIndex].foldedKey;
     return k;
   }();
   return keys;

@@ -264,6 +264,56 @@ std::string_view IniFile::valueOf(int section, std::string_view foldedKey,
   return fallback;
 }
 
+void IniFile::valuesOf(int section, std::span<const std::string_view> foldedKeys,
+                       std::span<std::string_view> values) const {
+  if (section < 0 || released(section))
+    return;
+  const char* const base = text_.data();
+  const Section& s = sections_[static_cast<std::size_t>(section)];
+  const char* const end = base + s.bodyEnd;
+  const char* p = base + s.bodyBegin;
+  // The section after this one in the text is most often the next one asked for: fetching
+  // it into the cache now spares a wait for memory on each of its lines later.
+  const std::size_t ahead = std::min<std::size_t>(s.bodyEnd - s.bodyBegin + 64, 4096);
+  for (std::size_t at = 0; at < ahead && s.bodyEnd + at < text_.size(); at += 64)
+    __builtin_prefetch(end + at);
+  auto keyIs = [](std::string_view key, std::string_view folded) {
+    return key.size() == folded.size() &&
+           std::equal(key.begin(), key.end(), folded.begin(),
+                      [](char k, char f) { return upperCaseRusByte(k) == f; });
+  };
+  std::size_t line = 0;
+  for (;; ++line) {
+    p = skipBlanks(p, end);
+    if (p == end)
+      break;
+    const char* const b = p;
+    p = lineEnd(b, end);
+    if (*b == ';')
+      continue;
+    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<std::size_t>(p - b)));
+    if (!eq)
+      continue;
+    const char* kb = b;
+    const char* ke = eq;
+    const char* vb = eq + 1;
+    const char* ve = p;
+    trim(kb, ke);
+    trim(vb, ve);
+    const std::string_view key(kb, static_cast<std::size_t>(ke - kb));
+    const std::string_view value(vb, static_cast<std::size_t>(ve - vb));
+    // Keys mostly come in the order asked for: the line's own place is tried first.
+    if (line < foldedKeys.size() && keyIs(key, foldedKeys[line])) {
+      values[line] = value;
+      continue;
+    }
+    for (std::size_t i = 0; i < foldedKeys.size(); ++i) {
+      if (keyIs(key, foldedKeys[i]))
+        values[i] = value;
+    }
+  }
+}
+
 std::string_view IniFile::ReadString(std::string_view section, std::string_view key,
                                      std::string_view fallback) const {
   return valueOf(findSection(section), UpperCaseRus(key), fallback);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,12 @@ class IniFile {
   int findSection(std::string_view name) const;
   std::string_view valueOf(int section, std::string_view foldedKey,
                            std::string_view fallback = {}) const;
+  // The values of all `foldedKeys` (distinct) in one pass over the section's lines, into `values`
+  // (one for each key); a key the section does not hold leaves its value as it was. Same
+  // answers as valueOf, without keeping the section's keys: for a reader that wants the
+  // same few keys of many sections.
+  void valuesOf(int section, std::span<const std::string_view> foldedKeys,
+                std::span<std::string_view> values) const;
   std::size_t sectionCount() const { return sections_.size(); }
   std::size_t textSize() const { return text_.size(); }
   // The highest number among the sections named by a plain number (0 when none is).
