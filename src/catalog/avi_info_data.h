@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/block_pool.h"
+
 namespace kestrova {
 
 // The film record. Texts are Windows-1251 bytes of any length; the three integers come
@@ -32,6 +34,8 @@ struct AviInfoData {
 struct el {
   AviInfoData data;
   std::int32_t reserved = 0;
+
+  KESTROVA_POOLED_NEW
 };
 
 // The ten texts of the file panel, in the order the window shows them. The probe gives

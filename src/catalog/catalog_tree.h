@@ -26,6 +26,7 @@ class Node {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  KESTROVA_POOLED_NEW
 
   const std::string& text() const { return text_; }
   // Records change only through the tree (setData, setRecord), which keeps its indexes.

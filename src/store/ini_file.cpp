@@ -243,8 +243,9 @@ void IniFile::releaseBelowNumber(std::uint32_t number) {
     }
   }
   const std::uint32_t needed = firstBodyFrom_[std::min<std::size_t>(number, firstBodyFrom_.size() - 1)];
-  // madvise a mebibyte at a time: one call per film would cost more than it gives back.
-  constexpr std::size_t kStep = std::size_t{1} << 20;
+  // Two mebibytes at a time (a large page): one call per film would cost more than it
+  // gives back.
+  constexpr std::size_t kStep = std::size_t{2} << 20;
   if (needed >= released_ + kStep)
     released_ = text_.releaseFront(needed);
 }

@@ -52,7 +52,7 @@ class IniFile {
   // For a reader that goes through the sections named by plain numbers in the order of
   // those numbers, and asks for nothing else once it has begun (a catalog's films): gives
   // the text that only sections numbered below `number` and sections of other names hold
-  // back to the system, a mebibyte or more at a time, so that the text shrinks while what
+  // back to the system, two mebibytes or more at a time, so that the text shrinks while what
   // is built from it grows. Such sections are not found afterwards (findSection gives -1,
   // valueOf the fallback).
   void releaseBelowNumber(std::uint32_t number);

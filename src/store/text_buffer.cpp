@@ -88,7 +88,9 @@ void TextBuffer::resize(std::size_t size) {
 }
 
 std::size_t TextBuffer::releaseFront(std::size_t size) {
-  const std::size_t pages = std::min(size, size_) / pageSize() * pageSize();
+  // Whole large pages of a large buffer: giving back part of one would split it.
+  const std::size_t unit = mapped_ >= kLargePage ? kLargePage : pageSize();
+  const std::size_t pages = std::min(size, size_) / unit * unit;
   // Private anonymous pages given back read as zeros when next touched.
   if (pages > released_ && ::madvise(data_ + released_, pages - released_, MADV_DONTNEED) == 0)
     released_ = pages;
