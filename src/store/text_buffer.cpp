@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -21,6 +22,24 @@ std::size_t pageSize() {
 std::size_t wholePages(std::size_t bytes) {
   const std::size_t page = pageSize();
   return (bytes + page - 1) / page * page;
+}
+
+// A mapping of `bytes` that begins on a large-page boundary when it spans large pages: the
+// front given back is then whole large pages, and none has to be split.
+void* mapAligned(std::size_t bytes) {
+  const int prot = PROT_READ | PROT_WRITE;
+  const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+  if (bytes < kLargePage)
+    return ::mmap(nullptr, bytes, prot, flags, -1, 0);
+  void* p = ::mmap(nullptr, bytes + kLargePage, prot, flags, -1, 0);
+  if (p == MAP_FAILED)
+    return p;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (at + kLargePage - 1) / kLargePage * kLargePage;
+  if (aligned > at)
+    ::munmap(p, aligned - at);
+  ::munmap(reinterpret_cast<void*>(aligned + bytes), at + kLargePage - aligned);
+  return reinterpret_cast<void*>(aligned);
 }
 
 }  // namespace
@@ -72,9 +91,7 @@ void TextBuffer::resize(std::size_t size) {
   if (pages < size)
     throw std::bad_alloc();  // the size wrapped around
   if (pages != mapped_) {
-    void* p = data_ ? ::mremap(data_, mapped_, pages, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                             -1, 0);
+    void* p = data_ ? ::mremap(data_, mapped_, pages, MREMAP_MAYMOVE) : mapAligned(pages);
     if (p == MAP_FAILED)
       throw std::bad_alloc();
     // Large pages where the system offers them: a text of tens of megabytes written page by
