@@ -2,23 +2,35 @@
 // duplicates (each should take under half a second), the catalog page and the CSV table
 // (written in under a second). `bench_collection --write-page PATH` writes the page and
 // exits, for bench/browse_page_open.py, which times it in Chromium.
+//
+// `bench_collection --write-framed-page FOLDER [FILM]` makes FOLDER/films.pkb of the first
+// 1,000 of those films, gives each of them the six frames taken from FILM (by default a
+// 720p film made by ffmpeg) in FOLDER/films.frames/, writes FOLDER/films.html with the
+// frames, as `kestrova-cli report … --browse` does, and prints the page's size.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "catalog/catalog.h"
+#include "catalog/options.h"
+#include "probe/film_frames.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/report_file.h"
+#include "sample_film.h"
 #include "stats/catalog_stats.h"
 #include "stats/duplicates.h"
+#include "store/catalog_store.h"
+#include "store/frame_store.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -51,13 +63,13 @@ std::uint32_t next(std::uint32_t& seed) {
 
 // About one film in twenty is a copy of an earlier one, filed on another disc with a
 // duration a little off, as a second rip of the same film is.
-std::unique_ptr<Catalog> makeCatalog() {
+std::unique_ptr<Catalog> makeCatalog(int discs = kDiscs) {
   auto catalog = std::make_unique<Catalog>();
   std::uint32_t seed = 2024;
   const std::string mb = kestrova::utf8ToCp1251(" МБ");
   std::vector<AviInfoData> earlier;
-  earlier.reserve(kDiscs * kFilmsPerDisc);
-  for (int d = 0; d < kDiscs; ++d) {
+  earlier.reserve(static_cast<std::size_t>(discs) * kFilmsPerDisc);
+  for (int d = 0; d < discs; ++d) {
     const std::string disc = kestrova::utf8ToCp1251("Диск ") + std::to_string(d + 1);
     const char* type = kTypes[next(seed) % kTypes.size()];
     for (int f = 0; f < kFilmsPerDisc; ++f) {
@@ -144,6 +156,51 @@ BENCHMARK_TEMPLATE(BM_Write, kestrova::csvReport)
     ->Name("BM_CsvWritten")
     ->Unit(benchmark::kMillisecond);
 
+int writeFramedPage(const std::filesystem::path& folder, std::string film) {
+  if (film.empty())
+    film = kestrova::bench::sampleFilm720p();
+  const kestrova::FilmFrames frames = kestrova::takeFilmFrames(film);
+  if (film.empty() || !frames.ok()) {
+    std::cerr << "no frames from the film «" << film << "»: " << frames.problem << "\n";
+    return 1;
+  }
+  std::filesystem::create_directories(folder);
+  const std::string catalogPath = (folder / "films.pkb").string();
+  const auto small = makeCatalog(10);
+  kestrova::CatalogStore().SaveData(catalogPath, *small, kestrova::Options{});
+  // Copies of the film's frames under every film's name, written plainly: this is a
+  // fixture, not a catalog to keep.
+  const std::filesystem::path framesFolder = kestrova::framesFolderOf(catalogPath);
+  std::filesystem::create_directories(framesFolder);
+  std::size_t frameBytes = 0, films = 0;
+  for (const auto* n = small->tree().first(); n; n = n->next()) {
+    if (!n->record())
+      continue;
+    ++films;
+    const std::string key = kestrova::filmFramesKey(kestrova::fileTextsOf(*n->record()));
+    for (std::size_t i = 0; i < frames.frames.size(); ++i) {
+      std::ofstream(framesFolder / kestrova::frameFileName(key, static_cast<int>(i) + 1),
+                    std::ios::binary)
+          << frames.frames[i].jpeg;
+      frameBytes += frames.frames[i].jpeg.size();
+    }
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const std::string page = kestrova::browsePageWithFrames(small->tree(), catalogPath);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  kestrova::writeReportFile((folder / "films.html").string(), page);
+  const std::size_t bare = kestrova::browsePage(small->tree()).size();
+  std::cout << films << " films with " << frames.frames.size() << " frames each ("
+            << frameBytes / films / frames.frames.size() / 1024.0 << " KB a frame, "
+            << frames.frames.front().width << "x" << frames.frames.front().height << ")\n"
+            << "  page with frames: " << page.size() / 1e6 << " MB (without: " << bare / 1e6
+            << " MB), built in " << ms << " ms\n"
+            << "  per 1,000 films with frames: " << (page.size() - bare) * 1000.0 / films / 1e6
+            << " MB of frames\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +208,8 @@ int main(int argc, char** argv) {
     kestrova::writeReportFile(argv[2], kestrova::browsePage(catalog().tree()));
     return 0;
   }
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-framed-page") == 0)
+    return writeFramedPage(argv[2], argc == 4 ? argv[3] : "");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

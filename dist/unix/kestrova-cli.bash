@@ -13,7 +13,7 @@ _kestrova_cli() {
   local cur prev words cword
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list convert sort options probe add report scan find"
+  local commands="list convert sort options probe add report scan find frames"
 
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
@@ -50,8 +50,9 @@ _kestrova_cli() {
     case $command in
       list | probe) options="--json" ;;
       add) options="--disc --quality --type --title --yes" ;;
-      report) options="--brief --txt --html" ;;
-      scan) options="--disc --type --quality --yes --dry-run" ;;
+      report) options="--brief --txt --html --browse --no-frames --csv" ;;
+      scan) options="--disc --type --quality --frames --yes --dry-run" ;;
+      frames) options="--prune --dry-run" ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
     return
@@ -81,7 +82,13 @@ AddToDiscCB=on AddToDiscCB=off RemDiscCB=on RemDiscCB=off EasyGenCB=on EasyGenCB
       if ((position == 0)); then
         _kestrova_cli_files '@(pkb|PKB|ini|INI)'
       else
-        _kestrova_cli_files '@(txt|htm|html)'
+        _kestrova_cli_files '@(txt|htm|html|csv)'
+      fi ;;
+    frames)
+      if ((position == 0)); then
+        _kestrova_cli_files '@(pkb|PKB|ini|INI)'
+      else
+        _kestrova_cli_files '@(avi|AVI|mkv|MKV|mp4|MP4|vob|VOB|mpg|MPG|wmv|WMV)'
       fi ;;
     scan)
       if ((position == 0)); then

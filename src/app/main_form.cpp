@@ -271,6 +271,16 @@ QToolBar* MainForm::createToolBar() {
   open->setMenu(recentMenu_);
   open->setPopupMode(QToolButton::MenuButtonPopup);
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
+  // The clean-up of the frames folder, under the frames button's arrow.
+  auto* framesMenu = new QMenu(screen);
+  framesMenu->setObjectName(QStringLiteral("FramesMenu"));
+  QAction* prune = framesMenu->addAction(QStringLiteral("Удалить лишние кадры…"));
+  prune->setObjectName(QStringLiteral("PruneFramesAction"));
+  prune->setToolTip(QStringLiteral("Удалить кадры фильмов, которых больше нет в каталоге"));
+  screen->setMenu(framesMenu);
+  screen->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(prune, &QAction::triggered, this,
+          [this] { run([this] { commands_.PruneFramesClick(); }); });
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
   connect(save, &QToolButton::clicked, this,
           [this] { run([this] { commands_.FileSaveBtnClick(); }); });
@@ -465,7 +475,7 @@ void MainForm::updateTitle() {
   if (!file.isEmpty())
     title += QStringLiteral(" — ") + file.replace(QLatin1Char('*'), QStringLiteral("[*]"));
   setWindowTitle(title + QStringLiteral("[*]"));
-  setWindowModified(commands_.modified());
+  setWindowModified(commands_.hasUnsavedChanges());
 }
 
 void MainForm::watchCatalogFile() {

@@ -82,6 +82,14 @@ int runFrames(const Args& args, CliIo& io) {
     return kExitUsage;
   }
   OpenCatalog open;
+  // A clean-up holds the catalog's lock from its load to its last removal, so that no
+  // film filed meanwhile loses the frames written for it. Taking frames only reads the
+  // catalog; each film's frames take the lock while they are written.
+  if (a.prune) {
+    if (const int status = lockCatalog(a.catalog, open, io, CatalogLock::IfMissing::LeaveMissing);
+        status != kExitOk)
+      return status;
+  }
   if (const int status = loadCatalog(a.catalog, open, io); status != kExitOk)
     return status;
   if (a.prune)

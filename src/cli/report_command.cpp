@@ -1,4 +1,4 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse|--csv]
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv]
 
 #include <filesystem>
 #include <optional>
@@ -48,10 +48,12 @@ struct ReportArgs {
   std::string catalog;
   std::string out;
   bool brief = false;
+  bool noFrames = false;
   std::optional<ReportKind> kind;
 };
 
-constexpr std::string_view kUsage = "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse|--csv]";
+constexpr std::string_view kUsage =
+    "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv]";
 
 struct KindFlag {
   std::string_view flag;
@@ -106,6 +108,8 @@ int runReport(const Args& args, CliIo& io) {
       optionsEnded = true;
     } else if (arg == "--brief") {
       a.brief = true;
+    } else if (arg == "--no-frames") {
+      a.noFrames = true;
     } else if (const KindFlag* flag = kindFlag(arg)) {
       if (a.kind && *a.kind != flag->kind)
         return usageError(io, "ключи --txt, --html, --browse и --csv исключают друг друга");
@@ -130,6 +134,8 @@ int runReport(const Args& args, CliIo& io) {
   const bool whole = *a.kind == ReportKind::Browse || *a.kind == ReportKind::Csv;
   if (whole && a.brief)
     return usageError(io, "ключ --brief только для текстового отчёта и страницы HTML");
+  if (a.noFrames && *a.kind != ReportKind::Browse)
+    return usageError(io, "ключ --no-frames только для страницы каталога (--browse)");
 
   const bool toStandardOutput = a.out == "-";
   const std::string path =
@@ -169,7 +175,8 @@ int runReport(const Args& args, CliIo& io) {
         bytes = htmlReport(catalog.tree(), brief);
         break;
       case ReportKind::Browse:
-        bytes = browsePage(catalog.tree());
+        bytes = a.noFrames ? browsePage(catalog.tree())
+                           : browsePageWithFrames(catalog.tree(), a.catalog);
         break;
       case ReportKind::Csv:
         bytes = csvReport(catalog.tree());

@@ -1,5 +1,6 @@
 // kestrova-cli scan CATALOG DIR: a whole disc added in one pass, by the engine and the add
-// rules that the window's "Добавить диск целиком" uses.
+// rules that the window's "Добавить диск целиком" uses; with --frames, the frames of every
+// film it files are taken too.
 
 #include <chrono>
 #include <clocale>
@@ -7,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "catalog_cli.h"
 #include "argument_check.h"
+#include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/main_commands.h"
 #include "review_table.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
+#include "scan/scan_frames.h"
 #include "scan/scan_review.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
@@ -23,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Использование: kestrova-cli scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality "
-    "КАЧЕСТВО [--yes] [--dry-run]\n";
+    "КАЧЕСТВО [--frames] [--yes] [--dry-run]\n";
 
 struct ScanArgs {
   std::string catalog;
@@ -33,6 +35,7 @@ struct ScanArgs {
   std::optional<std::string> quality;
   bool yes = false;
   bool dryRun = false;
+  bool frames = false;
 };
 
 // An error text, or nullopt when the arguments are sound.
@@ -51,6 +54,8 @@ std::optional<std::string> parse(const Args& args, ScanArgs& out) {
       out.yes = true;
     } else if (a == "--dry-run") {
       out.dryRun = true;
+    } else if (a == "--frames") {
+      out.frames = true;
     } else {
       const auto eq = a.find('=');
       const std::string name = a.substr(0, eq);
@@ -101,6 +106,12 @@ class ProgressLine {
     std::string text = "Найдено файлов: " + std::to_string(p.found);
     if (p.probed > 0)
       text += ", прочитано: " + std::to_string(p.probed);
+    show(text);
+  }
+  void show(const FramesProgress& p) {
+    show("Снятие кадров: " + std::to_string(p.done) + " из " + std::to_string(p.total));
+  }
+  void show(const std::string& text) {
     io_.err << "\r" << text << std::flush;
     shown_ = true;
   }
@@ -208,8 +219,26 @@ int runScan(const Args& args, CliIo& io) {
     io.err << "kestrova-cli scan: каталог не сохранён\n";
     return kExitFailure;
   }
-  // As for add: a question answered No is the user's choice, not an error.
-  return kExitOk;
+  if (!a.frames)
+    return kExitOk;  // as for add: a question answered No is the user's choice, not an error
+
+  // The films are in the saved catalog now: the lock goes, and each film's frames take it
+  // again only while they are written, so no other writer waits for the decoding.
+  const std::vector<FramesJob> jobs = framesJobsOf(review, report);
+  commands.holdCatalogLock(nullptr);
+  FramesRunOptions framesOptions;
+  if (io.interactive) {
+    framesOptions.onProgress = [&](const FramesProgress& p) { progress.show(p); };
+    framesOptions.progressInterval = std::chrono::milliseconds(100);
+  }
+  const FramesRunReport frames = takeFramesOf(a.catalog, jobs, framesOptions);
+  progress.end();
+  const std::vector<std::string> lines = describeFrames(frames);
+  io.out << terminalText(lines.front()) << "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    io.err << "kestrova-cli scan: " << terminalText(lines[i]) << "\n";
+  // A film without frames is a request not carried out; its filing stands.
+  return frames.failures.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace kestrova::cli

@@ -32,6 +32,11 @@ FiledFilm filedFilmOf(const Catalog& catalog, const std::string& path) {
 FramesTaken takeAndKeepFrames(const std::string& catalogPath, const std::string& filmPath,
                               const FileTexts& film) {
   FramesTaken out;
+  // The frames folder is named after the catalog file: without one they have no home.
+  if (catalogPath.empty()) {
+    out.problem = "у каталога нет файла; сохраните каталог";
+    return out;
+  }
   const FilmFrames frames = takeFilmFrames(filmPath);
   if (!frames.ok()) {
     out.problem = frames.problem;

@@ -30,30 +30,14 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
-// Counts the changes of the tree that a save would write: films filed, removed, changed or
-// put in another order (a change of selection is none).
-class MainCommands::ChangeCounter : public TreeObserver {
- public:
-  std::uint64_t count = 0;
-  void nodeInserted(Node*) override { ++count; }
-  void nodeRemoved(Node*, int) override { ++count; }
-  void treeCleared() override { ++count; }
-  void levelReordered(Node*) override { ++count; }
-  void nodeChanged(Node*) override { ++count; }
-};
-
 MainCommands::MainCommands(UserInterface& ui)
-    : ui_(ui),
-      changes_(std::make_unique<ChangeCounter>()),
-      searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
+    : ui_(ui), searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
   catalog_.tree().setChangeHandler([this] { TreeView1Change(); });
-  catalog_.tree().addObserver(changes_.get());
   savedOptions_ = options_;
 }
 
 MainCommands::~MainCommands() {
   catalog_.tree().setChangeHandler({});
-  catalog_.tree().removeObserver(changes_.get());
 }
 
 void MainCommands::setStatus(std::string text) {
@@ -72,12 +56,8 @@ void MainCommands::showTooltips() {
   ui_.tooltipsChanged();
 }
 
-bool MainCommands::modified() const {
-  return changes_->count != savedChanges_ || !(options_ == savedOptions_);
-}
-
 void MainCommands::markSaved() {
-  savedChanges_ = changes_->count;
+  catalog_.markSaved();
   savedOptions_ = options_;
 }
 
@@ -263,7 +243,7 @@ bool MainCommands::openCatalog(const std::string& path) {
     ui_.showError(e.what());
     return false;
   }
-  if (modified()) {
+  if (hasUnsavedChanges()) {
     switch (ui_.askYesNoCancel(std::string(messages::kSavePrefix) + fileNameOf(dataFileName_) +
                                    std::string(messages::kSaveSuffix),
                                std::string(messages::kSaveCaption))) {
@@ -290,7 +270,7 @@ bool MainCommands::openCatalog(const std::string& path) {
 }
 
 bool MainCommands::reloadIfChangedOnDisk() {
-  if (dataFileName_.empty() || modified() || fileVersionOf(dataFileName_) == diskVersion_)
+  if (dataFileName_.empty() || hasUnsavedChanges() || fileVersionOf(dataFileName_) == diskVersion_)
     return false;
   // Where the selection was, by name: the nodes themselves go with the old tree.
   std::string discName, filmTitle;

@@ -16,6 +16,7 @@
 #include "reports/reports.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
+#include "store/frame_store.h"
 
 namespace kestrova {
 
@@ -40,7 +41,8 @@ class MainCommands {
   MainCommands& operator=(const MainCommands&) = delete;
 
   Catalog& catalog() { return catalog_; }
-  // The catalog or the options changed since the catalog file was last loaded or saved.
+  // The catalog or the options changed since the catalog file was last loaded or saved: a
+  // film added, deleted or applied, another order, an option, a merge.
   bool hasUnsavedChanges() const {
     return catalog_.hasUnsavedChanges() || options_ != savedOptions_;
   }
@@ -83,9 +85,6 @@ class MainCommands {
   // true when the catalog was written.
   bool FileSaveBtnClick();
 
-  // Whether the catalog has changes that are not in its file: a film added, deleted or
-  // applied, an order, an option, a merge.
-  bool modified() const;
   // When there are no unsaved changes and another program has saved the catalog file,
   // reads it again, keeping the selected disc or film where it still is. true when read.
   bool reloadIfChangedOnDisk();
@@ -127,6 +126,10 @@ class MainCommands {
   const std::string& lastOpenedFilm() const { return lastOpenedFilm_; }
   // The frame files of the film the form shows, in order; none when it has no frames.
   std::vector<std::string> formFilmFrames() const;
+  // The clean-up of the frames folder: lists the frames of films neither in this window's
+  // catalog nor in its file on disk (another program may have filed films since) and asks;
+  // on Yes removes those of them that are still orphans, holding the catalog's lock.
+  void PruneFramesClick();
 
   // The toolbar's web buttons.
   void WebBtnClick();
@@ -143,6 +146,9 @@ class MainCommands {
   bool loadCatalog();
   bool saveCatalog();
   bool saveCatalogTo(bool checkVersion);
+  // The keys of the films whose frames stay: those of the window's catalog and of its file
+  // as it is on disk. Throws StoreError when that file cannot be read whole.
+  FrameKeys framesToKeep() const;
   void mergeFileIntoCatalog();
   bool offerSaveElsewhere();
   void markSaved();
@@ -162,9 +168,6 @@ class MainCommands {
   // another program wrote since asks first.
   FileVersion diskVersion_;
   std::unique_ptr<CatalogLock> heldLock_;
-  class ChangeCounter;
-  std::unique_ptr<ChangeCounter> changes_;
-  std::uint64_t savedChanges_ = 0;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   std::string lastOpenedFilm_;

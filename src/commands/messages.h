@@ -81,4 +81,19 @@ inline constexpr std::string_view kFramesFailedPrefix = "Кадры не сня�
 inline constexpr std::string_view kFramesTakenPrefix = "Кадры сохранены в папке ( ";
 inline constexpr std::string_view kFramesTakenSuffix = " )";
 
+// The clean-up of the frames folder: frames of films no longer in the catalog.
+inline constexpr std::string_view kNoCatalogFileForFrames =
+    "У каталога ещё нет файла, а значит, и папки кадров";
+inline constexpr std::string_view kNoOrphanFramesPrefix =
+    "Лишних кадров нет: у каждого кадра в папке ( ";
+inline constexpr std::string_view kNoOrphanFramesSuffix = " ) есть фильм в каталоге";
+inline constexpr std::string_view kPruneFramesCaption = "Удаление кадров";
+inline constexpr std::string_view kPruneFramesPrefix =
+    "Кадры фильмов, которых нет в каталоге, будут удалены из папки ( ";
+inline constexpr std::string_view kPruneFramesMiddle = " ), файлов: ";
+inline constexpr std::string_view kPruneFramesQuestion = "Удалить эти файлы?";
+inline constexpr std::string_view kPruneFramesUnreadable =
+    "Файл каталога на диске прочитан не полностью: неизвестно, чьи это кадры; ничего не удалено";
+inline constexpr std::string_view kFramesRemovedPrefix = "Удалено кадров: ";
+
 }  // namespace kestrova::messages

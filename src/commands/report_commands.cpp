@@ -9,7 +9,8 @@
 
 // "Создать TXT" and "Создать HTML": one save dialog for both, which offers the path last
 // chosen in either. Each button's dialog has a third filter: the whole catalog as a CSV
-// table (text button) or as a page to browse (HTML button).
+// table (text button) or as a page to browse (HTML button), with the frames kept beside the
+// catalog file.
 
 namespace kestrova {
 namespace {
@@ -37,7 +38,7 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
     const bool brief = options_.EasyGenCB;
     std::string bytes;
     if (wholeCatalog) {
-      bytes = text ? csvReport(tree) : browsePage(tree);
+      bytes = text ? csvReport(tree) : browsePageWithFrames(tree, dataFileName_);
     } else if (!text) {
       bytes = htmlReport(tree, brief);
     } else {

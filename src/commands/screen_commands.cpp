@@ -2,9 +2,27 @@
 #include "commands/frame_commands.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
+#include "store/catalog_lock.h"
 #include "store/frame_store.h"
 
 namespace kestrova {
+namespace {
+
+// The question names this many files at most; the rest are counted.
+constexpr std::size_t kListedFrames = 20;
+
+std::string pruneQuestion(const std::string& folder, const std::vector<std::string>& frames) {
+  std::string text = std::string(messages::kPruneFramesPrefix) + folder +
+                     std::string(messages::kPruneFramesMiddle) + std::to_string(frames.size()) +
+                     "\n";
+  for (std::size_t i = 0; i < frames.size() && i < kListedFrames; ++i)
+    text += frames[i].substr(frames[i].rfind('/') + 1) + "\n";
+  if (frames.size() > kListedFrames)
+    text += "… и ещё " + std::to_string(frames.size() - kListedFrames) + "\n";
+  return text + std::string(messages::kPruneFramesQuestion);
+}
+
+}  // namespace
 
 void MainCommands::ScreenBtnClick() {
   if (lastOpenedFilm_.empty()) {
@@ -32,6 +50,47 @@ std::vector<std::string> MainCommands::formFilmFrames() const {
   if (form_.file.Title.empty())
     return {};
   return filmFramePaths(dataFileName_, form_.file);
+}
+
+FrameKeys MainCommands::framesToKeep() const {
+  FrameKeys keep = frameKeysOf(catalog_.tree());
+  Catalog onDisk;
+  Options options;
+  LoadResult loaded;
+  try {
+    loaded = CatalogStore().LoadData(dataFileName_, onDisk, options);
+  } catch (const StoreError&) {
+    throw StoreError(std::string(messages::kPruneFramesUnreadable));
+  }
+  if (loaded.partial)
+    throw StoreError(std::string(messages::kPruneFramesUnreadable));
+  keep.merge(frameKeysOf(onDisk.tree()));
+  return keep;
+}
+
+void MainCommands::PruneFramesClick() {
+  if (dataFileName_.empty()) {
+    ui_.showInfo(std::string(messages::kNoCatalogFileForFrames));
+    return;
+  }
+  const std::string folder = framesFolderOf(dataFileName_);
+  try {
+    const std::vector<std::string> listed = orphanFrames(dataFileName_, framesToKeep());
+    if (listed.empty()) {
+      ui_.showInfo(std::string(messages::kNoOrphanFramesPrefix) + folder +
+                   std::string(messages::kNoOrphanFramesSuffix));
+      return;
+    }
+    if (!ui_.askYesNo(pruneQuestion(folder, listed), std::string(messages::kPruneFramesCaption)))
+      return;
+    // Looked at again under the lock: a film filed meanwhile keeps its frames.
+    const CatalogLock lock(dataFileName_, CatalogLock::IfMissing::LeaveMissing);
+    const std::vector<std::string> removed =
+        pruneListedFrames(dataFileName_, framesToKeep(), listed);
+    setStatus(std::string(messages::kFramesRemovedPrefix) + std::to_string(removed.size()));
+  } catch (const StoreError& e) {
+    ui_.showError(e.what());
+  }
 }
 
 }  // namespace kestrova

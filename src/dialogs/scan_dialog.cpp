@@ -1,5 +1,6 @@
 #include "scan_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include "commands/messages.h"
 #include "review_model.h"
 #include "scan/batch_filing.h"
+#include "scan/scan_frames.h"
 
 namespace kestrova {
 namespace {
@@ -43,8 +45,7 @@ QComboBox* editableList(const char* name, const auto& items, QWidget* parent) {
   return combo;
 }
 
-std::string summaryOf(const FilingReport& report) {
-  std::vector<std::string> lines = describeFiling(report);
+std::string summaryOf(const std::vector<std::string>& lines) {
   std::string text;
   const std::size_t shown = std::min(lines.size(), kSummaryLines + 2);
   for (std::size_t i = 0; i < shown; ++i)
@@ -60,6 +61,7 @@ std::string summaryOf(const FilingReport& report) {
 ScanDialog::ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* parent)
     : QDialog(parent), commands_(commands), ui_(ui) {
   qRegisterMetaType<ScanResultPtr>();
+  qRegisterMetaType<FramesRunReportPtr>();
   setObjectName(QStringLiteral("ScanForm"));
   setWindowTitle(QStringLiteral("Добавить диск целиком"));
   setModal(true);
@@ -97,6 +99,7 @@ QWidget* ScanDialog::createProgressPage() {
   auto* cancel = new QPushButton(QStringLiteral("Отмена"), page);
   cancel->setObjectName(QStringLiteral("ScanCancelBtn"));
   connect(cancel, &QPushButton::clicked, this, &ScanDialog::reject);
+  cancelButton_ = cancel;
 
   auto* layout = new QVBoxLayout(page);
   layout->addStretch(1);
@@ -140,6 +143,11 @@ QWidget* ScanDialog::createReviewPage() {
   statusLabel_->setObjectName(QStringLiteral("ScanStatusLbl"));
   statusLabel_->setStyleSheet(QStringLiteral("color: #a01818;"));
 
+  framesBox_ = new QCheckBox(QStringLiteral("Сохранить кадры"), page);
+  framesBox_->setObjectName(QStringLiteral("ScanFramesCB"));
+  framesBox_->setToolTip(
+      QStringLiteral("Снять по шесть кадров каждого добавленного фильма и сохранить их рядом "
+                     "с каталогом"));
   addButton_ = new QPushButton(captionOf("AddBtn"), page);
   addButton_->setObjectName(QStringLiteral("ScanAddBtn"));
   addButton_->setDefault(true);
@@ -151,6 +159,7 @@ QWidget* ScanDialog::createReviewPage() {
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(statusLabel_, 1);
+  buttons->addWidget(framesBox_);
   buttons->addWidget(addButton_);
   buttons->addWidget(close);
 
@@ -207,6 +216,14 @@ void ScanDialog::stopWorker() {
 }
 
 void ScanDialog::reject() {
+  if (takingFrames_) {
+    // The films are filed already: cancelling stops the frames after the films being read,
+    // and the summary still says what was added.
+    cancel_->store(true);
+    progressLabel_->setText(QStringLiteral("Остановка…"));
+    cancelButton_->setEnabled(false);
+    return;
+  }
   // Cancelling waits only for the file being read: the engine looks at the flag between
   // files.
   stopWorker();
@@ -326,10 +343,56 @@ void ScanDialog::addChecked() {
   } catch (const std::exception& e) {
     ui_.showError(e.what());
   }
-  const std::vector<std::string> lines = describeFiling(report);
+  std::vector<FramesJob> jobs;
+  if (framesBox_->isChecked())
+    jobs = framesJobsOf(*review_, report);
+  if (jobs.empty()) {
+    showFiled(describeFiling(report));
+    return;
+  }
+  filedLines_ = describeFiling(report);
+  startFrames(std::move(jobs));
+}
+
+void ScanDialog::startFrames(std::vector<FramesJob> jobs) {
+  takingFrames_ = true;
+  progressLabel_->setText(QStringLiteral("Снятие кадров: 0 из %1").arg(jobs.size()));
+  progressBar_->setRange(0, static_cast<int>(jobs.size()));
+  progressBar_->setValue(0);
+  pages_->setCurrentIndex(0);
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  thread_ = new QThread(this);
+  auto* worker = new FramesWorker(commands_.DataFileName(), std::move(jobs), cancel_);
+  worker->moveToThread(thread_);
+  connect(thread_, &QThread::started, worker, &FramesWorker::run);
+  connect(worker, &FramesWorker::progress, this, &ScanDialog::showFramesProgress,
+          Qt::QueuedConnection);
+  connect(worker, &FramesWorker::finished, this, &ScanDialog::framesFinished, Qt::QueuedConnection);
+  connect(worker, &FramesWorker::finished, thread_, &QThread::quit);
+  connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+  thread_->start();
+}
+
+void ScanDialog::showFramesProgress(qulonglong done, qulonglong total) {
+  if (cancel_->load())
+    return;  // "Остановка…" stays
+  progressLabel_->setText(QStringLiteral("Снятие кадров: %1 из %2").arg(done).arg(total));
+  progressBar_->setValue(static_cast<int>(done));
+}
+
+void ScanDialog::framesFinished(const FramesRunReportPtr& report) {
+  stopWorker();
+  takingFrames_ = false;
+  std::vector<std::string> lines = filedLines_;
+  for (std::string& line : describeFrames(*report))
+    lines.push_back(std::move(line));
+  showFiled(lines);
+}
+
+void ScanDialog::showFiled(const std::vector<std::string>& lines) {
   if (!lines.empty())
     filedSummary_ = fromUtf8(lines.front());
-  ui_.showInfo(summaryOf(report));
+  ui_.showInfo(summaryOf(lines));
   accept();
 }
 

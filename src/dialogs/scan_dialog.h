@@ -7,6 +7,7 @@
 #include "scan/scan_review.h"
 #include "scan_worker.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,8 +26,10 @@ class UserInterface;
 
 // "Добавить диск целиком": scans a folder off the user-interface thread with a progress bar
 // and a cancel button, then shows the review (one row per film, the disc fields
-// proposed) and files the checked films by the rules of "Добавить". The catalog is only
-// read and changed here, on the user-interface thread.
+// proposed) and files the checked films by the rules of "Добавить". With "Сохранить
+// кадры" checked, the frames of the films it added are then taken off the user-interface
+// thread too, with the same progress bar and cancel button. The catalog is only read and
+// changed here, on the user-interface thread.
 class ScanDialog : public QDialog {
   Q_OBJECT
 
@@ -58,6 +61,10 @@ class ScanDialog : public QDialog {
   bool discFieldsFilled() const;
   void refreshError();
   void addChecked();
+  void startFrames(std::vector<FramesJob> jobs);
+  void showFramesProgress(qulonglong done, qulonglong total);
+  void framesFinished(const kestrova::FramesRunReportPtr& report);
+  void showFiled(const std::vector<std::string>& lines);
   void stopWorker();
 
   MainCommands& commands_;
@@ -67,6 +74,7 @@ class ScanDialog : public QDialog {
   QLabel* folderLabel_ = nullptr;
   QLabel* progressLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 
   QLineEdit* discNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;
@@ -74,6 +82,7 @@ class ScanDialog : public QDialog {
   QTableView* table_ = nullptr;
   QLabel* summaryLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QCheckBox* framesBox_ = nullptr;
   QPushButton* addButton_ = nullptr;
 
   QThread* thread_ = nullptr;
@@ -81,6 +90,9 @@ class ScanDialog : public QDialog {
   std::unique_ptr<ScanReview> review_;
   ReviewModel* model_ = nullptr;
   QString filedSummary_;
+  // What the add did, kept while the frames of its films are taken.
+  std::vector<std::string> filedLines_;
+  bool takingFrames_ = false;
   QSortFilterProxyModel* proxy_ = nullptr;
 };
 

@@ -25,6 +25,28 @@ void ScanWorker::run() {
   }
 }
 
+FramesWorker::FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs,
+                           std::shared_ptr<const std::atomic<bool>> cancel)
+    : catalogPath_(std::move(catalogPath)), jobs_(std::move(jobs)), cancel_(std::move(cancel)) {}
+
+void FramesWorker::run() {
+  FramesRunOptions options;
+  options.cancel = cancel_.get();
+  options.progressInterval = std::chrono::milliseconds(50);
+  options.onProgress = [this](const FramesProgress& p) { emit progress(p.done, p.total); };
+  // takeFramesOf reports every film's failure in its report; only the system (threads,
+  // memory) can fail it as a whole.
+  try {
+    emit finished(
+        std::make_shared<const FramesRunReport>(takeFramesOf(catalogPath_, jobs_, options)));
+  } catch (const std::exception& e) {
+    FramesRunReport failed;
+    failed.failures.push_back(e.what());
+    failed.cancelled = true;
+    emit finished(std::make_shared<const FramesRunReport>(std::move(failed)));
+  }
+}
+
 }  // namespace kestrova
 
 #include "moc_scan_worker.cpp"

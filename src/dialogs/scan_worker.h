@@ -8,10 +8,12 @@
 #include <string>
 
 #include "scan/scan_engine.h"
+#include "scan/scan_frames.h"
 
 namespace kestrova {
 
 using ScanResultPtr = std::shared_ptr<const ScanResult>;
+using FramesRunReportPtr = std::shared_ptr<const FramesRunReport>;
 
 // Runs the scan engine on its own thread and reports by signals, which reach the dialog
 // queued on the user-interface thread. It never sees the catalog.
@@ -36,6 +38,30 @@ class ScanWorker : public QObject {
   std::shared_ptr<const std::atomic<bool>> cancel_;
 };
 
+// Takes the frames of the films a whole-disc add filed, on its own thread and a few more
+// (takeFramesOf), and reports by signals like ScanWorker. It gets copies of the films'
+// texts: it never sees the catalog either.
+class FramesWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs,
+               std::shared_ptr<const std::atomic<bool>> cancel);
+
+ public slots:
+  void run();
+
+ signals:
+  void progress(qulonglong done, qulonglong total);
+  void finished(kestrova::FramesRunReportPtr report);
+
+ private:
+  std::string catalogPath_;
+  std::vector<FramesJob> jobs_;
+  std::shared_ptr<const std::atomic<bool>> cancel_;
+};
+
 }  // namespace kestrova
 
 Q_DECLARE_METATYPE(kestrova::ScanResultPtr)
+Q_DECLARE_METATYPE(kestrova::FramesRunReportPtr)

@@ -1,20 +1,14 @@
 // Decodes key frames with FFmpeg's libraries, scales them with libswscale and encodes
-// them with the library's JPEG encoder. Beside the header reader, the only file that
-// uses the libraries.
+// them with the library's JPEG encoder.
 #include "probe/film_frames.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
+
+#include "probe/media_input.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,8 +20,6 @@ extern "C" {
 
 namespace kestrova {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Opening the file, and the search for each frame, must each end within this.
 constexpr auto kStepLimit = std::chrono::seconds(2);
@@ -46,79 +38,6 @@ constexpr int kJpegQuality = 5;
 // here, while its header is read by our own rules).
 constexpr const char* kDecodedDemuxers = "avi,matroska,mov,mpeg,mpegts,mpegvideo,asf,ogg,flv,rm";
 
-struct Source {
-  int fd = -1;
-  std::int64_t position = 0;
-  Clock::time_point deadline;
-
-  bool expired() const { return Clock::now() > deadline; }
-  void startStep() { deadline = Clock::now() + kStepLimit; }
-};
-
-int readPacket(void* opaque, std::uint8_t* buffer, int size) {
-  auto* s = static_cast<Source*>(opaque);
-  if (s->expired())
-    return AVERROR_EXIT;
-  for (;;) {
-    const ssize_t n = ::pread(s->fd, buffer, static_cast<std::size_t>(size), s->position);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return AVERROR(errno);
-    if (n == 0)
-      return AVERROR_EOF;
-    s->position += n;
-    return static_cast<int>(n);
-  }
-}
-
-std::int64_t seekTo(void* opaque, std::int64_t offset, int whence) {
-  auto* s = static_cast<Source*>(opaque);
-  struct stat st {};
-  if (whence & AVSEEK_SIZE)
-    return ::fstat(s->fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : AVERROR(errno);
-  whence &= ~AVSEEK_FORCE;
-  std::int64_t base = 0;
-  if (whence == SEEK_CUR) {
-    base = s->position;
-  } else if (whence == SEEK_END) {
-    if (::fstat(s->fd, &st) != 0)
-      return AVERROR(errno);
-    base = st.st_size;
-  } else if (whence != SEEK_SET) {
-    return AVERROR(EINVAL);
-  }
-  if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
-    return AVERROR(EINVAL);
-  s->position = base + offset;
-  return s->position;
-}
-
-int interrupted(void* opaque) {
-  return static_cast<const Source*>(opaque)->expired() ? 1 : 0;
-}
-
-// A film never needs other files or addresses named inside it.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-  return AVERROR(EPERM);
-}
-
-struct FileCloser {
-  int fd;
-  ~FileCloser() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
-struct IoContextFree {
-  void operator()(AVIOContext* io) const {
-    av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-struct FormatClose {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
 struct CodecFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -140,35 +59,6 @@ T* allocated(T* p) {
   if (!p)
     throw std::bad_alloc();
   return p;
-}
-
-void quietLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-std::string openProblem(int error) {
-  switch (error) {
-    case ENOENT:
-      return "файл не найден";
-    case EACCES:
-    case EPERM:
-      return "нет доступа к файлу";
-    default:
-      return std::string("ошибка чтения (") + std::strerror(error) + ")";
-  }
-}
-
-double durationOf(const AVFormatContext& f) {
-  if (f.duration != AV_NOPTS_VALUE && f.duration > 0)
-    return static_cast<double>(f.duration) / AV_TIME_BASE;
-  double longest = 0;
-  for (unsigned i = 0; i < f.nb_streams; ++i) {
-    const AVStream* st = f.streams[i];
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-      longest = std::max(longest, static_cast<double>(st->duration) * av_q2d(st->time_base));
-  }
-  return longest;
 }
 
 // The scaled picture: 4:2:0 at full range, which is what JPEG holds.
@@ -194,7 +84,7 @@ double lumaSpread(const AVFrame& f) {
 
 class FrameTaker {
  public:
-  FrameTaker(AVFormatContext& format, Source& source) : format_(format), source_(source) {}
+  FrameTaker(AVFormatContext& format, MediaInput& input) : format_(format), input_(input) {}
 
   // The problem, or empty when the decoder is ready.
   std::string open() {
@@ -229,7 +119,7 @@ class FrameTaker {
                                        AVRational{1, 1000000}, tb);
     if (stream_->start_time != AV_NOPTS_VALUE)
       target += stream_->start_time;
-    source_.startStep();
+    input_.startClock(kStepLimit);
     // The first key frame at or after the point. Near the end there may be none, and a
     // key frame before it stands in: some demuxers (MPEG program streams) guess positions
     // from the bit rate, so the search steps back further when the first guess finds
@@ -242,12 +132,12 @@ class FrameTaker {
       const std::int64_t earlier = std::max<std::int64_t>(
           target - av_rescale_q(static_cast<std::int64_t>(back * 1e6), AVRational{1, 1000000}, tb),
           stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0);
-      source_.startStep();
+      input_.startClock(kStepLimit);
       if (avformat_seek_file(&format_, stream_->index, INT64_MIN, earlier, earlier, 0) < 0)
         continue;
       if (auto p = search())
         return p;
-      if (source_.expired())
+      if (input_.expired())
         break;
     }
     return std::nullopt;
@@ -261,7 +151,7 @@ class FrameTaker {
     std::optional<Picture> best;
     int keyFrames = 0;
     bool draining = false;
-    for (int packets = 0; packets < kMostPacketsPerFrame && !source_.expired(); ++packets) {
+    for (int packets = 0; packets < kMostPacketsPerFrame && !input_.expired(); ++packets) {
       if (!draining) {
         const int read = av_read_frame(&format_, packet_.get());
         if (read < 0) {
@@ -340,7 +230,7 @@ class FrameTaker {
   }
 
   AVFormatContext& format_;
-  Source& source_;
+  MediaInput& input_;
   AVStream* stream_ = nullptr;
   CodecPtr decoder_;
   PacketPtr packet_;
@@ -381,53 +271,22 @@ std::optional<std::string> jpegOf(const AVFrame& picture) {
 }  // namespace
 
 FilmFrames takeFilmFrames(const std::string& path) {
-  quietLibrary();
   FilmFrames out;
-  const FileCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  struct stat st {};
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
-    out.problem = openProblem(errno);
+  MediaInput input;
+  out.problem = input.open(path);
+  if (!out.problem.empty())
     return out;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    out.problem = S_ISDIR(st.st_mode) ? "это папка, а не видеофайл" : "это не обычный файл";
-    return out;
-  }
-  if (st.st_size == 0) {
-    out.problem = "файл пуст";
-    return out;
-  }
-
-  Source source{file.fd, 0, {}};
-  source.startStep();
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
-  if (!buffer)
-    throw std::bad_alloc();
-  const std::unique_ptr<AVIOContext, IoContextFree> io(
-      avio_alloc_context(buffer, kBufferBytes, 0, &source, readPacket, nullptr, seekTo));
-  if (!io) {
-    av_free(buffer);
-    throw std::bad_alloc();
-  }
-  AVFormatContext* raw = allocated(avformat_alloc_context());
-  raw->pb = io.get();
-  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-  raw->interrupt_callback = {interrupted, &source};
-  raw->io_open = refuseNestedOpen;
-  raw->probesize = 2 << 20;
-  raw->max_analyze_duration = 3 * AV_TIME_BASE;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", kDecodedDemuxers, 0);
-  const int opened = avformat_open_input(&raw, nullptr, nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
+  input.startClock(kStepLimit);
+  input.formatContext(kBufferBytes);
+  int opened = 0;
+  const MediaFormat format = input.openFormat(nullptr, kDecodedDemuxers, opened);
+  if (!format) {
     out.problem =
         opened == AVERROR_EXIT ? "файл не прочитан за 2 с" : "это не видеофайл известного формата";
     return out;
   }
-  const std::unique_ptr<AVFormatContext, FormatClose> format(raw);
-  if (avformat_find_stream_info(format.get(), nullptr) < 0 || source.expired()) {
-    out.problem = source.expired() ? "файл не прочитан за 2 с" : "заголовок повреждён";
+  if (avformat_find_stream_info(format.get(), nullptr) < 0 || input.expired()) {
+    out.problem = input.expired() ? "файл не прочитан за 2 с" : "заголовок повреждён";
     return out;
   }
   const double seconds = durationOf(*format);
@@ -436,7 +295,7 @@ FilmFrames takeFilmFrames(const std::string& path) {
     return out;
   }
 
-  FrameTaker taker(*format, source);
+  FrameTaker taker(*format, input);
   if (std::string problem = taker.open(); !problem.empty()) {
     out.problem = std::move(problem);
     return out;
@@ -448,8 +307,8 @@ FilmFrames takeFilmFrames(const std::string& path) {
       jpeg = jpegOf(*picture->frame);
     if (!jpeg) {
       out.frames.clear();
-      out.problem = source.expired() ? "кадр на " + std::to_string(percent) + " % не найден за 2 с"
-                                     : "кадр на " + std::to_string(percent) + " % не декодируется";
+      out.problem = input.expired() ? "кадр на " + std::to_string(percent) + " % не найден за 2 с"
+                                    : "кадр на " + std::to_string(percent) + " % не декодируется";
       return out;
     }
     out.frames.push_back(

@@ -7,6 +7,7 @@
 #include "stats/catalog_stats.h"
 #include "stats/figure_text.h"
 #include "stats/film_figures.h"
+#include "store/frame_store.h"
 #include "text/cp1251.h"
 
 // The page carries the films as data (JSON in a script element that is never run) and
@@ -14,6 +15,11 @@
 // a table of 100,000 real rows in many seconds, and a few dozen in no time. Catalog texts
 // reach the page only as JSON strings and reach the table only through textContent, so no
 // text can become markup.
+//
+// A film's frames ride in a data block of their own (a script element of type text/plain,
+// which the browser neither runs nor parses), as data: URIs separated by spaces. The page
+// reads a block only when the film's row comes into view or its frames are asked for, so
+// films without frames, and the opening of the page, cost what they did before.
 
 namespace kestrova {
 namespace {
@@ -129,11 +135,64 @@ void appendFilm(std::string& out, int disc, const AviInfoData& film) {
   out += ']';
 }
 
+bool isJpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 &&
+         static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+void appendBase64(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto at = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* p = out.data() + start;
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+    *p++ = kDigits[v >> 18];
+    *p++ = kDigits[(v >> 12) & 63];
+    *p++ = kDigits[(v >> 6) & 63];
+    *p++ = kDigits[v & 63];
+  }
+  if (const std::size_t rest = bytes.size() - i; rest > 0) {
+    const std::uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
+    *p++ = kDigits[v >> 18];
+    *p++ = kDigits[(v >> 12) & 63];
+    *p++ = rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+    *p++ = '=';
+  }
+}
+
+// The film's frames as one data block named after the film's place in the data.
+void appendFrames(std::string& out, int film, const std::vector<std::string>& jpegs) {
+  bool first = true;
+  for (const std::string& jpeg : jpegs) {
+    if (!isJpeg(jpeg))
+      break;  // the frames after it would be shown under the wrong numbers
+    if (first) {
+      out += "<script type=\"text/plain\" class=\"frames\" id=\"frames-";
+      out += std::to_string(film);
+      out += "\">";
+    } else {
+      out += ' ';
+    }
+    first = false;
+    out += "data:image/jpeg;base64,";
+    appendBase64(out, jpeg);
+  }
+  if (!first)
+    out += "</script>\n";
+}
+
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <html lang="ru">
 <head>
 <meta charset="utf-8">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="generator" content="Kestrova">
 <title>Каталог фильмов</title>
@@ -146,13 +205,24 @@ h1 { font-size: 20px; margin: 0 0 8px; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 thead th { background: #e4edf8; cursor: pointer; user-select: none; }
-thead th:nth-child(1) { width: 10%; }
-thead th:nth-child(2) { width: 18%; }
+thead th.col-disc { width: 10%; }
+thead th.col-title { width: 18%; }
 thead th.asc::after { content: " \25B2"; }
 thead th.desc::after { content: " \25BC"; }
 td.n, th.n { text-align: right; }
 tr.disc th { background: #f3f7fc; cursor: default; }
 tr.pad td { padding: 0; border: 0; }
+table.framed th, table.framed td { height: 52px; }
+thead th.pic { width: 96px; cursor: default; }
+td.pic { padding: 2px 6px; }
+td.pic button { display: block; padding: 0; border: 0; background: #000; cursor: zoom-in; }
+td.pic button:focus-visible, #frames button:focus-visible { outline: 2px solid #2f6fd0; outline-offset: 2px; }
+td.pic img { display: block; width: 80px; height: 45px; object-fit: contain; }
+#frames { max-width: calc(100vw - 64px); border: 1px solid #9fb3cc; padding: 12px 16px; }
+#frames h2 { font-size: 16px; margin: 0 0 8px; }
+#frames div { display: grid; grid-template-columns: repeat(auto-fill, minmax(160px, 320px)); gap: 8px; width: 976px; max-width: 100%; }
+#frames img { display: block; width: 100%; height: auto; background: #000; }
+#frames button { margin-top: 12px; font: inherit; }
 </style>
 </head>
 <body>
@@ -162,7 +232,7 @@ tr.pad td { padding: 0; border: 0; }
 constexpr std::string_view kTable =
     R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
 <noscript><p>Таблица фильмов строится сценарием страницы; включите JavaScript.</p></noscript>
-<table id="films"><thead><tr><th>Диск</th><th>Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
+<table id="films"><thead><tr><th class="col-disc">Диск</th><th class="col-title">Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
 <tbody></tbody></table>
 )";
 
@@ -176,10 +246,21 @@ constexpr std::string_view kScript = R"(<script>
   var TEXT = [-1, 1, 2, 3, 5, 7, 9, 10, 12, 13], VALUE = [-1, -1, -1, 4, 6, 8, -1, 11, -1, 14];
   var table = document.getElementById("films"), body = table.tBodies[0];
   var heads = table.tHead.rows[0].cells;
+  // With frames in the page, a column of first frames comes before the columns of the data.
+  var framed = document.querySelector("script.frames") !== null, P = framed ? 1 : 0;
+  if (framed) {
+    var pic = document.createElement("th");
+    pic.className = "pic";
+    pic.textContent = "Кадр";
+    table.tHead.rows[0].insertBefore(pic, heads[0]);
+    table.classList.add("framed");
+  }
+  var columns = heads.length - P;
   var filter = document.getElementById("filter"), group = document.getElementById("group");
   var shown = document.getElementById("shown");
   var collator = new Intl.Collator("ru", { sensitivity: "base", numeric: true });
-  var column = -1, direction = 1, texts = null, view = [], rowHeight = 24, first = -1, last = -1;
+  var column = -1, direction = 1, texts = null, view = [], rowHeight = framed ? 52 : 24;
+  var first = -1, last = -1, thumbs = {}, viewer = null;
   var padTop = pad(), padBottom = pad();
 
   function pad() {
@@ -197,7 +278,7 @@ constexpr std::string_view kScript = R"(<script>
       texts = new Array(n);
       for (var i = 0; i < n; i++) {
         var parts = [];
-        for (var c = 0; c < heads.length; c++) parts.push(textOf(i, c));
+        for (var c = 0; c < columns; c++) parts.push(textOf(i, c));
         texts[i] = fold(parts.join("\n"));
       }
     }
@@ -255,13 +336,79 @@ constexpr std::string_view kScript = R"(<script>
       tr.appendChild(th);
       return tr;
     }
-    for (var c = 0; c < heads.length; c++) {
+    if (framed) tr.appendChild(thumbCell(item));
+    for (var c = 0; c < columns; c++) {
       var td = document.createElement("td");
       td.textContent = textOf(item, c);
       if (VALUE[c] >= 0) td.className = "n";
       tr.appendChild(td);
     }
     return tr;
+  }
+
+  function framesOf(i) {
+    var block = document.getElementById("frames-" + i);
+    return block ? block.textContent.split(" ") : [];
+  }
+
+  // The film's first frame as a button that shows all of them; made once per film, the
+  // first time its row is built, and kept for the next time.
+  function thumbCell(i) {
+    var td = document.createElement("td");
+    td.className = "pic";
+    if (!(i in thumbs)) {
+      var block = document.getElementById("frames-" + i), button = null;
+      if (block) {
+        var uris = block.textContent, end = uris.indexOf(" ");
+        var img = document.createElement("img");
+        img.alt = "";
+        img.src = end < 0 ? uris : uris.slice(0, end);
+        button = document.createElement("button");
+        button.type = "button";
+        button.title = "Все кадры фильма";
+        button.setAttribute("aria-label", "Кадры фильма «" + films[i][1] + "»");
+        button.appendChild(img);
+        button.addEventListener("click", function () { showFrames(i, button); });
+      }
+      thumbs[i] = button;
+    }
+    if (thumbs[i]) td.appendChild(thumbs[i]);
+    return td;
+  }
+
+  // All the film's frames in a modal dialog: Esc or "Закрыть" closes it, and the focus
+  // goes back to the frame that opened it.
+  function showFrames(i, opener) {
+    if (!viewer) {
+      viewer = document.createElement("dialog");
+      viewer.id = "frames";
+      viewer.setAttribute("aria-labelledby", "frames-title");
+      var heading = document.createElement("h2"), list = document.createElement("div");
+      var close = document.createElement("button");
+      heading.id = "frames-title";
+      close.type = "button";
+      close.textContent = "Закрыть";
+      close.addEventListener("click", function () { viewer.close(); });
+      viewer.addEventListener("close", function () {
+        list.textContent = "";
+        if (viewer.opener && viewer.opener.isConnected) viewer.opener.focus();
+      });
+      viewer.appendChild(heading);
+      viewer.appendChild(list);
+      viewer.appendChild(close);
+      document.body.appendChild(viewer);
+    }
+    var uris = framesOf(i), shown = viewer.querySelector("div");
+    viewer.opener = opener;
+    viewer.querySelector("h2").textContent = films[i][1];
+    shown.textContent = "";
+    uris.forEach(function (uri, k) {
+      var img = document.createElement("img");
+      img.alt = "Кадр " + (k + 1) + " из " + uris.length;
+      img.src = uri;
+      shown.appendChild(img);
+    });
+    viewer.showModal();
   }
 
   // Builds the rows in view and a little around them; two empty rows stand for the rest.
@@ -272,12 +419,15 @@ constexpr std::string_view kScript = R"(<script>
     if (from === first && to === last) return;
     first = from;
     last = to;
+    // A frame that has the focus keeps it when its row is built again.
+    var focused = body.contains(document.activeElement) ? document.activeElement : null;
     var list = document.createDocumentFragment();
     list.appendChild(padTop);
     for (var k = from; k < to; k++) list.appendChild(row(view[k]));
     list.appendChild(padBottom);
     body.textContent = "";
     body.appendChild(list);
+    if (focused && body.contains(focused)) focused.focus({ preventScroll: true });
     padTop.hidden = from === 0;
     padTop.cells[0].style.height = from * rowHeight + "px";
     padBottom.hidden = to === view.length;
@@ -290,7 +440,9 @@ constexpr std::string_view kScript = R"(<script>
     }
   }
 
-  Array.prototype.forEach.call(heads, function (th, c) {
+  Array.prototype.forEach.call(heads, function (th, k) {
+    if (k < P) return;
+    var c = k - P;
     th.addEventListener("click", function () {
       direction = column === c ? -direction : 1;
       column = c;
@@ -391,6 +543,10 @@ void appendCounts(std::string& out, const CatalogStats& s) {
 }  // namespace
 
 std::string browsePage(const CatalogTree& tree) {
+  return browsePage(tree, FilmFramesOf{});
+}
+
+std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
   std::string out;
   out.reserve(8192 + tree.count() * 200);
   out += kHead;
@@ -416,9 +572,29 @@ std::string browsePage(const CatalogTree& tree) {
     }
   }
   out += "]}</script>\n";
+  if (framesOf) {
+    int index = 0;
+    for (int d = 0; d < tree.topLevelCount(); ++d) {
+      const Node* disc = tree.topLevel(d);
+      for (int i = 0; i < disc->childCount(); ++i) {
+        if (const AviInfoData* film = disc->child(i)->record())
+          appendFrames(out, index++, framesOf(*film));
+      }
+    }
+  }
   out += kScript;
   out += "</body>\n</html>\n";
   return out;
+}
+
+std::string browsePageWithFrames(const CatalogTree& tree, const std::string& catalogPath) {
+  if (catalogPath.empty())
+    return browsePage(tree);
+  const FramesFolder frames(catalogPath);
+  if (frames.empty())
+    return browsePage(tree);
+  return browsePage(tree,
+                    [&frames](const AviInfoData& film) { return frames.read(fileTextsOf(film)); });
 }
 
 }  // namespace kestrova

@@ -6,32 +6,10 @@
 #include <thread>
 #include <utility>
 
+#include "scan/progress_gate.h"
+
 namespace kestrova {
 namespace {
-
-// Passes progress on no more often than the interval; `flush` always passes.
-class ProgressGate {
- public:
-  explicit ProgressGate(const ScanOptions& o) : options_(o) {}
-
-  void report(const ScanProgress& p, bool flush = false) {
-    if (!options_.onProgress)
-      return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!flush && options_.progressInterval.count() > 0 && started_ &&
-        now - last_ < options_.progressInterval) {
-      return;
-    }
-    started_ = true;
-    last_ = now;
-    options_.onProgress(p);
-  }
-
- private:
-  const ScanOptions& options_;
-  bool started_ = false;
-  std::chrono::steady_clock::time_point last_;
-};
 
 bool cancelled(const std::atomic<bool>* cancel) {
   return cancel && cancel->load(std::memory_order_relaxed);
@@ -49,7 +27,7 @@ unsigned probeThreads(const ScanOptions& options, std::size_t files) {
 }  // namespace
 
 ScanResult scanFolder(const std::string& root, const ScanOptions& options) {
-  ProgressGate gate(options);
+  ProgressGate<ScanProgress> gate(options.onProgress, options.progressInterval);
   FoundFiles found = findFilms(root, options.cancel, [&](std::size_t n) { gate.report({n, 0}); });
   ScanResult result;
   result.root = std::move(found.root);

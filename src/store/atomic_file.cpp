@@ -8,10 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kestrova {
 namespace {
+
+// The process's umask, which can only be read by setting it. Frames are written from
+// several threads at once: unguarded, two readers could leave the umask at 0 for good.
+mode_t currentUmask() {
+  static std::mutex guard;
+  const std::lock_guard lock(guard);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -92,9 +103,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
   if (targetExists) {
     mode = target.st_mode & 07777;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~currentUmask();
   }
   if (::fchmod(fd.get(), mode) != 0)
     fail(errno);

@@ -1,16 +1,21 @@
 #include "store/frame_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "catalog/catalog_tree.h"
 #include "store/atomic_file.h"
+#include "store/catalog_lock.h"
 #include "store/catalog_paths.h"
 
 namespace kestrova {
@@ -46,8 +51,13 @@ bool isKey(std::string_view s) {
          });
 }
 
-// The key of a frame file's name "<key>-<n>.jpg", or empty for any other name.
-std::string_view keyOfFrameFile(std::string_view name) {
+struct FrameFile {
+  std::string_view key;  // empty for a name not made like a frame's
+  int number = 0;
+};
+
+// The key and number of a frame file's name "<key>-<n>.jpg".
+FrameFile frameFileOf(std::string_view name) {
   if (name.size() < kKeyLength + 6 || name.substr(kKeyLength, 1) != "-" || !name.ends_with(".jpg"))
     return {};
   const std::string_view number = name.substr(kKeyLength + 1, name.size() - kKeyLength - 5);
@@ -55,7 +65,42 @@ std::string_view keyOfFrameFile(std::string_view name) {
       !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return {};
   const std::string_view key = name.substr(0, kKeyLength);
-  return isKey(key) ? key : std::string_view{};
+  if (!isKey(key))
+    return {};
+  int n = 0;
+  for (const char c : number)
+    n = n * 10 + (c - '0');
+  return {key, n};
+}
+
+std::string_view keyOfFrameFile(std::string_view name) {
+  return frameFileOf(name).key;
+}
+
+// The whole of a regular file of at most `limit` bytes, or nothing.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::uint64_t>(st.st_size) <= limit) {
+    std::string data(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == data.size())
+      bytes = std::move(data);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 void makeFolder(const std::string& folder) {
@@ -100,7 +145,10 @@ std::string frameFileName(std::string_view key, int number) {
 }
 
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
-                    const std::vector<std::string>& jpegs) {
+                    const std::vector<std::string>& jpegs, const CatalogLock* held) {
+  std::optional<CatalogLock> own;
+  if (!held || held->path() != catalogPath)
+    own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
   const std::string folder = framesFolderOf(catalogPath);
   makeFolder(folder);
   const std::string key = filmFramesKey(film);
@@ -122,11 +170,56 @@ std::vector<std::string> filmFramePaths(const std::string& catalogPath, const Fi
   return paths;
 }
 
-std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree) {
-  std::set<std::string, std::less<>> keys;
+FramesFolder::FramesFolder(const std::string& catalogPath) : folder_(framesFolderOf(catalogPath)) {
+  std::unordered_map<std::string, std::bitset<kMostFrames + 1>> numbers;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const FrameFile f = frameFileOf(name);
+    if (!f.key.empty())
+      numbers[std::string(f.key)].set(static_cast<std::size_t>(f.number));
+  }
+  for (const auto& [key, present] : numbers) {
+    int n = 0;
+    while (n < kMostFrames && present.test(static_cast<std::size_t>(n) + 1))
+      ++n;
+    if (n > 0)
+      counts_.emplace(key, n);
+  }
+}
+
+std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
+  std::vector<std::string> frames;
+  if (counts_.empty())
+    return frames;
+  const std::string key = filmFramesKey(film);
+  const auto found = counts_.find(key);
+  if (found == counts_.end())
+    return frames;
+  for (int n = 1; n <= found->second; ++n) {
+    std::optional<std::string> bytes =
+        readSmallFile(folder_ + "/" + frameFileName(key, n), kLargestFrameBytes);
+    if (!bytes)
+      break;
+    frames.push_back(std::move(*bytes));
+  }
+  return frames;
+}
+
+FrameKeys frameKeysOf(const CatalogTree& tree) {
+  FrameKeys keys;
   for (const Node* n = tree.first(); n; n = n->next())
     if (const AviInfoData* r = n->record())
       keys.insert(filmFramesKey(fileTextsOf(*r)));
+  return keys;
+}
+
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree) {
+  return orphanFrames(catalogPath, frameKeysOf(tree));
+}
+
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep) {
   std::vector<std::string> orphans;
   std::error_code ec;
   const std::filesystem::path folder = framesFolderOf(catalogPath);
@@ -134,7 +227,7 @@ std::vector<std::string> orphanFrames(const std::string& catalogPath, const Cata
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string_view key = keyOfFrameFile(name);
-    if (key.empty() || keys.contains(key) || !it->is_regular_file(ec))
+    if (key.empty() || keep.contains(key) || !it->is_regular_file(ec))
       continue;
     orphans.push_back(it->path().string());
   }
@@ -142,11 +235,9 @@ std::vector<std::string> orphanFrames(const std::string& catalogPath, const Cata
   return orphans;
 }
 
-std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
-                                     bool dryRun) {
-  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
-  if (dryRun)
-    return orphans;
+namespace {
+
+void removeFrames(const std::vector<std::string>& orphans) {
   std::string failure;
   for (const std::string& path : orphans) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT && failure.empty())
@@ -154,6 +245,27 @@ std::vector<std::string> pruneFrames(const std::string& catalogPath, const Catal
   }
   if (!failure.empty())
     throw StoreError(failure);
+}
+
+}  // namespace
+
+std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
+                                     bool dryRun) {
+  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
+  if (!dryRun)
+    removeFrames(orphans);
+  return orphans;
+}
+
+std::vector<std::string> pruneListedFrames(const std::string& catalogPath, const FrameKeys& keep,
+                                           const std::vector<std::string>& listed) {
+  const std::vector<std::string> now = orphanFrames(catalogPath, keep);
+  std::vector<std::string> sortedListed = listed;
+  std::sort(sortedListed.begin(), sortedListed.end());
+  std::vector<std::string> orphans;
+  std::set_intersection(now.begin(), now.end(), sortedListed.begin(), sortedListed.end(),
+                        std::back_inserter(orphans));
+  removeFrames(orphans);
   return orphans;
 }
 

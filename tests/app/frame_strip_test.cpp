@@ -2,10 +2,12 @@
 // the frames of an opened film appear as thumbnails, a click shows one at full size, the
 // arrow keys step through them and Esc closes the viewer.
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include "app_fixture.h"
@@ -79,6 +81,19 @@ class FrameStripTest : public QObject {
     click("FileSaveBtn");
     QVERIFY(!strip.isVisible());
     QCOMPARE(QDir(f_.path(QStringLiteral("films.frames"))).entryList(QDir::Files).size(), 6);
+
+    // The film was never filed: the clean-up under the button's arrow asks, then removes.
+    auto* prune = f_.window().findChild<QAction*>(QStringLiteral("PruneFramesAction"));
+    QVERIFY(prune);
+    QVERIFY(f_.find<QToolButton>("ScreenBtn")->menu()->actions().contains(prune));
+    BoxSeen asked;
+    answerNextBox(QMessageBox::Yes, &asked);
+    prune->trigger();
+    QVERIFY(asked.shown);
+    QCOMPARE(asked.title, QStringLiteral("Удаление кадров"));
+    QVERIFY2(asked.text.contains(QStringLiteral("файлов: 6")), qPrintable(asked.text));
+    QCOMPARE(QDir(f_.path(QStringLiteral("films.frames"))).entryList(QDir::Files).size(), 0);
+    QCOMPARE(f_.window().statusText(), QStringLiteral("Удалено кадров: 6"));
   }
 };
 

@@ -2,7 +2,10 @@
 // folder dialog, the scan off the user-interface thread, the review table and its disc
 // fields, the add with its one summary box, and cancelling a scan midway.
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include "qt_text.h"
 #include "scan/scan_fixtures.h"
 #include "store/catalog_store.h"
+#include "store/frame_store.h"
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -210,6 +214,104 @@ class ScanDialogTest : public QObject {
     });
     QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
     QVERIFY(reviewed);
+  }
+
+  // "Сохранить кадры", off until checked: the frames of the films the add filed, taken
+  // with the progress page shown again, named after the films as filed.
+  void savesTheFramesOfTheAddedFilms() {
+    const QString folder = f_.path(QStringLiteral("SHELF"));
+    QDir().mkpath(folder);
+    const QString frames = QStringLiteral(KESTROVA_TEST_DATA "/frames/");
+    QVERIFY(QFile::copy(frames + "h264_aac.mkv", folder + "/Film One.mkv"));
+    QVERIFY(QFile::copy(frames + "xvid_mp3.avi", folder + "/Film Two.avi"));
+    QVERIFY(QFile::copy(frames + "mpeg2_ac3.vob", folder + "/Left Out.vob"));
+    f_.start();
+
+    BoxSeen summary;
+    bool reviewed = false;
+    chooseFolderNext(folder);
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      ReviewModel& model = *dialog->reviewModel();
+      QCOMPARE(model.rowCount(), 3);
+      QCOMPARE(cell(model, 0, ReviewModel::File), QStringLiteral("Film One.mkv"));
+      // A title edited in the review: the frames follow the film as filed.
+      QVERIFY(model.setData(model.index(0, ReviewModel::Title), QStringLiteral("Первый")));
+      QVERIFY(model.setData(model.index(1, ReviewModel::Title), Qt::Unchecked, Qt::CheckStateRole));
+      dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"))
+          ->setCurrentText(QStringLiteral("TS"));
+
+      auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("ScanFramesCB"));
+      QVERIFY(box);
+      QCOMPARE(box->text(), QStringLiteral("Сохранить кадры"));
+      QVERIFY(!box->isChecked());
+      box->setChecked(true);
+      answerNextBox(QMessageBox::Ok, &summary);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      // The films are filed at once; their frames are taken with the progress page shown.
+      QCOMPARE(f_.commands().tree().count(), std::size_t{3});
+      QCOMPARE(dialog->findChild<QStackedWidget*>()->currentIndex(), 0);
+      QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("ScanProgressLbl"))
+                  ->text()
+                  .startsWith(QStringLiteral("Снятие кадров: ")));
+      reviewed = true;
+      QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 60000));
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+
+    QVERIFY(reviewed);
+    QVERIFY(summary.shown);
+    QCOMPARE(summary.text, QStringLiteral("Добавлено фильмов: 2\nСняты кадры фильмов: 2"));
+    QCOMPARE(f_.window().statusText(), QStringLiteral("Добавлено фильмов: 2"));
+    const std::string catalog = f_.commands().DataFileName();
+    QStringList framed;
+    for (const Node* n = f_.commands().tree().first(); n; n = n->next()) {
+      if (n->record() && filmFramePaths(catalog, fileTextsOf(*n->record())).size() == 6)
+        framed << fromCp1251(n->text());
+    }
+    framed.sort();
+    QCOMPARE(framed, (QStringList{"Left Out", "Первый"}));
+  }
+
+  // "Отмена" while the frames are taken stops them; the films stay filed and the summary
+  // still comes.
+  void cancelWhileTakingFramesKeepsTheFilms() {
+    const QString folder = f_.path(QStringLiteral("SHELF"));
+    QDir().mkpath(folder);
+    for (const char* name : {"One", "Two", "Three", "Four"})
+      QVERIFY(QFile::copy(QStringLiteral(KESTROVA_TEST_DATA "/frames/h264_aac.mkv"),
+                          folder + "/" + name + ".mkv"));
+    f_.start();
+
+    BoxSeen summary;
+    int result = -1;
+    chooseFolderNext(folder);
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      const RejectOnExit guard{dialog};
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"))
+          ->setCurrentText(QStringLiteral("TS"));
+      dialog->findChild<QCheckBox*>(QStringLiteral("ScanFramesCB"))->setChecked(true);
+      answerNextBox(QMessageBox::Ok, &summary);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("ScanCancelBtn"));
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("ScanProgressLbl"))->text(),
+               QStringLiteral("Остановка…"));
+      QVERIFY(!cancel->isEnabled());
+      QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 60000));
+      result = dialog->result();
+    });
+    QTest::mouseClick(f_.find<QToolButton>("ScanBtn"), Qt::LeftButton);
+
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(summary.shown);
+    QVERIFY2(summary.text.startsWith(QStringLiteral("Добавлено фильмов: 4\nСняты кадры фильмов: ")),
+             qPrintable(summary.text));
+    QCOMPARE(f_.commands().tree().count(), std::size_t{5});  // the disc and its four films
   }
 
   void cancelStopsTheScanMidway() {

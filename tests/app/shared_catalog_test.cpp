@@ -114,7 +114,7 @@ class SharedCatalogTest : public QObject {
         windowTitles(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}), 10000);
     QVERIFY(f_.window().statusText().endsWith(
         QStringLiteral(" ) изменён другой программой и загружен заново")));
-    QVERIFY(!f_.commands().modified());
+    QVERIFY(!f_.commands().hasUnsavedChanges());
     const Node* selected = f_.commands().tree().selected();
     QVERIFY(selected);
     QCOMPARE(fromUtf8(cp1251ToUtf8(selected->text())), QStringLiteral("Альфа"));
@@ -149,7 +149,7 @@ class SharedCatalogTest : public QObject {
     QFETCH(bool, closed);
 
     addInTheWindow("Диск 2", "Гамма");
-    QVERIFY(f_.commands().modified());
+    QVERIFY(f_.commands().hasUnsavedChanges());
     addFromTheCommandLine(QStringLiteral("Бета"));
     QTest::qWait(500);  // the window looks at the file and, having unsaved films, keeps them
 
@@ -170,7 +170,7 @@ class SharedCatalogTest : public QObject {
     }
     if (!closed) {
       QCOMPARE(windowTitles(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Гамма")}));
-      QVERIFY(f_.commands().modified());
+      QVERIFY(f_.commands().hasUnsavedChanges());
     }
   }
 };

@@ -9,6 +9,7 @@
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "store/catalog_store.h"
+#include "store/frame_store.h"
 #include "subcommands.h"
 #include "temp_dir.h"
 #include "test_support.h"
@@ -155,6 +156,8 @@ TEST_F(CollectionCommands, WrongCommandLines) {
       {"dupes", "-j", path_},
       {"report", path_, dir_.path("page.html"), "--browse", "--brief"},
       {"report", path_, dir_.path("list.csv"), "--csv", "--html"},
+      {"report", path_, dir_.path("list.csv"), "--csv", "--no-frames"},
+      {"report", path_, dir_.path("page.html"), "--no-frames"},  // by the name: --html
   };
   for (const auto& args : cases) {
     const CliRun r = run(args);
@@ -176,9 +179,13 @@ TEST_F(CollectionCommands, TheNameOrASwitchChoosesCsvOrThePage) {
     const char* written;
     const std::string& bytes;
   } cases[] = {
-      {"list.csv", {}, "list.csv", csv},         {"LIST.CSV", {}, "LIST.CSV", csv},
-      {"list", {"--csv"}, "list.csv", csv},      {"list.txt", {"--csv"}, "list.txt", csv},
-      {"page", {"--browse"}, "page.html", page}, {"page.htm", {"--browse"}, "page.htm", page},
+      {"list.csv", {}, "list.csv", csv},
+      {"LIST.CSV", {}, "LIST.CSV", csv},
+      {"list", {"--csv"}, "list.csv", csv},
+      {"list.txt", {"--csv"}, "list.txt", csv},
+      {"page", {"--browse"}, "page.html", page},
+      {"page.htm", {"--browse"}, "page.htm", page},
+      {"bare.html", {"--browse", "--no-frames"}, "bare.html", page},
   };
   for (const auto& c : cases) {
     Args args = {"report", path_, dir_.path(c.out)};
@@ -188,6 +195,20 @@ TEST_F(CollectionCommands, TheNameOrASwitchChoosesCsvOrThePage) {
     EXPECT_EQ(readFile(dir_.path(c.written)), c.bytes) << c.out;
     EXPECT_EQ(r.out, "Файл - ( " + dir_.path(c.written) + " ) был создан\n");
   }
+}
+
+TEST_F(CollectionCommands, ThePageCarriesTheFramesBesideTheCatalogUnlessTold) {
+  const Node* first = catalog_.tree().topLevel(0)->child(0);
+  ASSERT_NE(first->record(), nullptr);
+  saveFilmFrames(path_, fileTextsOf(*first->record()), {"\xFF\xD8\xFF\xE0", "\xFF\xD8\xFF\xE1"});
+  ASSERT_EQ(run({"report", path_, dir_.path("framed.html"), "--browse"}).code, kExitOk);
+  ASSERT_EQ(run({"report", path_, dir_.path("bare.html"), "--browse", "--no-frames"}).code,
+            kExitOk);
+  const std::string framed = readFile(dir_.path("framed.html"));
+  EXPECT_NE(framed.find("id=\"frames-0\">data:image/jpeg;base64,/9j/4A== "
+                        "data:image/jpeg;base64,/9j/4Q==</script>"),
+            std::string::npos);
+  EXPECT_EQ(readFile(dir_.path("bare.html")), browsePage(catalog_.tree()));
 }
 
 }  // namespace

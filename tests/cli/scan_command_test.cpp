@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
+#include "catalog/catalog.h"
 #include "probe/avi_bytes.h"
+#include "store/catalog_store.h"
+#include "store/frame_store.h"
 #include "subcommands.h"
 
 namespace kestrova::cli {
@@ -170,6 +174,54 @@ TEST_F(ScanCommandTest, FindFoldsCyrillicLikeTheSearchDialog) {
           .status,
       kExitOk);
   EXPECT_EQ(runArgs({"find", catalog, "clear"}).out, "Мультфильмы / ?[2Jclear\n");
+}
+
+// --frames takes the frames of the films this scan files, named after them as the catalog
+// reads them back; films it does not file get none, and a film whose pictures cannot be
+// decoded stays filed and is named.
+TEST_F(ScanCommandTest, FramesOfTheFilmsItFiles) {
+  const std::string frames = std::string(KESTROVA_TEST_DATA) + "/frames/";
+  const fs::path disc = dir.path() / "SHELF";
+  fs::create_directories(disc);
+  fs::copy_file(frames + "xvid_mp3.avi", disc / "Filed Before.avi");
+  ASSERT_EQ(runArgs({"scan", catalog, disc.string(), "--quality", "TS"}).status, kExitOk);
+  EXPECT_FALSE(fs::exists(dir.path() / "films.frames")) << "no frames without --frames";
+
+  fs::copy_file(frames + "h264_aac.mkv", disc / "Film Two.mkv");
+  fs::copy_file(frames + "mpeg2_ac3.vob", disc / "Film Three.vob");
+  fs::copy_file(frames + "undecodable.avi", disc / "Noise.avi");
+  const CliRun r =
+      runArgs({"scan", catalog, disc.string(), "--quality", "TS", "--frames", "--yes"});
+  EXPECT_EQ(r.status, kExitFailure) << "one film got no frames";
+  EXPECT_NE(r.out.find("Добавлено фильмов: 3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Сняты кадры фильмов: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("kestrova-cli scan: Кадры не сняты: 1\nkestrova-cli scan: Noise.avi: "),
+            std::string::npos)
+      << r.err;
+
+  Catalog filed;
+  Options options;
+  CatalogStore().LoadData(catalog, filed, options);
+  std::map<std::string, std::size_t> framesOf;
+  for (const Node* n = filed.tree().first(); n; n = n->next()) {
+    if (n->record())
+      framesOf[n->record()->Title] = filmFramePaths(catalog, fileTextsOf(*n->record())).size();
+  }
+  const std::map<std::string, std::size_t> expected{
+      {"Filed Before", 0}, {"Film Two", 6}, {"Film Three", 6}, {"Noise", 0}};
+  EXPECT_EQ(framesOf, expected);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path() / "films.frames"))
+    ++files;
+  EXPECT_EQ(files, 12u) << "no picture beside them, no file left half-written";
+
+  // A dry run writes no frames either.
+  fs::remove_all(dir.path() / "films.frames");
+  fs::copy_file(frames + "black_start.mkv", disc / "Film Four.mkv");
+  const CliRun dry =
+      runArgs({"scan", catalog, disc.string(), "--quality", "TS", "--frames", "--dry-run"});
+  EXPECT_EQ(dry.status, kExitOk) << dry.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "films.frames"));
 }
 
 TEST_F(ScanCommandTest, ErrorsAndUsage) {

@@ -8,6 +8,7 @@
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/reports.h"
+#include "store/frame_store.h"
 
 namespace kestrova::test {
 namespace {
@@ -81,6 +82,23 @@ TEST_F(ReportTest, TheThirdFilterWritesTheWholeCatalogAsCsvOrAsAPage) {
               c.textButton ? captions::kTextReportFilter : captions::kHtmlReportFilter);
     EXPECT_EQ(ui.reportDialogs.back().filterIndex, c.textButton ? 1 : 0);
   }
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(ReportTest, ThePageOfTheWholeCatalogCarriesTheFramesBesideItsFile) {
+  const std::string catalog = dir.path("films.pkb");
+  cmds.IntInit(catalog);
+  file("Диск 1", "Фильм A");
+  file("Диск 1", "Фильм B");
+  const AviInfoData& second = *cmds.tree().topLevel(0)->child(1)->record();
+  saveFilmFrames(catalog, fileTextsOf(second), {"\xFF\xD8\xFF\xE0"});
+  ui.reportFiles = {dir.path("page.html")};
+  ui.reportFilters = {2};
+  cmds.CreateHtmBtnClick();
+  const std::string page = readFile(dir.path("page.html"));
+  EXPECT_NE(page.find("id=\"frames-1\">data:image/jpeg;base64,/9j/4A==</script>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("id=\"frames-0\""), std::string::npos);
   EXPECT_TRUE(ui.errors.empty());
 }
 

@@ -1,7 +1,9 @@
 #include <filesystem>
+#include <functional>
 
 #include "commands/messages.h"
 #include "commands_fixture.h"
+#include "store/catalog_store.h"
 #include "store/frame_store.h"
 
 namespace kestrova::test {
@@ -60,6 +62,105 @@ TEST_F(ScreenCommandsTest, AnUndecodableFileGivesTheReasonAndNoFrames) {
   ASSERT_EQ(ui.errors.size(), 1u);
   EXPECT_TRUE(ui.errors[0].starts_with(std::string(messages::kFramesFailedPrefix)));
   EXPECT_TRUE(cmds.formFilmFrames().empty());
+}
+
+// The clean-up of the frames folder. The window's catalog holds "Saved" (in its file too)
+// and "Unsaved" (not yet); another program has since filed "Elsewhere" in the file. Frames
+// of all three stay; those of "Gone" are orphans.
+class PruneFramesTest : public CommandsTest {
+ protected:
+  void SetUp() override {
+    cmds.IntInit(catalog);
+    file("Disc", "Saved");
+    ASSERT_TRUE(cmds.FileSaveBtnClick());
+    file("Disc", "Unsaved");
+    fileElsewhere("Elsewhere");
+    for (const char* title : {"Saved", "Unsaved", "Elsewhere", "Gone"})
+      saveFilmFrames(catalog, texts(title), std::vector<std::string>(6, "jpeg"));
+    test::writeFile(folder + "/notes.txt", "mine");
+  }
+
+  static FileTexts texts(const std::string& title) {
+    FileTexts t;
+    t.Title = w(title);
+    t.FileSize = "700";
+    return t;
+  }
+  // What another program does: the catalog file gets one more film.
+  void fileElsewhere(const std::string& title) {
+    Catalog other;
+    Options options;
+    CatalogStore().LoadData(catalog, other, options);
+    other.FillAviData(w("Disc"), texts(title), "CD", "DVD Rip");
+    other.AddToData(other.CurrentData);
+    CatalogStore().SaveData(catalog, other, options);
+  }
+  std::size_t framesOf(const std::string& title) {
+    return filmFramePaths(catalog, texts(title)).size();
+  }
+
+  const std::string catalog = dir.path("films.pkb");
+  const std::string folder = dir.path("films.frames");
+};
+
+TEST_F(PruneFramesTest, ListsTheOrphansAsksAndRemovesOnlyThem) {
+  ui.answers = {false, true};
+  cmds.PruneFramesClick();  // No: nothing goes
+  EXPECT_EQ(framesOf("Gone"), 6u);
+  cmds.PruneFramesClick();
+  ASSERT_EQ(ui.questions.size(), 2u);
+  const std::string& asked = ui.questions[1].text;
+  EXPECT_EQ(ui.questions[1].caption, messages::kPruneFramesCaption);
+  EXPECT_TRUE(asked.starts_with(std::string(messages::kPruneFramesPrefix) + folder +
+                                std::string(messages::kPruneFramesMiddle) + "6\n"))
+      << asked;
+  const std::string gone = filmFramesKey(texts("Gone"));
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_NE(asked.find(frameFileName(gone, n)), std::string::npos) << n;
+
+  EXPECT_EQ(framesOf("Gone"), 0u);
+  for (const char* kept : {"Saved", "Unsaved", "Elsewhere"})
+    EXPECT_EQ(framesOf(kept), 6u) << kept;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt"));
+  EXPECT_EQ(cmds.status(), std::string(messages::kFramesRemovedPrefix) + "6");
+  EXPECT_TRUE(ui.errors.empty());
+
+  // Nothing left to remove: it says so and asks nothing.
+  cmds.PruneFramesClick();
+  EXPECT_EQ(ui.questions.size(), 2u);
+  ASSERT_EQ(ui.infos.size(), 1u);
+  EXPECT_EQ(ui.infos[0], std::string(messages::kNoOrphanFramesPrefix) + folder +
+                             std::string(messages::kNoOrphanFramesSuffix));
+}
+
+// While the question is open another program files "Gone": its frames are no orphans now.
+TEST_F(PruneFramesTest, AFilmFiledWhileTheQuestionIsOpenKeepsItsFrames) {
+  struct FilingWhileAsked : ScriptedUi {
+    std::function<void()> meanwhile;
+    bool askYesNo(const std::string&, const std::string&) override {
+      meanwhile();
+      return true;
+    }
+  } asking;
+  asking.meanwhile = [this] { fileElsewhere("Gone"); };
+  MainCommands window(asking);
+  window.IntInit(catalog);
+  window.PruneFramesClick();
+  EXPECT_EQ(framesOf("Gone"), 6u);
+  // This window read the file without "Unsaved", which no catalog holds: its frames go.
+  EXPECT_EQ(framesOf("Unsaved"), 0u);
+  EXPECT_EQ(window.status(), std::string(messages::kFramesRemovedPrefix) + "6");
+}
+
+TEST_F(PruneFramesTest, ACatalogFileThatDoesNotReadWholeRemovesNothing) {
+  // Cut short: the films after the cut are unknown, and so are their frames' owners.
+  const std::string bytes = test::readFile(catalog);
+  test::writeFile(catalog, bytes.substr(0, bytes.size() / 2));
+  cmds.PruneFramesClick();
+  EXPECT_TRUE(ui.questions.empty());
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(ui.errors[0], messages::kPruneFramesUnreadable);
+  EXPECT_EQ(framesOf("Gone"), 6u);
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ TEST_F(SharedCatalogTest, EveryChangeASaveWouldWriteMarksTheCatalogUnsaved) {
     quiet.answers = {true, true, true};
     MainCommands window(quiet);
     window.IntInit(path());
-    EXPECT_FALSE(window.modified()) << c.what;
+    EXPECT_FALSE(window.hasUnsavedChanges()) << c.what;
     window.tree().select(window.tree().first());  // a selection is no change
-    EXPECT_FALSE(window.modified()) << c.what;
+    EXPECT_FALSE(window.hasUnsavedChanges()) << c.what;
     c.change(window);
-    EXPECT_TRUE(window.modified()) << c.what;
+    EXPECT_TRUE(window.hasUnsavedChanges()) << c.what;
     quiet.answers.clear();
     ASSERT_TRUE(window.FileSaveBtnClick()) << c.what;
-    EXPECT_FALSE(window.modified()) << c.what;
+    EXPECT_FALSE(window.hasUnsavedChanges()) << c.what;
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SharedCatalogTest, MergeFilesTheOtherSidesFilmsByTheAddRules) {
   EXPECT_EQ(shape(), "Альбом[Ж] Диск[Второй,Первый]");
   EXPECT_EQ(fileShape(path()), shape());
   EXPECT_FALSE(std::filesystem::exists(path() + ".bak"));
-  EXPECT_FALSE(cmds.modified());
+  EXPECT_FALSE(cmds.hasUnsavedChanges());
   // The file is ours now: the next save asks nothing.
   file("Диск", "Третий");
   EXPECT_TRUE(cmds.FileSaveBtnClick());
@@ -128,7 +128,7 @@ TEST_F(SharedCatalogTest, ReplaceKeepsTheOtherVersionAndCancelWritesNothing) {
   ui.changedFileAnswers = {UserInterface::ChangedFileAnswer::Cancel};
   EXPECT_FALSE(cmds.FileSaveBtnClick());
   EXPECT_EQ(readFile(path()), theirs);
-  EXPECT_TRUE(cmds.modified());
+  EXPECT_TRUE(cmds.hasUnsavedChanges());
   // The exit save asks the same, also with the exit question off.
   cmds.options().AutoSaveCB = false;
   ui.changedFileAnswers = {UserInterface::ChangedFileAnswer::Cancel};

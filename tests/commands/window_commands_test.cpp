@@ -142,7 +142,7 @@ TEST_F(WindowTest, AFailedSaveOffersAnotherFileAndSavesThere) {
                                          dir.path("no-such-folder") +
                                          "». Сохранить его в другой файл?");
   EXPECT_EQ(cmds.DataFileName(), elsewhere);
-  EXPECT_FALSE(cmds.modified());
+  EXPECT_FALSE(cmds.hasUnsavedChanges());
   Catalog reread;
   Options options;
   CatalogStore().LoadData(elsewhere, reread, options);
@@ -186,7 +186,7 @@ TEST_F(WindowTest, OpenAsksAboutUnsavedChangesAndEmptiesTheForm) {
   cmds.FileOpenBtnClick();
   EXPECT_EQ(shape(), "Несохранённый[Фильм]");
   EXPECT_EQ(cmds.DataFileName(), dir.path("films.pkb"));
-  EXPECT_TRUE(cmds.modified());
+  EXPECT_TRUE(cmds.hasUnsavedChanges());
 
   // Нет: the unsaved films are dropped, as the user chose.
   ui.catalogFiles = {other};
@@ -200,7 +200,7 @@ TEST_F(WindowTest, OpenAsksAboutUnsavedChangesAndEmptiesTheForm) {
   ASSERT_EQ(ui.questions.size(), 2u);
   EXPECT_EQ(ui.questions[1].text, "Сохранить изменения в файле films.pkb?");
   EXPECT_FALSE(std::filesystem::exists(dir.path("films.pkb")));
-  EXPECT_FALSE(cmds.modified());
+  EXPECT_FALSE(cmds.hasUnsavedChanges());
 
   // Nothing unsaved: no question.
   ui.catalogFiles = {dir.path("films.pkb")};

@@ -30,8 +30,9 @@ expect() {
   fi
 }
 
-expect "kestrova-cli " "--help add convert find list options probe report scan sort"
+expect "kestrova-cli " "--help add convert find frames list options probe report scan sort"
 expect "kestrova-cli s" "scan sort"
+expect "kestrova-cli fr" "frames"
 expect "kestrova-cli list " "films.pkb old.ini sub Фильмы 2004"
 expect "kestrova-cli list --" "--help --json"
 expect "kestrova-cli add films.pkb " "ALIEN.AVI Matrix.avi sub Фильмы 2004"
@@ -42,8 +43,14 @@ expect "kestrova-cli add films.pkb --" "--disc --help --quality --title --type -
 expect "kestrova-cli scan films.pkb " "sub Фильмы 2004"
 expect "kestrova-cli scan --quality TS films.pkb Ф" "Фильмы 2004"
 expect "kestrova-cli scan films.pkb sub --d" "--disc --dry-run"
+expect "kestrova-cli scan films.pkb sub --f" "--frames"
+expect "kestrova-cli frames " "films.pkb old.ini sub Фильмы 2004"
+expect "kestrova-cli frames films.pkb " "ALIEN.AVI Matrix.avi sub Фильмы 2004"
+expect "kestrova-cli frames films.pkb --" "--dry-run --help --prune"
 expect "kestrova-cli options films.pkb Sort" "SortCB=off SortCB=on"
 expect "kestrova-cli report films.pkb " "notes.txt sub Фильмы 2004"
+expect "kestrova-cli report films.pkb page.html --" "--brief --browse --csv --help --html --no-frames --txt"
+expect "kestrova-cli report films.pkb page.html --b" "--brief --browse"
 expect "kestrova-cli find films.pkb " ""
 
 eval "$extglob_was"

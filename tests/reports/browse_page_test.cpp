@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "test_support.h"
@@ -29,13 +31,20 @@ AviInfoData film(const std::string& disc, const std::string& title, const std::s
   return f;
 }
 
-std::string pageOf(std::initializer_list<AviInfoData> films) {
+std::string pageOf(std::initializer_list<AviInfoData> films, const FilmFramesOf& frames = {}) {
   Catalog catalog;
   for (const auto& f : films) {
     catalog.CurrentData = f;
     catalog.AddToData(f);
   }
-  return browsePage(catalog.tree());
+  return frames ? browsePage(catalog.tree(), frames) : browsePage(catalog.tree());
+}
+
+std::size_t countOf(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
 }
 
 TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
@@ -55,10 +64,7 @@ TEST(BrowsePage, TextsCannotEndTheDataOrAddMarkup) {
             std::string::npos);
   EXPECT_EQ(page.find("alert('x')"), std::string::npos);
   // Exactly the page's own two script elements.
-  std::size_t scripts = 0;
-  for (auto at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1))
-    ++scripts;
-  EXPECT_EQ(scripts, 2u);
+  EXPECT_EQ(countOf(page, "<script"), 2u);
 }
 
 TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
@@ -90,6 +96,41 @@ TEST(BrowsePage, SelfContainedUtf8WithCountsAndSortValues) {
                       R"([1,"Ёлки","DVD Rip","700 МБ",700,"1:45:0",6300,"640x272",174080,"",)"
                       R"("799 kbps",799,""," kbps",0]]})"),
             std::string::npos);
+}
+
+TEST(BrowsePage, FramesRideAsJpegDataUrisOfTheFilmsPlaceInTheData) {
+  // Films in the page's order: 0 "А" (three frames, the last not a JPEG picture),
+  // 1 "Б" (none), 2 "В" (its first frame not a JPEG picture), 3 "Г" (one).
+  const std::string soi = "\xFF\xD8\xFF", five = soi + std::string("\xE0\x00", 2);
+  const std::map<std::string, std::vector<std::string>> frames{
+      {w("А"), {soi, soi + "\xE0", "GIF89a"}},
+      {w("В"), {"<script>", five}},
+      {w("Г"), {five}},
+  };
+  const auto framesOf = [&](const AviInfoData& f) {
+    const auto found = frames.find(f.Title);
+    return found == frames.end() ? std::vector<std::string>{} : found->second;
+  };
+  const std::string page = pageOf({film(w("Диск"), w("А"), "1"), film(w("Диск"), w("Б"), "2"),
+                                   film(w("Диск"), w("В"), "3"), film(w("Диск"), w("Г"), "4")},
+                                  framesOf);
+  // Base64 of 3, 4 and 5 bytes: no padding, two "=", one "=".
+  EXPECT_NE(page.find("<script type=\"text/plain\" class=\"frames\" id=\"frames-0\">"
+                      "data:image/jpeg;base64,/9j/ data:image/jpeg;base64,/9j/4A==</script>\n"
+                      "<script type=\"text/plain\" class=\"frames\" id=\"frames-3\">"
+                      "data:image/jpeg;base64,/9j/4AA=</script>\n<script>"),
+            std::string::npos);
+  EXPECT_EQ(countOf(page, "data:image/jpeg;base64,"), 3u);
+  EXPECT_EQ(countOf(page, "class=\"frames\""), 2u);
+  EXPECT_EQ(page.find("GIF89a"), std::string::npos);
+  EXPECT_NE(page.find("img-src data:\">"), std::string::npos);  // images from the page only
+}
+
+TEST(BrowsePage, FilmsWithoutFramesMakeThePageWithoutFrames) {
+  const auto none = [](const AviInfoData&) { return std::vector<std::string>{}; };
+  const AviInfoData a = film(w("Диск"), w("А"), "1"), b = film(w("Диск"), w("Б"), "2");
+  EXPECT_EQ(pageOf({a, b}, none), pageOf({a, b}));
+  EXPECT_EQ(pageOf({a, b}).find("data:image"), std::string::npos);
 }
 
 TEST(BrowsePage, EmptyCatalog) {

@@ -94,6 +94,50 @@ TEST(FrameStore, SavedFramesReadBackInOrder) {
   EXPECT_EQ(frameNames(framesFolderOf(catalog)).size(), 6u);
 }
 
+TEST(FrameStore, FolderListedOnceReadsEachFilmsFramesInOrder) {
+  TempDir dir;
+  const std::string catalog = dir.path("films.pkb");
+  EXPECT_TRUE(FramesFolder(catalog).empty());  // no folder yet
+
+  saveFilmFrames(catalog, film("Брат 2"), {"1", "2", "3", "4", "5", "6"});
+  saveFilmFrames(catalog, film("Брат"), {"a", "b", "c", "d"});
+  saveFilmFrames(catalog, film("Сестры"), {"x", "y"});
+  saveFilmFrames(catalog, film("Война"), {"w"});
+  saveFilmFrames(catalog, film("Жмурки"), {"j1", "j2"});
+  const std::string folder = framesFolderOf(catalog);
+  const auto frame = [&](const char* title, int n) {
+    return folder + "/" + frameFileName(filmFramesKey(film(title)), n);
+  };
+  // A gap ends a film's frames; a frame that is a link is never followed, one too large
+  // to be ours is never read; files not named like frames are not frames.
+  fs::remove(frame("Брат", 3));
+  fs::remove(frame("Сестры", 1));
+  fs::create_symlink(dir.path("secret.txt"), frame("Сестры", 1));
+  test::writeFile(dir.path("secret.txt"), "secret");
+  test::writeFile(frame("Война", 1), std::string(FramesFolder::kLargestFrameBytes + 1, 'w'));
+  test::writeFile(folder + "/notes.jpg", "n");
+  test::writeFile(folder + "/" + filmFramesKey(film("Брат 2")) + "-01.jpg", "zero");
+
+  const FramesFolder frames(catalog);
+  ASSERT_FALSE(frames.empty());
+  struct Case {
+    const char* title;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {"Брат 2", {"1", "2", "3", "4", "5", "6"}},
+      {"Брат", {"a", "b"}},
+      {"Сестры", {}},
+      {"Война", {}},
+      {"Нет такого", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(frames.read(film(c.title)), c.read) << c.title;
+  // What the listing saw is read as the files are when asked.
+  fs::remove(frame("Жмурки", 2));
+  EXPECT_EQ(frames.read(film("Жмурки")), std::vector<std::string>{"j1"});
+}
+
 TEST(FrameStore, TwoWritersNeverLeaveHalfAPicture) {
   // Two processes write the same film's frames over and over, each its own pictures, while
   // this one reads them: every read finds one writer's picture whole.

@@ -6,6 +6,8 @@ Usage: browse_page_test.py KESTROVA_CLI
 Exit status 77 (a skip for CTest) when Chromium or chromedriver is not installed.
 """
 
+import base64
+import glob
 import os
 import subprocess
 import sys
@@ -17,6 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webdriver  # noqa: E402
 
 CLI = None
+FRAME_FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                              "frames")
 
 # Keys of the catalog file, in its order; "Бит/пикcель" has a Latin "c", as the file always had.
 KEYS = ("Имя", "Тип", "Название", "Качество", "Размер", "Продолжительность", "Разрешение",
@@ -206,6 +210,111 @@ class LongCatalogInChromium(unittest.TestCase):
         self.browser.click("#films thead th:nth-child(4)")  # size, then the other way
         self.browser.click("#films thead th:nth-child(4)")
         self.assertEqual(self.in_view()[0], "Фильм 4999")
+
+
+class FramedPageInChromium(unittest.TestCase):
+    """A catalog whose films were filed and had their frames taken by kestrova-cli: two
+    films give frames, one cannot be decoded and has none."""
+
+    FILES = ("xvid_mp3.avi", "h264_aac.mkv", "undecodable.avi")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="kestrova-page-")
+        cls.catalog = os.path.join(cls.folder.name, "films.pkb")
+        files = [os.path.join(FRAME_FIXTURES, f) for f in cls.FILES]
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        subprocess.run([CLI, "add", cls.catalog, "--disc", "Диск 1", "--type", "DVD",
+                        "--quality", "DVD Rip", "--yes"] + files, check=True, **quiet)
+        # The undecodable film makes the exit status 1; the others have their frames.
+        subprocess.run([CLI, "frames", cls.catalog] + files, **quiet)
+        cls.framed = os.path.join(cls.folder.name, "framed.html")
+        cls.plain = os.path.join(cls.folder.name, "plain.html")
+        subprocess.run([CLI, "report", cls.catalog, cls.framed, "--browse"], check=True, **quiet)
+        subprocess.run([CLI, "report", cls.catalog, cls.plain, "--browse", "--no-frames"],
+                       check=True, **quiet)
+        cls.browser = webdriver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def frame_uris(self, number):
+        """data: URIs of every frame file of this number in the frames folder."""
+        uris = set()
+        for path in glob.glob(os.path.join(self.folder.name, "films.frames", "*-%d.jpg" % number)):
+            with open(path, "rb") as f:
+                uris.add("data:image/jpeg;base64," + base64.b64encode(f.read()).decode())
+        return uris
+
+    def rows(self):
+        """Each film row's title and the picture beside it (None for none)."""
+        return self.browser.run("""
+            var titles = Array.prototype.map.call(
+                document.querySelectorAll('#films thead th'), function (th) { return th.innerText; });
+            var t = titles.indexOf('Название');
+            return Array.prototype.map.call(document.querySelectorAll('#films tbody tr:not(.pad)'),
+                function (r) {
+                  var img = r.cells[0].querySelector('img');
+                  return [r.cells[t].innerText, img ? img.src : null,
+                          img ? img.complete && img.naturalWidth : null]; });""")
+
+    def test_first_frame_beside_films_with_frames(self):
+        self.browser.open(self.framed)
+        rows = {title: (src, width) for title, src, width in self.rows()}
+        self.assertEqual(set(rows), {"xvid_mp3", "h264_aac", "undecodable"})
+        self.assertEqual(rows["undecodable"], (None, None))
+        firsts = self.frame_uris(1)
+        self.assertEqual(len(firsts), 2)
+        self.assertEqual({rows["xvid_mp3"][0], rows["h264_aac"][0]}, firsts)
+        self.assertEqual(rows["xvid_mp3"][1], 320)  # decoded: no broken picture
+        # The page names no file of the user's: neither the films nor the catalog's folder.
+        with open(self.framed, encoding="utf-8") as f:
+            text = f.read()
+        for path in [self.folder.name, os.path.realpath(FRAME_FIXTURES)] + list(self.FILES):
+            self.assertNotIn(path, text)
+
+    def test_six_frames_on_demand_from_the_keyboard(self):
+        self.browser.open(self.framed)
+        self.browser.type("#filter", "xvid")
+        self.browser.run("document.querySelector('#films tbody td.pic button').focus()")
+        self.browser.type("#films tbody td.pic button", webdriver.ENTER)
+        shown = self.browser.run("""
+            var d = document.getElementById('frames');
+            return [d.open, d.querySelector('h2').textContent,
+                    Array.prototype.map.call(d.querySelectorAll('img'), function (i) {
+                      return [i.src, i.alt]; })];""")
+        self.assertTrue(shown[0])
+        self.assertEqual(shown[1], "xvid_mp3")
+        self.assertEqual([alt for _, alt in shown[2]], ["Кадр %d из 6" % n for n in range(1, 7)])
+        for number, (src, _) in enumerate(shown[2], 1):
+            self.assertIn(src, self.frame_uris(number))
+        self.browser.type("#frames button", webdriver.ESCAPE)
+        self.assertFalse(self.browser.run("return document.getElementById('frames').open"))
+        self.assertEqual(self.browser.run(
+            "return document.activeElement.parentNode.className"), "pic")
+
+    def test_sorting_and_filtering_skip_the_frames_column(self):
+        self.browser.open(self.framed)
+        headings = self.browser.run(
+            "return Array.prototype.map.call(document.querySelectorAll('#films thead th'),"
+            " function (th) { return th.innerText; })")
+        self.assertEqual(headings[:3], ["Кадр", "Диск", "Название"])
+        self.browser.click("#films thead th:nth-child(3)")
+        self.assertEqual([r[0] for r in self.rows()], ["h264_aac", "undecodable", "xvid_mp3"])
+        self.browser.click("#films thead th:nth-child(1)")  # the frames' heading sorts nothing
+        self.assertEqual([r[0] for r in self.rows()], ["h264_aac", "undecodable", "xvid_mp3"])
+        self.browser.type("#filter", "undec")
+        self.assertEqual(self.rows(), [["undecodable", None, None]])
+
+    def test_no_frames_gives_the_page_without_any_image(self):
+        self.browser.open(self.plain)
+        self.assertEqual(self.browser.run(
+            "return [document.images.length, document.querySelectorAll('td.pic, th.pic').length,"
+            " document.querySelectorAll('#films tbody tr:not(.pad)').length]"), [0, 0, 3])
+        with open(self.plain, encoding="utf-8") as f:
+            self.assertNotIn("data:image", f.read())
 
 
 def main():

@@ -36,6 +36,8 @@ CHROMIUM_ARGS = [
 # released by the null key, then Backspace.
 SELECT_ALL = "\ue009a\ue000"
 BACKSPACE = "\ue003"
+ENTER = "\ue007"
+ESCAPE = "\ue00c"
 
 
 class Unavailable(Exception):
