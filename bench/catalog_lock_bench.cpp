@@ -25,10 +25,10 @@
 
 #include "catalog/catalog.h"
 #include "commands/main_commands.h"
+#include "repeated_stream.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
-#include "repeated_stream.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
   const std::string bomb = (dir / "bomb.pkb").string();
   {
     std::ofstream out(bomb, std::ios::binary);
-    const std::string bytes = kestrova::test::repeatedStream(utf8ToCp1251("[Общие]\r\n"), "[]\r\n", bombMiB);
+    const std::string bytes =
+        kestrova::test::repeatedStream(utf8ToCp1251("[Общие]\r\n"), "[]\r\n", bombMiB);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   const double bombText = static_cast<double>(bombMiB);

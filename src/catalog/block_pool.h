@@ -15,12 +15,12 @@ void* poolAllocate(std::size_t size);
 void poolRelease(void* object, std::size_t size) noexcept;
 
 // For a class whose objects come from the pool.
-#define KESTROVA_POOLED_NEW                                        \
-  static void* operator new(std::size_t size) {                    \
-    return ::kestrova::poolAllocate(size);                         \
-  }                                                                \
-  static void operator delete(void* object, std::size_t size) {    \
-    ::kestrova::poolRelease(object, size);                         \
+#define KESTROVA_POOLED_NEW                                     \
+  static void* operator new(std::size_t size) {                 \
+    return ::kestrova::poolAllocate(size);                      \
+  }                                                             \
+  static void operator delete(void* object, std::size_t size) { \
+    ::kestrova::poolRelease(object, size);                      \
   }
 
 }  // namespace kestrova

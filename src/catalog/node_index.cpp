@@ -31,8 +31,8 @@ void NodeIndex::erase(std::uint64_t key, const Node* node) {
     }
   }
   const auto first = lowerBound(key);
-  for (auto at = sorted_.begin() + (first - sorted_.cbegin()); at != sorted_.end() && at->first == key;
-       ++at) {
+  for (auto at = sorted_.begin() + (first - sorted_.cbegin());
+       at != sorted_.end() && at->first == key; ++at) {
     if (at->second == node) {
       at->second = nullptr;
       ++blanked_;

@@ -52,8 +52,7 @@ FileDescriptor openToRead(const std::string& path, struct stat& st);
 
 // Hands the file's bytes to `take` piece by piece until the end or until `take` says
 // false; throws StoreError naming `path` when a read fails.
-void readPieces(int fd, const std::string& path,
-                const std::function<bool(std::string_view)>& take);
+void readPieces(int fd, const std::string& path, const std::function<bool(std::string_view)>& take);
 
 bool fileExists(const std::string& path);
 

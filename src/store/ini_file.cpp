@@ -238,11 +238,12 @@ void IniFile::releaseBelowNumber(std::uint32_t number) {
     firstBodyFrom_.assign(sectionByNumber_.size() + 1, stray);
     for (std::size_t n = sectionByNumber_.size(); n-- > 0;) {
       const std::uint32_t id = sectionByNumber_[n];
-      firstBodyFrom_[n] = std::min(firstBodyFrom_[n + 1],
-                                   id == kNoSection ? end : sections_[id].bodyBegin);
+      firstBodyFrom_[n] =
+          std::min(firstBodyFrom_[n + 1], id == kNoSection ? end : sections_[id].bodyBegin);
     }
   }
-  const std::uint32_t needed = firstBodyFrom_[std::min<std::size_t>(number, firstBodyFrom_.size() - 1)];
+  const std::uint32_t needed =
+      firstBodyFrom_[std::min<std::size_t>(number, firstBodyFrom_.size() - 1)];
   // Two mebibytes at a time (a large page): one call per film would cost more than it
   // gives back.
   constexpr std::size_t kStep = std::size_t{2} << 20;

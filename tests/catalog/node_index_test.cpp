@@ -54,15 +54,16 @@ TEST(NodeIndex, AnswersAsAMultimapThroughBuildsChangesAndRefolds) {
       } else {
         auto [first, end] = model.equal_range(number(keys));
         if (first != end) {
-          auto it = std::next(first, static_cast<std::ptrdiff_t>(
-                                         number(static_cast<std::size_t>(std::distance(first, end)))));
+          auto it = std::next(first, static_cast<std::ptrdiff_t>(number(
+                                         static_cast<std::size_t>(std::distance(first, end)))));
           index.erase(it->first, it->second);
           model.erase(it);
         }
       }
       if (step % 97 == 0) {
         const std::uint64_t key = number(keys);
-        ASSERT_EQ(nodesOf(index, key), nodesOf(model, key)) << "round " << round << " step " << step;
+        ASSERT_EQ(nodesOf(index, key), nodesOf(model, key))
+            << "round " << round << " step " << step;
       }
     }
     for (std::uint64_t key = 0; key < keys; ++key)
