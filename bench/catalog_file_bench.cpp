@@ -332,6 +332,9 @@ int main(int argc, char** argv) {
   row("tSortTree of one disc of 20,000 films", sortOneDisc, "< 0.2 s", sortOneDisc.cpu < 0.2);
   std::printf("%-40s %8.1f MiB          %-28s %s\n", "peak memory of a load (fresh process)", peak,
               "< 250 MB", verdict(peak > 0 && peak * 1.048576 < 250));
+  const double peakRatio = peak / (static_cast<double>(text.size()) / (1 << 20));
+  std::printf("%-40s %8.2f x            %-28s %s\n", "  the same against the catalog text",
+              peakRatio, "< 3 (the program included)", verdict(peak > 0 && peakRatio < 3));
 
   std::filesystem::remove_all(dir);
   return 0;

@@ -12,11 +12,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +25,7 @@
 
 #include "catalog/catalog.h"
 #include "commands/main_commands.h"
+#include "repeated_stream.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
@@ -78,45 +79,21 @@ double timed(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// One zlib stream of `head` and then `mebibytes` MiB of `unit` repeated, built from one
-// deflated mebibyte (see tests/reliability/inflate_bound_test.cpp).
-std::string repeatedBomb(const std::string& head, const std::string& unit, std::size_t mebibytes) {
-  std::string chunk;
-  while (chunk.size() < kMiB)
-    chunk += unit;
-  chunk.resize(kMiB);
-  z_stream z{};
-  deflateInit(&z, 9);
-  const auto deflateChunk = [&](const std::string& in, int flush) {
-    std::string out(deflateBound(&z, in.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, flush);
-    out.resize(out.size() - z.avail_out);
-    return out;
-  };
-  std::string bomb = deflateChunk(head, Z_FULL_FLUSH);
-  const std::string repeated = deflateChunk(chunk, Z_FULL_FLUSH);
-  std::string tail = deflateChunk(std::string(), Z_FINISH);
-  deflateEnd(&z);
-  uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()),
-                        static_cast<uInt>(head.size()));
-  const uLong chunkCheck =
-      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()), kMiB);
-  for (std::size_t i = 0; i < mebibytes; ++i) {
-    bomb += repeated;
-    check = adler32_combine(check, chunkCheck, static_cast<z_off_t>(kMiB));
+// The process's own high-water mark of resident memory, in KiB: the rusage that a parent
+// gets counts the pages its child shared with it between fork and exec as well.
+long highWaterKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::strtol(line.c_str() + 6, nullptr, 10);
   }
-  for (int i = 0; i < 4; ++i)
-    tail[tail.size() - 4 + static_cast<std::size_t>(i)] =
-        static_cast<char>((check >> (24 - 8 * i)) & 0xFF);
-  return bomb + tail;
+  return -1;
 }
 
-// Loads `path` in this (fresh) process and says how it went on stdout.
+// Loads `path` in this (fresh) process and says how it went on stdout, with the memory
+// the program held before the load (its libraries) and the peak after it.
 int loadOnly(const char* path) {
+  const long before = highWaterKb();
   CatalogStore store;
   Catalog catalog;
   Options options;
@@ -126,6 +103,7 @@ int loadOnly(const char* path) {
   } catch (const StoreError& e) {
     std::printf("refused: %s\n", e.what());
   }
+  std::printf("memory: %ld %ld\n", before, highWaterKb());
   return 0;
 }
 
@@ -133,6 +111,7 @@ struct FreshLoad {
   double wall = 0;
   double cpu = 0;
   double peakMiB = 0;
+  double baseMiB = 0;  // before the load: the program and its libraries
   std::string said;
 };
 
@@ -158,7 +137,14 @@ FreshLoad loadInFreshProcess(const char* self, const std::string& path) {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   r.wall = std::chrono::duration<double>(Clock::now() - start).count();
-  r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (const auto at = r.said.find("memory: "); at != std::string::npos) {
+    long before = 0, peak = 0;
+    if (std::sscanf(r.said.c_str() + at, "memory: %ld %ld", &before, &peak) == 2) {
+      r.baseMiB = static_cast<double>(before) / 1024.0;
+      r.peakMiB = static_cast<double>(peak) / 1024.0;
+    }
+    r.said.erase(at);
+  }
   r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (!r.said.empty() && r.said.back() == '\n')
@@ -246,7 +232,8 @@ int main(int argc, char** argv) {
   const std::string bomb = (dir / "bomb.pkb").string();
   {
     std::ofstream out(bomb, std::ios::binary);
-    const std::string bytes = repeatedBomb(utf8ToCp1251("[Общие]\r\n"), "[]\r\n", bombMiB);
+    const std::string bytes =
+        kestrova::test::repeatedStream(utf8ToCp1251("[Общие]\r\n"), "[]\r\n", bombMiB);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   const double bombText = static_cast<double>(bombMiB);
@@ -254,14 +241,17 @@ int main(int argc, char** argv) {
   std::printf("\n%zu MiB of \"[]\" lines in a .pkb of %.2f MiB: %s\n", bombMiB,
               static_cast<double>(std::filesystem::file_size(bomb)) / kMiB, b.said.c_str());
   std::printf(
-      "  %.2f s (%.2f s of processor time; target 10 s), peak %.0f MiB = %.2f x the text "
-      "(target under 3)\n",
-      b.wall, b.cpu, b.peakMiB, b.peakMiB / bombText);
+      "  %.2f s (%.2f s of processor time; target 10 s), peak %.0f MiB, of which the load "
+      "%.0f MiB = %.2f x the text (target under 3)\n",
+      b.wall, b.cpu, b.peakMiB, b.peakMiB - b.baseMiB, (b.peakMiB - b.baseMiB) / bombText);
   const FreshLoad real = loadInFreshProcess(argv[0], path);
   const double realText = static_cast<double>(textBytes) / kMiB;
   std::printf("%zu films, text %.1f MiB: %s\n", films, realText, real.said.c_str());
-  std::printf("  %.2f s (%.2f s of processor time), peak %.0f MiB = %.2f x the text\n", real.wall,
-              real.cpu, real.peakMiB, real.peakMiB / realText);
+  std::printf(
+      "  %.2f s (%.2f s of processor time), peak %.0f MiB, of which the load %.0f MiB = %.2f x "
+      "the text (target under 3)\n",
+      real.wall, real.cpu, real.peakMiB, real.peakMiB - real.baseMiB,
+      (real.peakMiB - real.baseMiB) / realText);
 
   std::filesystem::remove_all(dir);
   return 0;

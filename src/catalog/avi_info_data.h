@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/block_pool.h"
+
 namespace kestrova {
 
 // The ten texts of the file panel, in the order the window shows them. The probe gives
@@ -40,6 +42,8 @@ struct AviInfoData : FileTexts {
 struct el {
   AviInfoData data;
   std::int32_t reserved = 0;
+
+  KESTROVA_POOLED_NEW
 };
 
 inline FileTexts fileTextsOf(const AviInfoData& r) {

@@ -33,14 +33,11 @@ void cutFileTexts(AviInfoData& f) {
 }
 
 std::uint64_t filmHash(const AviInfoData& f) {
-  std::uint64_t h = 0;
-  for (const FilmField& field : kFilmFields) {
-    if (!field.compared)
-      continue;
-    h = field.member == &AviInfoData::Title ? storedTitleHash(f.Title, h)
-                                            : storedHash(f.*field.member, h);
-  }
-  return h;
+  // Three of the compared texts tell films apart well enough; hashing all eleven would
+  // make indexing a large catalog several times slower for no fewer candidates.
+  std::uint64_t h = storedTitleHash(f.Title, 0);
+  h = storedHash(f.FileSize, h);
+  return storedHash(f.Duration, h);
 }
 
 Node* Catalog::SearchNodeItem(std::string_view name, NodeKind kind) const {
@@ -74,16 +71,31 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 }
 
 void Catalog::AddToData(const AviInfoData& f) {
-  if (f.Title.empty())
-    return;
-  Node* disc = SearchNodeItem(f.DiscName, NodeKind::Disc);
+  if (!f.Title.empty())
+    fileUnder(f.DiscName, std::make_unique<el>(el{CurrentData, 0}));
+}
+
+Node* Catalog::fileRecord(std::unique_ptr<el> record) {
+  if (record->data.Title.empty())
+    return nullptr;
+  const std::string discName = record->data.DiscName;
+  return fileUnder(discName, std::move(record));
+}
+
+Node* Catalog::fileUnder(std::string_view discName, std::unique_ptr<el> record) {
+  Node* disc = lastDisc_ && tree_.revision() == lastDiscRevision_ && discName == lastDiscName_
+                   ? lastDisc_
+                   : SearchNodeItem(discName, NodeKind::Disc);
   if (!disc)
-    disc = addDisc(f.DiscName);
-  auto record = AddHeapData(f.Title);
+    disc = addDisc(std::string(discName));
   // The disc's name as it stands, whatever letter case the film came with: the next load
   // names the disc after its first film, and a sort may put this one first.
   record->data.DiscName = disc->text();
-  addFilm(disc, record->data);
+  Node* film = attachFilm(disc, std::move(record));
+  lastDisc_ = disc;
+  lastDiscName_ = discName;
+  lastDiscRevision_ = tree_.revision();
+  return film;
 }
 
 Node* Catalog::addDisc(std::string name) {
@@ -93,13 +105,15 @@ Node* Catalog::addDisc(std::string name) {
   return disc;
 }
 
-Node* Catalog::addFilm(Node* disc, const AviInfoData& record) {
-  Node* film = tree_.addChild(disc, record.Title);
+Node* Catalog::addFilm(Node* disc, AviInfoData record) {
+  return attachFilm(disc, std::make_unique<el>(el{std::move(record), 0}));
+}
+
+Node* Catalog::attachFilm(Node* disc, std::unique_ptr<el> record) {
+  Node* film = tree_.addChild(disc, record->data.Title);
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
-  auto data = std::make_unique<el>();
-  data->data = record;
-  tree_.setData(film, std::move(data));
+  tree_.setData(film, std::move(record));
   return film;
 }
 

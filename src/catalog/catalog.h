@@ -45,11 +45,14 @@ class Catalog {
   // record, which takes the disc's name as the disc node holds it. A film with an empty
   // title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
+  // The same for a record of the caller's: filed under the disc of its own DiscName,
+  // whose name it takes. Gives the film's node, or nullptr for an empty title.
+  Node* fileRecord(std::unique_ptr<el> record);
 
   // The node factory. A new disc goes after the last disc, a new film after the last film
-  // of its disc, with a copy of `record` as its own record. Neither selects nor sorts.
+  // of its disc, with `record` as its own record. Neither selects nor sorts.
   Node* addDisc(std::string name);
-  Node* addFilm(Node* disc, const AviInfoData& record);
+  Node* addFilm(Node* disc, AviInfoData record);
 
   // Removes a film; the only film of a disc takes its disc with it.
   void removeFilm(Node* film);
@@ -57,8 +60,17 @@ class Catalog {
   void removeDisc(Node* disc);
 
  private:
+  Node* fileUnder(std::string_view discName, std::unique_ptr<el> record);
+  Node* attachFilm(Node* disc, std::unique_ptr<el> record);
+
   CatalogTree tree_;
   mutable std::uint64_t savedRevision_ = 0;
+  // The disc the last film was filed under, by the name it was asked for: while nothing
+  // else has changed the tree, the next film of that name goes there without a lookup
+  // (a loaded catalog's films come disc by disc).
+  Node* lastDisc_ = nullptr;
+  std::string lastDiscName_;
+  std::uint64_t lastDiscRevision_ = 0;
 };
 
 // Whether two records describe the same film: the eleven texts from Title to Bpp

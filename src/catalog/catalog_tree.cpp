@@ -33,18 +33,17 @@ std::vector<int> pathOf(const Node* node) {
   return path;
 }
 
-// The first in pre-order of the candidates that `matches` accepts.
-template <typename Range, typename Match>
-Node* firstInPreOrder(Range range, Match matches) {
+// The first in pre-order of the nodes under `key` that `matches` accepts.
+template <typename Match>
+Node* firstInPreOrder(const NodeIndex& index, std::uint64_t key, Match matches) {
   Node* best = nullptr;
   std::vector<int> bestPath;
-  for (auto it = range.first; it != range.second; ++it) {
-    Node* n = it->second;
+  index.forEach(key, [&](Node* n) {
     if (!matches(*n))
-      continue;
+      return;
     if (!best) {
       best = n;
-      continue;
+      return;
     }
     if (bestPath.empty())
       bestPath = pathOf(best);
@@ -54,7 +53,7 @@ Node* firstInPreOrder(Range range, Match matches) {
       best = n;
       bestPath = std::move(path);
     }
-  }
+  });
   return best;
 }
 
@@ -216,8 +215,7 @@ void CatalogTree::clear() {
   selected_ = nullptr;
   root_.children_.clear();
   topLevelByFold_.clear();
-  childrenByFoldHash_.clear();
-  recordsByHash_.clear();
+  dropChildIndexes();
   count_ = 0;
   ++revision_;
   notify([](TreeObserver& o) { o.treeCleared(); });
@@ -242,37 +240,41 @@ void CatalogTree::unindexTopLevel(Node* node) {
     topLevelByFold_.erase(it);
 }
 
-namespace {
-
-template <typename Map>
-void eraseEntry(Map& map, std::uint64_t key, const Node* node) {
-  auto [it, end] = map.equal_range(key);
-  for (; it != end; ++it) {
-    if (it->second == node) {
-      map.erase(it);
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 void CatalogTree::indexText(Node* node) {
-  childrenByFoldHash_.emplace(foldHash(node->text_), node);
+  if (childIndexesBuilt_)
+    childrenByFoldHash_.insert(foldHash(node->text_), node);
 }
 
 void CatalogTree::unindexText(Node* node) {
-  eraseEntry(childrenByFoldHash_, foldHash(node->text_), node);
+  if (childIndexesBuilt_)
+    childrenByFoldHash_.erase(foldHash(node->text_), node);
 }
 
 void CatalogTree::indexRecord(Node* node) {
-  if (node->data_)
-    recordsByHash_.emplace(filmHash(node->data_->data), node);
+  if (childIndexesBuilt_ && node->data_)
+    recordsByHash_.insert(filmHash(node->data_->data), node);
 }
 
 void CatalogTree::unindexRecord(Node* node) {
-  if (node->data_)
-    eraseEntry(recordsByHash_, filmHash(node->data_->data), node);
+  if (childIndexesBuilt_ && node->data_)
+    recordsByHash_.erase(filmHash(node->data_->data), node);
+}
+
+void CatalogTree::buildChildIndexes() const {
+  if (childIndexesBuilt_)
+    return;
+  std::vector<NodeIndex::Entry> texts, records;
+  texts.reserve(count_);
+  records.reserve(count_);
+  for (Node* n = first(); n; n = n->next()) {
+    if (n->parent())
+      texts.emplace_back(foldHash(n->text_), n);
+    if (n->data_)
+      records.emplace_back(filmHash(n->data_->data), n);
+  }
+  childrenByFoldHash_.assign(std::move(texts));
+  recordsByHash_.assign(std::move(records));
+  childIndexesBuilt_ = true;
 }
 
 void CatalogTree::unindexSubtree(Node* node) {
@@ -285,13 +287,21 @@ void CatalogTree::unindexSubtree(Node* node) {
     unindexSubtree(c.get());
 }
 
+void CatalogTree::dropChildIndexes() {
+  childrenByFoldHash_.clear();
+  recordsByHash_.clear();
+  childIndexesBuilt_ = false;
+}
+
 Node* CatalogTree::firstChildWithFoldedText(std::string_view folded) const {
-  return firstInPreOrder(childrenByFoldHash_.equal_range(foldHash(folded)),
+  buildChildIndexes();
+  return firstInPreOrder(childrenByFoldHash_, foldHash(folded),
                          [&](const Node& n) { return foldedEquals(n.text_, folded); });
 }
 
 Node* CatalogTree::firstSameFilm(const AviInfoData& film) const {
-  return firstInPreOrder(recordsByHash_.equal_range(filmHash(film)),
+  buildChildIndexes();
+  return firstInPreOrder(recordsByHash_, filmHash(film),
                          [&](const Node& n) { return CompareData(n.data_->data, film); });
 }
 
@@ -368,8 +378,11 @@ void CatalogTree::sortLevel(Node* parent, const std::function<bool(const Node&, 
   Node& p = parent ? *parent : root_;
   if (p.children_.size() > 1) {
     notify([&](TreeObserver& o) { o.levelAboutToBeReordered(parent); });
-    std::stable_sort(p.children_.begin(), p.children_.end(),
-                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+    const auto byLess = [&](const auto& a, const auto& b) { return less(*a, *b); };
+    // A level already in order (most of them, when a sorted catalog is sorted again) costs
+    // one comparison a node: a stable sort would leave it as it is.
+    if (!std::is_sorted(p.children_.begin(), p.children_.end(), byLess))
+      std::stable_sort(p.children_.begin(), p.children_.end(), byLess);
     // The nodes still carry their old positions: any that moved is a change of the order.
     for (std::size_t i = 0; i < p.children_.size(); ++i) {
       if (p.children_[i]->index_ != static_cast<int>(i)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/avi_info_data.h"
+#include "catalog/node_index.h"
 
 namespace kestrova {
 
@@ -25,6 +26,7 @@ class Node {
  public:
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  KESTROVA_POOLED_NEW
 
   const std::string& text() const { return text_; }
   // Records change only through the tree (setData, setRecord), which keeps its indexes.
@@ -145,7 +147,11 @@ class CatalogTree {
                  bool recursive);
 
   // Lookups through indexes that the tree keeps up to date, so that filing a film does not
-  // walk the tree. Each gives what a pre-order walk would find first, or nullptr.
+  // walk the tree. Each gives what a pre-order walk would find first, or nullptr. The two
+  // indexes of the nodes below the top level are built whole by the first lookup that needs
+  // them and kept up to date from then on: a load files every film without them, and a tree
+  // that is only shown never builds them. A lookup may thus change the tree's bookkeeping:
+  // like every other call, not from two threads at once.
   // The top-level node whose folded text (UpperCaseRus) equals `folded`.
   Node* firstTopLevelWithFoldedText(const std::string& folded) const;
   // The node below the top level whose folded text equals `folded`.
@@ -170,6 +176,8 @@ class CatalogTree {
   void indexRecord(Node* node);
   void unindexRecord(Node* node);
   void unindexSubtree(Node* node);
+  void buildChildIndexes() const;
+  void dropChildIndexes();
   Node* neighbourAfterRemoval(Node* node) const;
   static std::size_t subtreeSize(const Node* node);
   bool contains(const Node* ancestor, const Node* node) const;
@@ -187,9 +195,10 @@ class CatalogTree {
   TextCollation collation_;
   std::unordered_map<std::string, std::vector<Node*>> topLevelByFold_;
   // Films by a hash of their folded text, and by filmHash of their record; lookups check
-  // the candidates and take the first in pre-order.
-  std::unordered_multimap<std::uint64_t, Node*> childrenByFoldHash_;
-  std::unordered_multimap<std::uint64_t, Node*> recordsByHash_;
+  // the candidates and take the first in pre-order. Empty until `childIndexesBuilt_`.
+  mutable NodeIndex childrenByFoldHash_;
+  mutable NodeIndex recordsByHash_;
+  mutable bool childIndexesBuilt_ = false;
   std::vector<TreeObserver*> observers_;
 };
 

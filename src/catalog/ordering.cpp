@@ -36,13 +36,26 @@ void SortDiscItems(CatalogTree& tree) {
     buffer.clear();
     taken.clear();
     Node* m = first;
+    bool inOrder = true;
     for (; m && m->record(); m = m->next()) {
+      if (!taken.empty() && CompareNames(m->record()->Title, taken.back()->record()->Title) < 0)
+        inOrder = false;
       taken.push_back(m);
-      buffer.push_back(*m->record());
     }
-    std::stable_sort(buffer.begin(), buffer.end(), [](const AviInfoData& a, const AviInfoData& b) {
+    // Records already in title order (as they are once the nodes are sorted and named after
+    // them): the sort would give every node its own record back, so none is copied.
+    if (inOrder) {
+      for (auto node = taken.rbegin(); node != taken.rend(); ++node)
+        tree.setTextInPlace(*node, (*node)->record()->Title);
+      n = m;
+      continue;
+    }
+    for (Node* node : taken)
+      buffer.push_back(*node->record());
+    const auto byTitle = [](const AviInfoData& a, const AviInfoData& b) {
       return CompareNames(a.Title, b.Title) < 0;
-    });
+    };
+    std::stable_sort(buffer.begin(), buffer.end(), byTitle);
     for (std::size_t i = taken.size(); i-- > 0;) {
       Node* node = taken[i];
       // Usually the node's own record comes back; the tree need not re-index that.

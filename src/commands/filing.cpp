@@ -91,7 +91,8 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
       return r;
     discAnswers_[folded] = true;  // a disc this run made is not asked about
     if (catalog_) {
-      r.film = catalog_->addFilm(catalog_->addDisc(film.DiscName), film);
+      Node* disc = catalog_->addDisc(film.DiscName);
+      r.film = catalog_->addFilm(disc, std::move(film));
     } else {
       const std::size_t rank = view_.tree().topLevelCount() + pendingDiscTexts_.size();
       pendingDiscs_.emplace(folded, pendingDiscTexts_.size());
@@ -122,7 +123,7 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
   // The disc's name as it stands: the next load names a disc after its first film.
   film.DiscName = found.text;
   if (catalog_) {
-    r.film = catalog_->addFilm(found.node, film);
+    r.film = catalog_->addFilm(found.node, std::move(film));
   } else {
     keepAside(std::move(film), found.node ? static_cast<std::size_t>(found.node->index())
                                           : view_.tree().topLevelCount() + found.pendingDisc);

@@ -26,22 +26,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -100,7 +84,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
     throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
 
   std::string temp = file + ".XXXXXX";
-  Fd fd(::mkstemp(temp.data()));
+  FileDescriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0)
     throw StoreError(fileErrorMessage(what, path, errno));
 
@@ -128,38 +112,64 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
     fail(errno);
 
   // The rename itself must reach the disk before we call the save done.
-  Fd dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0)
     ::fsync(dir.get());
 }
 
-std::string readWholeFile(const std::string& path) {
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+int FileDescriptor::release() {
+  return std::exchange(fd_, -1);
+}
+
+FileDescriptor openToRead(const std::string& path, struct stat& st) {
   const char* const what = "Не удалось прочитать файл";
-  // O_NONBLOCK so that opening a FIFO does not wait for a writer; checked below.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0)
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ENOENT)
+      return fd;
     throw StoreError(fileErrorMessage(what, path, errno));
-  struct stat st {};
+  }
   if (::fstat(fd.get(), &st) != 0)
     throw StoreError(fileErrorMessage(what, path, errno));
+  return fd;
+}
+
+void readPieces(int fd, const std::string& path,
+                const std::function<bool(std::string_view)>& take) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+    }
+    if (n == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n))))
+      return;
+  }
+}
+
+std::string readWholeFile(const std::string& path) {
+  const char* const what = "Не удалось прочитать файл";
+  struct stat st {};
+  const FileDescriptor fd = openToRead(path, st);
+  if (!fd.valid())
+    throw StoreError(fileErrorMessage(what, path, ENOENT));
   if (S_ISDIR(st.st_mode))
     throw StoreError(fileErrorMessage(what, path, EISDIR));
   if (!S_ISREG(st.st_mode))
     throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      throw StoreError(fileErrorMessage(what, path, errno));
-    }
-    if (n == 0)
-      break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  readPieces(fd.get(), path, [&bytes](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
   return bytes;
 }
 

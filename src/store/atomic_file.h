@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,32 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
 // Reads the whole file; throws StoreError when it exists but cannot be read. Refuses
 // anything but a regular file (a folder, a FIFO, a device).
 std::string readWholeFile(const std::string& path);
+
+// A file descriptor that closes itself.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release();
+
+ private:
+  int fd_;
+};
+
+// Opens `path` to read, without waiting for a writer should it be a FIFO, and fills `st`
+// with its status. A missing file gives a descriptor that is not valid; any other failure
+// throws StoreError naming the file.
+FileDescriptor openToRead(const std::string& path, struct stat& st);
+
+// Hands the file's bytes to `take` piece by piece until the end or until `take` says
+// false; throws StoreError naming `path` when a read fails.
+void readPieces(int fd, const std::string& path, const std::function<bool(std::string_view)>& take);
 
 bool fileExists(const std::string& path);
 

@@ -1,11 +1,8 @@
 #include "store/catalog_detect.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -98,37 +95,6 @@ class TextScanner {
   bool film_ = false;
 };
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Calls `take` with each piece of the file; stops when it returns false.
-template <typename Take>
-void readPieces(int fd, const std::string& path, Take take) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
-    }
-    if (n == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n))))
-      return;
-  }
-}
-
 bool packedTextIsCatalog(int fd, const std::string& path) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK)
@@ -168,15 +134,10 @@ std::string notCatalogMessage(const std::string& path) {
 }
 
 CatalogKind classifyCatalogFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
-    if (errno == ENOENT)
-      return CatalogKind::Missing;
-    throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
-  }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0)
-    throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+  const FileDescriptor fd = openToRead(path, st);
+  if (!fd.valid())
+    return CatalogKind::Missing;
   if (!S_ISREG(st.st_mode))
     return CatalogKind::NotRegular;
   if (st.st_size == 0)

@@ -22,6 +22,12 @@ const CatalogKeys& catalogKeys() {
       k.film[i] = {key, UpperCaseRus(key), kFilmFields[i].member};
     }
     k.titleFolded = UpperCaseRus(w(filmFieldOf(&AviInfoData::Title).catalogKey));
+    for (std::size_t i = 0; i < k.film.size(); ++i) {
+      if (k.film[i].field == &AviInfoData::Title)
+        k.titleIndex = i;
+      if (k.film[i].field == &AviInfoData::DiscName)
+        k.discNameIndex = i;
+    }
     return k;
   }();
   return keys;

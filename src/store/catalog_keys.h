@@ -27,6 +27,9 @@ struct CatalogKeys {
   // In the order they are written: the order of kFilmFields.
   std::array<FilmKey, kFilmFieldCount> film;
   std::string titleFolded;  // the folded "Название", which ends the list of films
+  // Where "Название" and "Имя" stand in `film`.
+  std::size_t titleIndex = 0;
+  std::size_t discNameIndex = 0;
 };
 
 const CatalogKeys& catalogKeys();

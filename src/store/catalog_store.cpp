@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -223,7 +224,7 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
   TextBuffer text = readCatalogText(readPath, result);
   const bool emptyFile = text.empty();
 
-  const IniFile ini(std::move(text));
+  IniFile ini(std::move(text));
   auto keepAsDamaged = [&] {
     FileId id{};
     if (identify(readPath, id))
@@ -248,34 +249,51 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
     }
   }
 
-  AviInfoData& current = catalog.CurrentData;
+  std::array<std::string_view, std::tuple_size_v<decltype(keys.film)>> filmKeys;
+  for (std::size_t i = 0; i < filmKeys.size(); ++i)
+    filmKeys[i] = keys.film[i].foldedKey;
+  std::array<std::string_view, filmKeys.size()> values;
   char name[24];
   std::size_t films = 0;
   // The tree a text builds is held to a small multiple of the text: a text of millions of
   // one-letter films would otherwise take gigabytes before the memory ran out.
   const std::size_t treeBudget = kTreeBudgetFactor * ini.textSize() + kMinimumTreeBudget;
   std::size_t treeCost = 0;
+  Node* lastFilm = nullptr;
+  std::string lastDiscName;
   unsigned long k = 1;
   int section = -1;
   for (;; ++k) {
     const auto [end, ec] = std::to_chars(name, name + sizeof name, k);
     section = ini.findSection(std::string_view(name, static_cast<std::size_t>(end - name)));
-    if (ini.valueOf(section, keys.titleFolded).empty())
+    values.fill({});
+    ini.valuesOf(section, filmKeys, values);
+    if (values[keys.titleIndex].empty())
       break;
     treeCost += kFilmCost;
-    for (const auto& f : keys.film) {
-      current.*f.field = ini.valueOf(section, f.foldedKey);
+    auto record = std::make_unique<el>();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      record->data.*keys.film[i].field = values[i];
       // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
-      if ((current.*f.field).size() > 15)
-        treeCost += (current.*f.field).size() + 17;
+      if (values[i].size() > 15)
+        treeCost += values[i].size() + 17;
     }
     if (treeCost > treeBudget) {
       throw StoreError(
           "Каталог состоит из слишком мелких фильмов: в памяти он занял бы во много раз больше, "
           "чем его текст; это не каталог, чтение прервано");
     }
-    catalog.AddToData(current);
+    lastDiscName = values[keys.discNameIndex];
+    lastFilm = catalog.fileRecord(std::move(record));
     ++films;
+    // The text this film was read from is not needed again: the tree that grows from it
+    // takes the place it gives back, so the load never holds both whole.
+    ini.releaseBelowNumber(static_cast<std::uint32_t>(k + 1));
+  }
+  // The current film is the last one read, as the file gave it.
+  if (lastFilm) {
+    catalog.CurrentData = *lastFilm->record();
+    catalog.CurrentData.DiscName = std::move(lastDiscName);
   }
   // The list of films ends at the first number without a titled section; film sections
   // beyond it are in the file but not in the tree, and must not be lost by the next save.

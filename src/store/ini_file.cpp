@@ -214,17 +214,46 @@ void IniFile::readKeys(int section) const {
 
 int IniFile::findSection(std::string_view name) const {
   std::uint32_t number = 0;
+  int id = -1;
   if (plainNumber(name, number) && number < sectionByNumber_.size()) {
-    const std::uint32_t id = sectionByNumber_[number];
-    return id == kNoSection ? -1 : static_cast<int>(id);
+    if (sectionByNumber_[number] != kNoSection)
+      id = static_cast<int>(sectionByNumber_[number]);
+  } else if (const auto found = sectionByName_.find(UpperCaseRus(name));
+             found != sectionByName_.end()) {
+    id = static_cast<int>(found->second);
   }
-  const auto found = sectionByName_.find(UpperCaseRus(name));
-  return found == sectionByName_.end() ? -1 : static_cast<int>(found->second);
+  return id >= 0 && released(id) ? -1 : id;
+}
+
+void IniFile::releaseBelowNumber(std::uint32_t number) {
+  const auto end = static_cast<std::uint32_t>(text_.size());
+  if (firstBodyFrom_.empty()) {
+    // Numbers too large for the array sit among the names; the lowest of their bodies
+    // bounds every entry, since any of them may still be asked for.
+    std::uint32_t stray = end;
+    for (const auto& [name, id] : sectionByName_) {
+      if (sections_[id].number != kNoNumber)
+        stray = std::min(stray, sections_[id].bodyBegin);
+    }
+    firstBodyFrom_.assign(sectionByNumber_.size() + 1, stray);
+    for (std::size_t n = sectionByNumber_.size(); n-- > 0;) {
+      const std::uint32_t id = sectionByNumber_[n];
+      firstBodyFrom_[n] =
+          std::min(firstBodyFrom_[n + 1], id == kNoSection ? end : sections_[id].bodyBegin);
+    }
+  }
+  const std::uint32_t needed =
+      firstBodyFrom_[std::min<std::size_t>(number, firstBodyFrom_.size() - 1)];
+  // Two mebibytes at a time (a large page): one call per film would cost more than it
+  // gives back.
+  constexpr std::size_t kStep = std::size_t{2} << 20;
+  if (needed >= released_ + kStep)
+    released_ = text_.releaseFront(needed);
 }
 
 std::string_view IniFile::valueOf(int section, std::string_view foldedKey,
                                   std::string_view fallback) const {
-  if (section < 0)
+  if (section < 0 || released(section))
     return fallback;
   if (section != keysOf_)
     readKeys(section);
@@ -235,6 +264,56 @@ std::string_view IniFile::valueOf(int section, std::string_view foldedKey,
     }
   }
   return fallback;
+}
+
+void IniFile::valuesOf(int section, std::span<const std::string_view> foldedKeys,
+                       std::span<std::string_view> values) const {
+  if (section < 0 || released(section))
+    return;
+  const char* const base = text_.data();
+  const Section& s = sections_[static_cast<std::size_t>(section)];
+  const char* const end = base + s.bodyEnd;
+  const char* p = base + s.bodyBegin;
+  // The section after this one in the text is most often the next one asked for: fetching
+  // it into the cache now spares a wait for memory on each of its lines later.
+  const std::size_t ahead = std::min<std::size_t>(s.bodyEnd - s.bodyBegin + 64, 4096);
+  for (std::size_t at = 0; at < ahead && s.bodyEnd + at < text_.size(); at += 64)
+    __builtin_prefetch(end + at);
+  auto keyIs = [](std::string_view key, std::string_view folded) {
+    return key.size() == folded.size() &&
+           std::equal(key.begin(), key.end(), folded.begin(),
+                      [](char k, char f) { return upperCaseRusByte(k) == f; });
+  };
+  std::size_t line = 0;
+  for (;; ++line) {
+    p = skipBlanks(p, end);
+    if (p == end)
+      break;
+    const char* const b = p;
+    p = lineEnd(b, end);
+    if (*b == ';')
+      continue;
+    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<std::size_t>(p - b)));
+    if (!eq)
+      continue;
+    const char* kb = b;
+    const char* ke = eq;
+    const char* vb = eq + 1;
+    const char* ve = p;
+    trim(kb, ke);
+    trim(vb, ve);
+    const std::string_view key(kb, static_cast<std::size_t>(ke - kb));
+    const std::string_view value(vb, static_cast<std::size_t>(ve - vb));
+    // Keys mostly come in the order asked for: the line's own place is tried first.
+    if (line < foldedKeys.size() && keyIs(key, foldedKeys[line])) {
+      values[line] = value;
+      continue;
+    }
+    for (std::size_t i = 0; i < foldedKeys.size(); ++i) {
+      if (keyIs(key, foldedKeys[i]))
+        values[i] = value;
+    }
+  }
 }
 
 std::string_view IniFile::ReadString(std::string_view section, std::string_view key,

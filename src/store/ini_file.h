@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,12 @@ class IniFile {
   int findSection(std::string_view name) const;
   std::string_view valueOf(int section, std::string_view foldedKey,
                            std::string_view fallback = {}) const;
+  // The values of all `foldedKeys` (distinct) in one pass over the section's lines, into `values`
+  // (one for each key); a key the section does not hold leaves its value as it was. Same
+  // answers as valueOf, without keeping the section's keys: for a reader that wants the
+  // same few keys of many sections.
+  void valuesOf(int section, std::span<const std::string_view> foldedKeys,
+                std::span<std::string_view> values) const;
   std::size_t sectionCount() const { return sections_.size(); }
   std::size_t textSize() const { return text_.size(); }
   // The highest number among the sections named by a plain number (0 when none is).
@@ -41,6 +48,14 @@ class IniFile {
   // Whether the text went on after the zero byte that ended it: the part after it was
   // not read.
   bool hasTextAfterZeroByte() const { return textAfterZero_; }
+
+  // For a reader that goes through the sections named by plain numbers in the order of
+  // those numbers, and asks for nothing else once it has begun (a catalog's films): gives
+  // the text that only sections numbered below `number` and sections of other names hold
+  // back to the system, two mebibytes or more at a time, so that the text shrinks while what
+  // is built from it grows. Such sections are not found afterwards (findSection gives -1,
+  // valueOf the fallback).
+  void releaseBelowNumber(std::uint32_t number);
 
  private:
   struct Entry {
@@ -55,6 +70,9 @@ class IniFile {
   void parse();
   void indexSections();
   void readKeys(int section) const;
+  bool released(int section) const {
+    return sections_[static_cast<std::size_t>(section)].bodyBegin < released_;
+  }
   std::string_view view(std::uint32_t begin, std::uint32_t length) const {
     return text_.view().substr(begin, length);
   }
@@ -68,6 +86,10 @@ class IniFile {
   std::unordered_map<std::string_view, std::uint32_t> sectionByName_;
   bool textAfterZero_ = false;
   std::uint32_t highestNumber_ = 0;
+  // For releaseBelowNumber: where the first body of a section numbered `n` or above begins,
+  // for every `n` the array of numbers covers; and the text given back so far.
+  std::vector<std::uint32_t> firstBodyFrom_;
+  std::size_t released_ = 0;
   // What the index may take beside the text; a text of nothing but tiny sections or key
   // lines would otherwise make it many times the text's size.
   std::size_t indexBudget_ = 0;

@@ -1,5 +1,6 @@
 // The tree's indexes must answer what a pre-order walk answers, first match included,
-// whatever was done to the tree before: filing, removing, renaming, re-recording, sorting.
+// whatever was done to the tree before (filing, removing, renaming, re-recording, sorting),
+// and whether they were built before those changes or after them.
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,11 @@ TEST(TreeIndexes, AnswerWhatTheWalksAnswerOnThousandsOfRandomCatalogs) {
   RandomCatalogs r(20261215);
   for (int round = 0; round < 2000; ++round) {
     Catalog c;
+    // The film indexes are built by the first lookup that needs them: in half the rounds
+    // the tree first goes through changes that nothing looks up.
+    const int quiet = r.number(2) ? static_cast<int>(r.number(40)) : 0;
     const int steps = 5 + static_cast<int>(r.number(40));
-    for (int step = 0; step < steps; ++step) {
+    for (int step = -quiet; step < steps; ++step) {
       CatalogTree& tree = c.tree();
       switch (r.number(10)) {
         case 0:
@@ -115,7 +119,7 @@ TEST(TreeIndexes, AnswerWhatTheWalksAnswerOnThousandsOfRandomCatalogs) {
           c.CurrentData = r.film();
           c.AddToData(c.CurrentData);
       }
-      for (int probe = 0; probe < 4; ++probe) {
+      for (int probe = 0; probe < 4 && step >= 0; ++probe) {
         const AviInfoData f = r.film();
         ASSERT_EQ(c.SearchDataItem(f), walkForFilm(c, f)) << "round " << round;
         ASSERT_EQ(c.SearchNodeItem(f.Title, NodeKind::Film), walkForText(c, f.Title, false));

@@ -2,7 +2,6 @@
 // refused with a message — cheaply, without first building the text in memory.
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "fault_harness.h"
+#include "repeated_stream.h"
 #include "store/catalog_paths.h"
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
@@ -24,48 +24,8 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// One zlib stream of `head` followed by `mebibytes` MiB made of `unit` repeated, built in
-// memory a few kilobytes large. Each mebibyte is deflated after a full flush, which makes
-// it a self-contained, byte-aligned run of blocks, so its bytes can simply be repeated;
-// the stream's checksum is then computed for the whole length.
-std::string repeatedBomb(const std::string& head, const std::string& unit, std::size_t mebibytes) {
-  std::string chunk;
-  while (chunk.size() < kMiB)
-    chunk += unit;
-  chunk.resize(kMiB);
-  z_stream z{};
-  deflateInit(&z, 9);
-  const auto deflateChunk = [&](const std::string& in, int flush) {
-    std::string out(deflateBound(&z, in.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, flush);
-    out.resize(out.size() - z.avail_out);
-    return out;
-  };
-  std::string bomb = deflateChunk(head, Z_FULL_FLUSH);
-  const std::string repeated = deflateChunk(chunk, Z_FULL_FLUSH);
-  std::string tail = deflateChunk(std::string(), Z_FINISH);
-  deflateEnd(&z);
-  uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()),
-                        static_cast<uInt>(head.size()));
-  const uLong chunkCheck =
-      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data()), kMiB);
-  for (std::size_t i = 0; i < mebibytes; ++i) {
-    bomb += repeated;
-    check = adler32_combine(check, chunkCheck, static_cast<z_off_t>(kMiB));
-  }
-  for (int i = 0; i < 4; ++i) {
-    tail[tail.size() - 4 + static_cast<std::size_t>(i)] =
-        static_cast<char>((check >> (24 - 8 * i)) & 0xFF);
-  }
-  return bomb + tail;
-}
-
 std::string zeroBomb(std::size_t mebibytes) {
-  return repeatedBomb({}, std::string(1, '\0'), mebibytes);
+  return repeatedStream({}, std::string(1, '\0'), mebibytes);
 }
 
 // A catalog's first line, so that the file is taken for a catalog and read.
@@ -129,7 +89,7 @@ TEST(InflateBound, ATextOfExactlyTheBoundLoadsAndOneByteMoreIsRefused) {
 TEST(InflateBound, OversizedFilesAreRefusedWithinBoundedMemory) {
   TempDir dir;
   const std::size_t limit = 16 * kMiB;
-  writeFile(dir.path("bomb.pkb"), repeatedBomb(catalogHead(), " ", 256));
+  writeFile(dir.path("bomb.pkb"), repeatedStream(catalogHead(), " ", 256));
   // Files of a gigabyte that take no room: holes read as zeros after the first line.
   for (const char* name : {"huge.pkb", "huge.ini"}) {
     const int fd = ::open(dir.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -167,7 +127,7 @@ TEST(InflateBound, TinyShapesStayWithinThreeTimesTheText) {
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     const std::string path = dir.path("shape.pkb");
-    writeFile(path, repeatedBomb(catalogHead(), shape.unit, mebibytes));
+    writeFile(path, repeatedStream(catalogHead(), shape.unit, mebibytes));
     const long before = residentKb();
     const ChildEnd end = runInChild([&] {
       CatalogStore store;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "store/catalog_detect.h"
 #include "store/catalog_paths.h"
@@ -197,6 +199,32 @@ TEST_F(Fixture, SectionsAreLookedUpByNameWhereverTheyStand) {
   EXPECT_FALSE(options.AutoSaveCB);
   // A film filed under an existing disc takes the disc's name as the disc holds it.
   EXPECT_EQ(catalog.tree().topLevel(0)->lastChild()->record()->DiscName, "X");
+}
+
+// A text of many megabytes is given back while its films are filed; sections out of order,
+// sections given twice and the settings at the end still read as in a small one.
+TEST_F(Fixture, ALargeTextOutOfOrderReadsWholeWhileItIsGivenBack) {
+  const int count = 20000;
+  const std::string padding = w("Качество=") + std::string(400, 'q') + "\r\n";
+  std::vector<int> order(count);
+  for (int i = 0; i < count; ++i)
+    order[static_cast<std::size_t>(i)] = i + 1;
+  std::mt19937 random(7);
+  std::shuffle(order.begin(), order.end(), random);
+  std::string text;
+  for (int k = 1; k <= count; k += 97)  // overridden by their later copies
+    text += section(std::to_string(k), "D", "stale") + padding;
+  for (int k : order)
+    text += section(std::to_string(k), "D", "t" + std::to_string(k)) + padding;
+  text += settings("Нет");
+  ASSERT_GT(text.size(), std::size_t{8} << 20);
+  const LoadResult r = loadText(text);
+  EXPECT_TRUE(r.found && !r.partial) << r.problem;
+  std::vector<std::string> expected;
+  for (int k = 1; k <= count; ++k)
+    expected.push_back("D/t" + std::to_string(k));
+  EXPECT_EQ(films(catalog), expected);
+  EXPECT_FALSE(options.AutoSaveCB);
 }
 
 TEST_F(Fixture, LineEndsDoNotChangeWhatIsRead) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "catalog/upper_case_rus.h"
+
 #include "test_support.h"
 
 namespace kestrova {
@@ -24,6 +28,16 @@ TEST_P(ReadingRules, Answer) {
   const Lookup& c = GetParam();
   const IniFile ini(c.text);
   EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected);
+  // Several keys read in one pass give the same answer, wherever the key stands among them.
+  const std::string folded = UpperCaseRus(c.key);
+  for (std::size_t at = 0; at < 3; ++at) {
+    SCOPED_TRACE(at);
+    std::array<std::string_view, 3> keys = {"OTHER", "ANOTHER", "THIRD"};
+    keys[at] = folded;
+    std::array<std::string_view, 3> values = {"<none>", "<none>", "<none>"};
+    ini.valuesOf(ini.findSection(c.section), keys, values);
+    EXPECT_EQ(values[at], c.expected);
+  }
 }
 
 // clang-format off
@@ -81,6 +95,26 @@ TEST(IniFile, SectionsCanBeReadInAnyOrderAndAgain) {
   EXPECT_EQ(ini.ReadString("B", "k"), "3");
   EXPECT_EQ(ini.ReadString("c", "k", "none"), "none");
   EXPECT_EQ(ini.sectionCount(), 3u);
+}
+
+// A loader that reads the numbered sections in order gives back the text behind it; what
+// it may still ask for stays readable, whatever the order of the sections in the text.
+TEST(IniFile, ReleasedTextIsOnlyThatOfSectionsNoLongerAskedFor) {
+  const std::size_t big = std::size_t{3} << 20;  // several large pages a section
+  const auto body = [&](char c) { return "k=" + std::string(big, c) + "\r\n"; };
+  IniFile ini("[s]\r\nk=settings\r\n[1]\r\n" + body('a') + "[4]\r\n" + body('d') + "[2]\r\n" +
+              body('b') + "[3]\r\n" + body('c') + "[7]\r\n" + body('e'));
+  ini.releaseBelowNumber(2);  // [1] and [s] are done with; [4] comes first in the text
+  EXPECT_EQ(ini.findSection("1"), -1);
+  EXPECT_EQ(ini.findSection("s"), -1);
+  EXPECT_EQ(ini.valueOf(0, "K", "gone"), "gone");
+  for (const auto& [name, c] : {std::pair{"4", 'd'}, {"2", 'b'}, {"3", 'c'}, {"7", 'e'}})
+    EXPECT_EQ(ini.ReadString(name, "k"), std::string(big, c)) << name;
+
+  ini.releaseBelowNumber(5);  // only [7] is left to ask for
+  EXPECT_EQ(ini.findSection("4"), -1);
+  EXPECT_EQ(ini.findSection("3"), -1);
+  EXPECT_EQ(ini.ReadString("7", "k"), std::string(big, 'e'));
 }
 
 TEST(IniFile, OpenIniFileGivesNoneForAMissingFile) {
