@@ -30,6 +30,7 @@
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
 #include "text/cp1251.h"
+#include "yes_ui.h"
 
 namespace {
 
@@ -37,17 +38,10 @@ using namespace kestrova;
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-class SilentUi : public UserInterface {
+// Says what went wrong: a benchmark that fails must not look like a fast one.
+class SilentUi : public test::YesUi {
  public:
-  bool askYesNo(const std::string&, const std::string&) override { return true; }
-  void showInfo(const std::string&) override {}
   void showError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
 };
 
 AviInfoData film(std::size_t i) {

@@ -18,6 +18,7 @@
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_review.h"
+#include "yes_ui.h"
 
 namespace {
 
@@ -87,19 +88,6 @@ const Disc& disc() {
   static const Disc d;
   return d;
 }
-
-class NoQuestions : public UserInterface {
- public:
-  bool askYesNo(const std::string&, const std::string&) override { return true; }
-  void showInfo(const std::string&) override {}
-  void showError(const std::string&) override {}
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
-};
 
 void fillCatalog(Catalog& catalog, int films) {
   for (int i = 0; i < films; ++i) {
@@ -176,7 +164,7 @@ void BM_FileDisc(benchmark::State& state) {
   const ScanResult scan = scanFolder(disc().root());
   for (auto _ : state) {
     state.PauseTiming();
-    NoQuestions ui;
+    test::YesUi ui;
     auto commands = std::make_unique<MainCommands>(ui);
     fillCatalog(commands->catalog(), catalogFilms);
     ScanReview review(scan, commands->catalog(), "DVD Rip");

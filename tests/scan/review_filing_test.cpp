@@ -10,25 +10,13 @@
 #include "scan/batch_filing.h"
 #include "scan/scan_review.h"
 #include "test_support.h"
+#include "yes_ui.h"
 
 namespace kestrova {
 namespace {
 
 using test::w;
 using Outcome = AddResult::Outcome;
-
-class YesUi : public UserInterface {
- public:
-  bool askYesNo(const std::string&, const std::string&) override { return true; }
-  void showInfo(const std::string&) override {}
-  void showError(const std::string&) override {}
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
-};
 
 bool agrees(ReviewState state, const AddResult& r) {
   switch (state) {
@@ -64,7 +52,7 @@ TEST(ReviewAgainstFiling, EveryCheckedRowIsFiledAsItsStateSaid) {
 
   std::size_t rowsFiled = 0;
   for (int round = 0; round < 2000; ++round) {
-    YesUi ui;
+    test::YesUi ui;
     MainCommands commands(ui);
     commands.options().SortCB = chance(50);
     commands.options().AddToDiscCB = chance(50);

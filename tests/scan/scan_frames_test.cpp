@@ -8,25 +8,13 @@
 #include "store/frame_store.h"
 #include "temp_dir.h"
 #include "test_support.h"
+#include "yes_ui.h"
 
 namespace kestrova {
 namespace {
 
 namespace fs = std::filesystem;
 using test::w;
-
-class SilentUi : public UserInterface {
- public:
-  bool askYesNo(const std::string&, const std::string&) override { return true; }
-  void showInfo(const std::string&) override {}
-  void showError(const std::string&) override {}
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
-};
 
 std::string fixture(const std::string& name) {
   return std::string(KESTROVA_TEST_DATA) + "/frames/" + name;
@@ -52,7 +40,7 @@ class ScanFramesTest : public ::testing::Test {
   test::TempDir dir;
   const std::string disc = dir.path("DISC");
   const std::string catalog = dir.path("films.pkb");
-  SilentUi ui;
+  test::YesUi ui;
   MainCommands commands{ui};
 };
 
