@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "store/catalog_store.h"
 #include "store/catalog_text.h"
 #include "store/pkb_codec.h"
@@ -22,19 +23,10 @@ using test::writeFile;
 using testing::HasSubstr;
 using Names = std::set<std::string>;
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 CliRun run(const Args& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in;
-  CliIo io{out, err, in};
-  const int status = runCli(args, io);
-  return {status, out.str(), err.str()};
+  return test::runCliInProcess(args);
 }
 
 struct Commands : testing::Test {
@@ -54,7 +46,7 @@ struct Commands : testing::Test {
 
 TEST_F(Commands, ListJsonIsTheWholeCatalogInTreeOrder) {
   const CliRun r = run({"list", "--json", sample()});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_THAT(
       r.out,
@@ -77,7 +69,7 @@ TEST_F(Commands, ListJsonDecodesEveryByte) {
       "A\x01"
       "B\x7f";
   const CliRun r = run({"list", "--json", catalogWith(f)});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_THAT(r.out, HasSubstr("{\"name\":\"\xC2\x98\",\"films\":[{\"DiscName\":\"\xC2\x98\""));
   EXPECT_THAT(r.out, HasSubstr(R"("Title":"\"Сталкер\"\t\\")"));
   EXPECT_THAT(r.out, HasSubstr("\"FourCC\":\"A\\u0001B\x7f\""));
@@ -89,7 +81,7 @@ TEST_F(Commands, ListReadsInRussianAndHidesControlCharacters) {
   f.Title = "Bad\x1b[31m";
   f.Quality = "DVD Rip";
   const CliRun r = run({"list", catalogWith(f)});
-  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.code, kExitOk);
   EXPECT_THAT(r.out, HasSubstr("Запрос при выходе (AutoSaveCB): да\n"));
   EXPECT_THAT(r.out, HasSubstr("Дисков: 1, фильмов: 1\n"));
   EXPECT_THAT(r.out, HasSubstr("Диск «Диск»\n  Bad?[31m\n    Качество: DVD Rip\n"));
@@ -97,7 +89,7 @@ TEST_F(Commands, ListReadsInRussianAndHidesControlCharacters) {
 
 TEST_F(Commands, ConvertWritesTheTextAndThePkb) {
   const CliRun r = run({"convert", sample(), dir.path("copy.ini")});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(dir.names(), (Names{"copy.ini", "copy.pkb", "films.pkb"}));
   EXPECT_EQ(readFile(dir.path("copy.ini")), readFile(dataFile("store/sample_catalog.ini")));
   EXPECT_EQ(UnpackText(readFile(dir.path("copy.pkb"))).text.str(), readFile(dir.path("copy.ini")));
@@ -106,7 +98,7 @@ TEST_F(Commands, ConvertWritesTheTextAndThePkb) {
 TEST_F(Commands, SortPutsDiscsAndFilmsInNameOrder) {
   const std::string path = sample();
   const CliRun r = run({"sort", path});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   Catalog c;
   Options o;
   CatalogStore().LoadData(path, c, o);
@@ -123,7 +115,7 @@ TEST_F(Commands, SortPutsDiscsAndFilmsInNameOrder) {
 TEST_F(Commands, OptionsShowsAndSets) {
   const std::string path = sample();
   CliRun r = run({"options", path});
-  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.out,
             "AutoSaveCB=on\tЗапрос при выходе\nSortCB=on\tСортировать\nAddToDiscCB=on\tЗапрос при "
             "добавлении\nRemDiscCB=off\tЗапрос при удалении\nEasyGenCB=off\tКраткая информация\n");
@@ -131,7 +123,7 @@ TEST_F(Commands, OptionsShowsAndSets) {
   EXPECT_EQ(readFile(path), before);  // showing saves nothing
 
   r = run({"options", path, "SortCB=off", "easygencb=on", "AutoSaveCB=off"});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   const std::string text = UnpackText(readFile(path)).text.str();
   EXPECT_THAT(text, HasSubstr(w("Запрос при выходе=Нет\r\nСортировать=Нет\r\n")));
   EXPECT_THAT(text, HasSubstr(w("Краткая информация=Да\r\n")));
@@ -169,7 +161,7 @@ TEST_F(Commands, MisuseIsExplainedAndChangesNothing) {
   // clang-format on
   for (const auto& c : cases) {
     const CliRun r = run(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.code, c.status) << c.args[0] << " " << r.err;
     // Every message begins with the one prefix, naming the subcommand when there is one.
     const std::string prefix =
         c.args[0] == "frobnicate" ? "kestrova-cli: " : "kestrova-cli " + c.args[0] + ": ";
@@ -183,27 +175,27 @@ TEST_F(Commands, MisuseIsExplainedAndChangesNothing) {
 TEST_F(Commands, AnUnwritableTargetFailsAndLeavesNoFile) {
   std::filesystem::create_directory(dir.path("copy.pkb"));
   CliRun r = run({"convert", sample(), dir.path("copy.pkb")});
-  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.code, kExitFailure);
   EXPECT_THAT(r.err, HasSubstr("каталог не сохранён"));
   r = run({"convert", sample(), dir.path("no/such/folder.ini")});
-  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.code, kExitFailure);
   EXPECT_EQ(dir.names(), (Names{"copy.pkb", "films.pkb"}));
 }
 
 TEST_F(Commands, ADamagedCatalogIsWarnedAboutAndKeptBeforeASave) {
   writeFile(dir.path("films.pkb"), readFile(dataFile("store/cut_short.pkb")));
   CliRun r = run({"list", dir.path("films.pkb")});
-  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.code, kExitFailure);
   EXPECT_THAT(r.err, HasSubstr("прочитан не полностью"));
   EXPECT_THAT(r.out, HasSubstr("Матрица"));
 
   r = run({"sort", dir.path("films.pkb")});
-  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.code, kExitFailure);
   EXPECT_THAT(r.err, HasSubstr("прежний файл сохранён как «" + dir.path("films.pkb.bak") + "»"));
   EXPECT_EQ(readFile(dir.path("films.pkb.bak")), readFile(dataFile("store/cut_short.pkb")));
 
   r = run({"list", dir.path("films.pkb")});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
 }
 
 TEST(CommandsBinary, RunsFromTheShellWithUtf8Output) {

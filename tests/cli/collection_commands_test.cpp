@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
+#include "cli/cli_run.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "store/catalog_store.h"
@@ -24,18 +25,10 @@ using test::readFile;
 using test::TempDir;
 using test::w;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 CliRun run(const Args& args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  CliIo io{out, err, in};
-  const int code = runCli(args, io);
-  return {code, out.str(), err.str()};
+  return test::runCliInProcess(args);
 }
 
 AviInfoData film(const char* disc, const char* type, const char* title, const char* quality,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "commands/test_avi.h"
 #include "subcommands.h"
 #include "temp_dir.h"
@@ -18,17 +19,10 @@ namespace {
 
 using cli::Args;
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
+using test::CliRun;
 
 CliRun run(const Args& args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  cli::CliIo io{out, err, in, false};
-  const int code = cli::runCli(args, io);
-  return {code, out.str(), err.str()};
+  return test::runCliInProcess(args);
 }
 
 TEST(CommandLine, EverySubcommandAnswersHelpWithItsUsage) {

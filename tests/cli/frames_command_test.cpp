@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "subcommands.h"
 #include "temp_dir.h"
 
@@ -12,17 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using cli::Args;
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
+using test::CliRun;
 
-CliRun run(Args args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  cli::CliIo io{out, err, in, false};
-  const int code = cli::runCli(args, io);
-  return {code, out.str(), err.str()};
+CliRun run(const Args& args) {
+  return test::runCliInProcess(args);
 }
 
 std::string fixture(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
+#include "cli/cli_run.h"
 #include "store/catalog_store.h"
 #include "subcommands.h"
 #include "temp_dir.h"
@@ -19,19 +20,11 @@ using test::readFile;
 using test::TempDir;
 using test::w;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 CliRun run(Args args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  CliIo io{out, err, in};
   args.insert(args.begin(), "report");
-  const int code = runCli(args, io);
-  return {code, out.str(), err.str()};
+  return test::runCliInProcess(args);
 }
 
 std::string golden(const std::string& name) {
