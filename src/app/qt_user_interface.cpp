@@ -67,9 +67,10 @@ UserInterface::ChangedFileAnswer QtUserInterface::askFileChanged(const std::stri
                   QMessageBox::NoButton);
   box.setWindowModality(Qt::ApplicationModal);
   box.setInformativeText(QStringLiteral(
-      "«Объединить» добавит в каталог фильмы из файла, которых в нём нет, и сохранит его; "
-      "«Заменить» запишет каталог поверх файла, сохранив прежний файл рядом; «Отмена» ничего "
-      "не записывает."));
+      "«Объединить» примет то, что другая программа добавила, удалила и изменила, сохранит "
+      "ваши изменения и запишет каталог; фильм, изменённый обеими, останется в вашей версии, "
+      "а файл с другой версией — рядом, как резервная копия. «Заменить» запишет каталог "
+      "поверх файла, сохранив прежний файл рядом; «Отмена» ничего не записывает."));
   QPushButton* merge = box.addButton(QStringLiteral("Объединить"), QMessageBox::AcceptRole);
   merge->setObjectName(QStringLiteral("MergeButton"));
   QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::DestructiveRole);

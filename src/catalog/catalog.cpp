@@ -88,9 +88,9 @@ Node* Catalog::fileUnder(std::string_view discName, std::unique_ptr<el> record) 
                    : SearchNodeItem(discName, NodeKind::Disc);
   if (!disc)
     disc = addDisc(std::string(discName));
-  // The disc's name as it stands, whatever letter case the film came with: the next load
-  // names the disc after its first film, and a sort may put this one first.
-  record->data.DiscName = disc->text();
+  // The record keeps the disc's name in the letter case it came with: a catalog read from
+  // a file is written back as it was read. Filing a new film (FilingRun) gives it the
+  // disc's name as stored before it comes here.
   Node* film = attachFilm(disc, std::move(record));
   lastDisc_ = disc;
   lastDiscName_ = discName;

@@ -41,12 +41,12 @@ class Catalog {
                    std::string_view quality);
   // A copy of CurrentData in a new record, or nullptr for an empty title.
   std::unique_ptr<el> AddHeapData(std::string_view title) const;
-  // Files a film under its disc (made when missing), with a copy of CurrentData as its
-  // record, which takes the disc's name as the disc node holds it. A film with an empty
-  // title is ignored. Neither selects nor sorts.
+  // Files a film under its disc (made when missing, matched by the folded name), with a
+  // copy of CurrentData as its record, which keeps its DiscName in its own letter case. A
+  // film with an empty title is ignored. Neither selects nor sorts.
   void AddToData(const AviInfoData& f);
-  // The same for a record of the caller's: filed under the disc of its own DiscName,
-  // whose name it takes. Gives the film's node, or nullptr for an empty title.
+  // The same for a record of the caller's (the loader's): filed under the disc of its own
+  // DiscName. Gives the film's node, or nullptr for an empty title.
   Node* fileRecord(std::unique_ptr<el> record);
 
   // The node factory. A new disc goes after the last disc, a new film after the last film

@@ -16,7 +16,9 @@ namespace kestrova {
 namespace {}  // namespace
 
 MainCommands::MainCommands(UserInterface& ui)
-    : ui_(ui), searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
+    : ui_(ui),
+      base_(catalog_.tree()),
+      searchGuard_(std::make_unique<SearchNodeGuard>(catalog_.tree(), searchNode_)) {
   catalog_.tree().setChangeHandler([this] { TreeView1Change(); });
   savedOptions_ = options_;
 }
@@ -44,6 +46,7 @@ void MainCommands::showTooltips() {
 void MainCommands::markSaved() {
   catalog_.markSaved();
   savedOptions_ = options_;
+  base_.remember();
 }
 
 bool MainCommands::loadCatalog() {
@@ -103,21 +106,38 @@ bool MainCommands::saveCatalog() {
 
 void MainCommands::mergeFileIntoCatalog() {
   Catalog other;
-  Options otherOptions = options_;
+  // Loading never turns sorting off: start from off to see what the file says.
+  Options otherOptions = savedOptions_;
+  otherOptions.SortCB = false;
   // Through our own store: a file read only in part is kept as a backup by the save.
-  store_.LoadData(dataFileName_, other, otherOptions);
-  // Films travel through CurrentData; the window's current film is put back afterwards.
-  const AviInfoData current = catalog_.CurrentData;
-  for (Node* node = other.tree().first(); node; node = node->next()) {
-    if (!node->data())
-      continue;
-    catalog_.CurrentData = node->data()->data;
-    if (!catalog_.SearchDataItem(catalog_.CurrentData))
-      catalog_.AddToData(catalog_.CurrentData);
+  const LoadResult read = store_.LoadData(dataFileName_, other, otherOptions);
+  std::vector<const AviInfoData*> otherFilms;
+  otherFilms.reserve(other.tree().count());
+  for (const Node* node = other.tree().first(); node; node = node->next()) {
+    if (node->record())
+      otherFilms.push_back(node->record());
   }
-  catalog_.CurrentData = current;
+  std::vector<Node*> nodes;
+  const MergePlan plan =
+      planMerge(base_.prints(), base_.windowFilms(nodes), otherFilms, read.found && !read.partial);
+  // A selected film that the other program changed is shown anew afterwards; any other
+  // selection is left alone, as re-selecting fills the form over what the user typed.
+  Node* selected = catalog_.tree().selected();
+  bool selectedChanged = false;
+  for (const MergePlan::Change& c : plan.change)
+    selectedChanged = selectedChanged || nodes[c.window] == selected;
+  applyMerge(catalog_, base_, nodes, otherFilms, plan);
+  options_ = mergeOptions(savedOptions_, options_, otherOptions);
   if (options_.SortCB)
     tSortTree(catalog_.tree());
+  if (selectedChanged && selected && catalog_.tree().selected() == selected)
+    catalog_.tree().select(selected);
+  // The other program's version of a film both sides changed stays in the backup.
+  if (plan.conflicts > 0)
+    store_.keepBeforeNextSave(dataFileName_);
+  mergeNote_ = std::string(messages::kMergedPrefix) + std::to_string(plan.merged()) +
+               std::string(messages::kMergedRemoved) + std::to_string(plan.removed()) +
+               std::string(messages::kMergedConflicts) + std::to_string(plan.conflicts);
 }
 
 bool MainCommands::saveCatalogTo(bool checkVersion) {
@@ -294,10 +314,11 @@ bool MainCommands::reloadIfChangedOnDisk() {
 }
 
 bool MainCommands::FileSaveBtnClick() {
+  mergeNote_.clear();
   if (!saveCatalog())
     return false;
   setStatus(std::string(messages::kSavedPrefix) + dataFileName_ +
-            std::string(messages::kSavedSuffix));
+            std::string(messages::kSavedSuffix) + mergeNote_);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_merge.h"
 #include "catalog/options.h"
 #include "commands/filing.h"
 #include "commands/form_state.h"
@@ -149,6 +150,8 @@ class MainCommands {
   // The keys of the films whose frames stay: those of the window's catalog and of its file
   // as it is on disk. Throws StoreError when that file cannot be read whole.
   FrameKeys framesToKeep() const;
+  // "Объединить": takes in what another program changed in the catalog file since the
+  // base version, keeping the window's own changes (catalog/catalog_merge.h).
   void mergeFileIntoCatalog();
   bool offerSaveElsewhere();
   void markSaved();
@@ -167,6 +170,11 @@ class MainCommands {
   // The catalog file as it was when it was read or last saved: a save over a file that
   // another program wrote since asks first.
   FileVersion diskVersion_;
+  // The catalog as last loaded or saved, for the merge with another program's save; with
+  // savedOptions_ as its options.
+  BaseVersion base_;
+  // What the last merge took in, for the status after the save (UTF-8); empty when none.
+  std::string mergeNote_;
   std::unique_ptr<CatalogLock> heldLock_;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;

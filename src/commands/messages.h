@@ -65,6 +65,14 @@ inline constexpr std::string_view kReloadedPrefix = "Файл ( ";
 inline constexpr std::string_view kReloadedSuffix =
     " ) изменён другой программой и загружен заново";
 
+// Appended to the saved status after "Объединить": the films taken from the other
+// program's save (new or changed), those it deleted, and those both sides changed (the
+// window's version kept, the other in the backup).
+inline constexpr std::string_view kMergedPrefix =
+    "; объединено с изменениями другой программы: принято фильмов — ";
+inline constexpr std::string_view kMergedRemoved = ", удалено — ";
+inline constexpr std::string_view kMergedConflicts = ", в конфликте — ";
+
 // Question after a save that failed because the catalog's folder is gone or cannot be
 // written.
 inline constexpr std::string_view kSaveElsewherePrefix = "Каталог нельзя сохранить в папку «";

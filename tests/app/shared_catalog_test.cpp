@@ -1,5 +1,6 @@
 // The window and another program on one catalog: kestrova-cli runs as a real process
 // while the window holds the catalog open.
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -72,6 +73,14 @@ class SharedCatalogTest : public QObject {
     return titles;
   }
 
+  Node* filmTitled(const char* title) {
+    for (Node* n = f_.commands().tree().first(); n; n = n->next()) {
+      if (n->record() && n->text() == utf8ToCp1251(title))
+        return n;
+    }
+    return nullptr;
+  }
+
   // Closes the window with "Запрос при выходе" off, answering the changed-file question
   // with the button named `answer`; returns the question's text.
   QString closeAnswering(const char* answer, QString* told) {
@@ -123,6 +132,41 @@ class SharedCatalogTest : public QObject {
     f_.commands().options().AutoSaveCB = false;
     f_.window().close();
     QCOMPARE(titlesIn(catalog()), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+  }
+
+  // Unsaved in the window: one film deleted, another renamed; meanwhile the command line
+  // filed a third. "Объединить" on the window's save keeps all three changes.
+  void mergeKeepsTheWindowsDeletionsAndRenames() {
+    addInTheWindow("Диск 1", "Дельта");
+    QVERIFY(f_.commands().FileSaveBtnClick());
+    MainCommands& c = f_.commands();
+    c.tree().select(filmTitled("Альфа"));
+    c.DelBtnClick();
+    c.tree().select(filmTitled("Дельта"));
+    c.form().file.Title = utf8ToCp1251("Дельта 2");
+    c.ApplyBtnLblClick();
+    QVERIFY(filmTitled("Дельта 2"));
+    addFromTheCommandLine(QStringLiteral("Бета"));
+    QTest::qWait(500);  // the window sees the new file and keeps its unsaved changes
+
+    QString asked;
+    whenModal<QMessageBox>([&asked](QMessageBox* box) {
+      asked = box->text();
+      box->findChild<QPushButton*>(QStringLiteral("MergeButton"))->click();
+    });
+    auto* save = f_.find<QAbstractButton>("FileSaveBtn");
+    QVERIFY(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(asked, QStringLiteral("Файл каталога изменён другой программой"));
+    const QStringList expected{QStringLiteral("Бета"), QStringLiteral("Дельта 2")};
+    QCOMPARE(titlesIn(catalog()), expected);
+    QCOMPARE(windowTitles(), expected);
+    QVERIFY2(f_.window().statusText().endsWith(QStringLiteral(
+                 "объединено с изменениями другой программы: принято фильмов — 1, удалено — 0, "
+                 "в конфликте — 0")),
+             qPrintable(f_.window().statusText()));
+    QVERIFY(!QFileInfo::exists(catalog() + QStringLiteral(".bak")));  // no conflict
+    QVERIFY(!f_.commands().hasUnsavedChanges());
   }
 
   // The window has unsaved films and the command line saved others meanwhile: the exit save

@@ -40,9 +40,10 @@ TEST(Catalog, FilingFindsDiscsWithTheFoldAndKeepsTheirText) {
   EXPECT_EQ(disc->text(), w("Матрица"));
   ASSERT_EQ(disc->childCount(), 3);
   EXPECT_EQ(disc->lastChild()->text(), "D");  // appended, not sorted
-  // Every film takes the disc's name as the disc holds it.
-  for (int i = 0; i < disc->childCount(); ++i)
-    EXPECT_EQ(disc->child(i)->record()->DiscName, w("Матрица"));
+  // Each record keeps the disc's name in the letter case it came with.
+  EXPECT_EQ(disc->child(0)->record()->DiscName, w("Матрица"));
+  EXPECT_EQ(disc->child(1)->record()->DiscName, w("МАТРИЦА"));
+  EXPECT_EQ(disc->child(2)->record()->DiscName, w("матрица"));
   EXPECT_EQ(disc->imageIndex(), kDiscPicture);
   EXPECT_EQ(disc->child(0)->imageIndex(), kFilmPicture);
   EXPECT_EQ(c.SearchNodeItem(w("ёлки"), NodeKind::Disc), nullptr);

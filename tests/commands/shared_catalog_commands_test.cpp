@@ -2,6 +2,7 @@
 // change, the question before a save over another program's save, and what each answer
 // leaves in the file.
 #include <filesystem>
+#include <functional>
 
 #include "catalog/ordering.h"
 #include "commands_fixture.h"
@@ -29,6 +30,16 @@ class SharedCatalogTest : public CommandsTest {
       f.FileSize = "700";
       other.catalog().AddToData(f);
     }
+    ASSERT_TRUE(other.FileSaveBtnClick());
+  }
+
+  // Another program opens the catalog file, changes it and saves it.
+  void changeElsewhere(const std::function<void(MainCommands&)>& change) {
+    ScriptedUi otherUi;
+    otherUi.answers = {true, true, true};
+    MainCommands other(otherUi);
+    other.IntInit(path());
+    change(other);
     ASSERT_TRUE(other.FileSaveBtnClick());
   }
 
@@ -115,6 +126,76 @@ TEST_F(SharedCatalogTest, MergeFilesTheOtherSidesFilmsByTheAddRules) {
   // The file is ours now: the next save asks nothing.
   file("Диск", "Третий");
   EXPECT_TRUE(cmds.FileSaveBtnClick());
+  EXPECT_TRUE(ui.scriptUsed());
+}
+
+Node* titled(MainCommands& c, const char* title) {
+  for (Node* n = c.tree().first(); n; n = n->next()) {
+    if (n->record() && n->text() == w(title))
+      return n;
+  }
+  return nullptr;
+}
+
+void apply(MainCommands& c, const char* title, const char* newTitle, const char* quality) {
+  c.tree().select(titled(c, title));
+  c.form().file.Title = w(newTitle);
+  c.form().quality = quality;
+  c.ApplyBtnLblClick();
+}
+
+// The window deletes, renames and edits; the other program adds, edits, deletes and turns
+// an option on: "Объединить" keeps both, and where both changed one film the window's
+// version is saved and the other one stays in the backup.
+TEST_F(SharedCatalogTest, MergeKeepsWhatEachSideDidAndTheOtherVersionOfAConflictInTheBackup) {
+  saveElsewhere({{"Диск", "Удалить"}, {"Диск", "Старое"}, {"Диск", "Спор"}, {"Диск", "Чужое"}});
+  cmds.IntInit(path());
+  for (const char* title : {"Удалить", "Старое", "Спор", "Чужое"})
+    ASSERT_NE(titled(cmds, title), nullptr) << title;
+  cmds.tree().select(titled(cmds, "Удалить"));
+  cmds.DelBtnClick();
+  apply(cmds, "Старое", "Новое", "DVD Rip");
+  apply(cmds, "Спор", "Спор", "TS");
+  cmds.tree().select(nullptr);
+
+  changeElsewhere([](MainCommands& other) {
+    other.options().EasyGenCB = true;
+    apply(other, "Спор", "Спор", "HDTV Rip");
+    other.tree().select(titled(other, "Чужое"));
+    other.DelBtnClick();
+    AviInfoData& f = other.catalog().CurrentData;
+    f = AviInfoData{};
+    f.DiscName = w("Диск");
+    f.Title = w("Добавленное");
+    f.DiscType = "CD";
+    f.Quality = "DVD Rip";
+    f.FileSize = "900";
+    other.catalog().AddToData(f);
+  });
+  const std::string theirs = readFile(path());
+
+  ui.changedFileAnswers = {UserInterface::ChangedFileAnswer::Merge};
+  ASSERT_TRUE(cmds.FileSaveBtnClick());
+  EXPECT_EQ(fileShape(path()), "Диск[Новое,Спор,Добавленное]");
+  EXPECT_EQ(titled(cmds, "Спор")->record()->Quality, "TS");
+  EXPECT_TRUE(cmds.options().EasyGenCB);
+  EXPECT_EQ(readFile(path() + ".bak"), theirs);
+  ASSERT_EQ(ui.infos.size(), 1u);
+  EXPECT_NE(ui.infos[0].find(path() + ".bak"), std::string::npos);
+  EXPECT_EQ(cmds.status(), "Файл ( " + path() +
+                               " ) - сохранен; объединено с изменениями другой программы: "
+                               "принято фильмов — 1, удалено — 1, в конфликте — 1");
+  EXPECT_FALSE(cmds.hasUnsavedChanges());
+
+  // The saved catalog is the new base: the next change elsewhere merges against it.
+  changeElsewhere([](MainCommands& other) { apply(other, "Новое", "Новое", "TS"); });
+  apply(cmds, "Добавленное", "Добавленное", "HDTV Rip");
+  ui.changedFileAnswers = {UserInterface::ChangedFileAnswer::Merge};
+  ASSERT_TRUE(cmds.FileSaveBtnClick());
+  EXPECT_EQ(titled(cmds, "Новое")->record()->Quality, "TS");
+  EXPECT_EQ(titled(cmds, "Добавленное")->record()->Quality, "HDTV Rip");
+  EXPECT_NE(cmds.status().find("принято фильмов — 1, удалено — 0, в конфликте — 0"),
+            std::string::npos);
   EXPECT_TRUE(ui.scriptUsed());
 }
 

@@ -197,8 +197,8 @@ TEST_F(Fixture, SectionsAreLookedUpByNameWhereverTheyStand) {
   // Later [2] wins; discs appear in the order of their first films in section order.
   EXPECT_EQ(films(catalog), (std::vector<std::string>{"X/a", "X/c", "Y/B2"}));
   EXPECT_FALSE(options.AutoSaveCB);
-  // A film filed under an existing disc takes the disc's name as the disc holds it.
-  EXPECT_EQ(catalog.tree().topLevel(0)->lastChild()->record()->DiscName, "X");
+  // A film read into an existing disc keeps the disc's name as the file gave it.
+  EXPECT_EQ(catalog.tree().topLevel(0)->lastChild()->record()->DiscName, "x");
 }
 
 // A text of many megabytes is given back while its films are filed; sections out of order,

@@ -7,9 +7,11 @@
 
 #include "catalog/ordering.h"
 #include "catalog/stored_text.h"
+#include "commands/filing.h"
 #include "store/catalog_store.h"
 #include "temp_dir.h"
 #include "test_support.h"
+#include "yes_ui.h"
 
 namespace kestrova {
 namespace {
@@ -84,17 +86,22 @@ TEST(StoredForm, EveryFilmIsTheSameFilmAfterASaveAndAReload) {
   }
 }
 
+// Filing gives a film the disc's name as the disc holds it, so that no sort and reload can
+// rename the disc; a film read from a file keeps the name it was written with.
 TEST(StoredForm, ADiscKeepsItsNameWhicheverFilmASortPutsFirst) {
   Catalog catalog;
+  test::YesUi ui;
+  AskTheUser questions(ui);
+  FilingRun run(catalog, Options{}, questions);
   AviInfoData f;
+  f.DiscType = "CD";
+  f.Quality = "TS";
   f.DiscName = w("Фантастика 1");
   f.Title = w("Солярис");
-  catalog.CurrentData = f;
-  catalog.AddToData(catalog.CurrentData);
+  ASSERT_EQ(run.file(f).outcome, AddResult::Outcome::Added);
   f.DiscName = w("фантастика 1");  // typed in another letter case
   f.Title = w("Аэлита");
-  catalog.CurrentData = f;
-  catalog.AddToData(catalog.CurrentData);
+  ASSERT_EQ(run.file(f).outcome, AddResult::Outcome::Added);
   tSortTree(catalog.tree());
 
   TempDir dir;

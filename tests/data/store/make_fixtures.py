@@ -65,6 +65,12 @@ def main():
     (HERE / "preset_dictionary.pkb").write_bytes(d.compress(sample) + d.flush())
     (HERE / "not_zlib.pkb").write_bytes(sample)
 
+    # One disc whose films were filed with its name in three letter cases: each record keeps
+    # its own, and a load and a save write them back so.
+    mixed = [MATRIX, ["ФАНТАСТИКА 1"] + ALIEN[1:], ["фантастика 1"] + SAMPLE[4][1:]]
+    (HERE / "mixed_case_discs.ini").write_bytes(catalog(DEFAULTS, mixed))
+    (HERE / "mixed_case_discs.pkb").write_bytes(pack(catalog(DEFAULTS, mixed)))
+
 
 if __name__ == "__main__":
     main()
