@@ -137,7 +137,7 @@ class SharedCatalogTest : public QObject {
   // Unsaved in the window: one film deleted, another renamed; meanwhile the command line
   // filed a third. "Объединить" on the window's save keeps all three changes.
   void mergeKeepsTheWindowsDeletionsAndRenames() {
-    addInTheWindow("Диск 1", "Дельта");
+    addInTheWindow("Диск 2", "Дельта");  // a new disc: nothing is asked
     QVERIFY(f_.commands().FileSaveBtnClick());
     MainCommands& c = f_.commands();
     c.tree().select(filmTitled("Альфа"));

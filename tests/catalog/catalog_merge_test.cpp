@@ -216,8 +216,9 @@ TEST(CatalogMerge, AFilmIsKnownByItsFileFactsAcrossARename) {
   const Node* b = filmTitled(window, "B");
 
   std::vector<AviInfoData> other = baseFilms();
-  inFile(other, "B").Title = "Renamed";
-  inFile(other, "B").DiscName = "E";  // and moved to the other disc
+  AviInfoData& renamed = inFile(other, "B");
+  renamed.Title = "Renamed";
+  renamed.DiscName = "E";  // and moved to the other disc
   std::vector<Node*> nodes;
   MergePlan plan = planMerge(base.prints(), base.windowFilms(nodes), pointers(other));
   ASSERT_EQ(plan.change.size(), 1u);

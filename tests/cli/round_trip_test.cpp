@@ -24,7 +24,8 @@ std::vector<std::filesystem::path> fixtureFiles() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(KESTROVA_TEST_DATA))) {
-    if (entry.is_regular_file())
+    // An empty file is a new catalog, with no text of its own to write back.
+    if (entry.is_regular_file() && entry.file_size() > 0)
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
