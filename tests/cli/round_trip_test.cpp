@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "store/catalog_paths.h"
+#include "store/catalog_detect.h"
 #include "store/pkb_codec.h"
 #include "temp_dir.h"
 
@@ -20,12 +20,23 @@ namespace {
 using test::readFile;
 using test::TempDir;
 
-std::vector<std::filesystem::path> fixtureFiles() {
+// A zlib stream (a packed catalog, whatever its name) or text.
+bool packedBytes(const std::string& bytes) {
+  if (bytes.size() < 2)
+    return false;
+  const unsigned first = static_cast<unsigned char>(bytes[0]);
+  const unsigned header = first * 256 + static_cast<unsigned char>(bytes[1]);
+  return first == 0x78 && header % 31 == 0;
+}
+
+std::vector<std::filesystem::path> catalogFixtures() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(KESTROVA_TEST_DATA))) {
-    // An empty file is a new catalog, with no text of its own to write back.
-    if (entry.is_regular_file() && entry.file_size() > 0)
+    // Judged by content, as the program judges a catalog; an empty file is a new catalog,
+    // with no text of its own to write back.
+    if (entry.is_regular_file() &&
+        classifyCatalogFile(entry.path().string()) == CatalogKind::Catalog)
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
@@ -46,13 +57,12 @@ std::string quoted(const std::string& path) {
 
 TEST(RoundTrip, ConvertWritesEveryCatalogFixtureBackAsItWasRead) {
   std::vector<std::string> converted;
-  for (const std::filesystem::path& source : fixtureFiles()) {
+  for (const std::filesystem::path& source : catalogFixtures()) {
     TempDir dir;
-    const bool packed = hasExtension(source.string(), "pkb");
-    // The same kind of file: a ".pkb" stays packed, anything else is written as text.
+    const bool packed = packedBytes(readFile(source.string()));
+    // The same kind of file: a packed catalog is written packed, a text as text.
     const std::string copy = dir.path(packed ? "copy.pkb" : "copy.ini");
-    // Files that are no catalog, or that read only in part, are refused or fail: what a
-    // load leaves out cannot come back.
+    // Catalogs that read only in part fail: what a load leaves out cannot come back.
     if (runCli("convert " + quoted(source.string()) + " " + quoted(copy)) != 0)
       continue;
     converted.push_back(source.filename().string());

@@ -9,21 +9,30 @@
 
 #include "commands/main_commands.h"
 #include "scripted_ui.h"
-#include "store/catalog_paths.h"
+#include "store/catalog_detect.h"
 #include "store/pkb_codec.h"
 #include "temp_dir.h"
 
 namespace kestrova::test {
 namespace {
 
+// A zlib stream (a packed catalog, whatever its name) or text.
+bool packedBytes(const std::string& bytes) {
+  if (bytes.size() < 2)
+    return false;
+  const unsigned first = static_cast<unsigned char>(bytes[0]);
+  const unsigned header = first * 256 + static_cast<unsigned char>(bytes[1]);
+  return first == 0x78 && header % 31 == 0;
+}
+
 TEST(UnchangedSave, ASaveWithoutChangesWritesTheFileAsItWasRead) {
   std::vector<std::string> saved;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(KESTROVA_TEST_DATA))) {
     const std::string source = entry.path().string();
-    const bool packed = hasExtension(source, "pkb");
-    if (!entry.is_regular_file() || !(packed || hasExtension(source, "ini")))
+    if (!entry.is_regular_file() || classifyCatalogFile(source) != CatalogKind::Catalog)
       continue;
+    const bool packed = packedBytes(readFile(source));
     TempDir dir;
     const std::string path = dir.path(packed ? "films.pkb" : "films.ini");
     const std::string original = readFile(source);
