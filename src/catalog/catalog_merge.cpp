@@ -14,8 +14,20 @@ namespace {
 constexpr std::uint64_t kFactsSeed = 0x66616374735f5f31ull;
 constexpr std::uint64_t kPlaceSeed = 0x706c6163655f5f32ull;
 
-std::uint64_t discHash(const AviInfoData& film, std::uint64_t seed) {
-  return storedHash(UpperCaseRus(storedText(film.DiscName)), seed);
+// The disc's name as stored and folded, as the lookups of a disc compare it; without
+// building either text, since every film of a loaded catalog is printed.
+std::uint64_t foldedDiscHash(const AviInfoData& film) {
+  const std::string_view name = trimmedAsRead(film.DiscName);
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(upperCaseRusByte(storedByte(c)));
+    h *= 1099511628211ull;
+  }
+  return (h ^ name.size()) * 1099511628211ull;
+}
+
+std::uint64_t combine(std::uint64_t a, std::uint64_t b) {
+  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
 }
 
 // A hash that is never 0, which marks "no key".
@@ -99,11 +111,12 @@ FilmPrint filmPrintOf(const AviInfoData& film) {
     }
   }
   p.record = record;
+  const std::uint64_t disc = foldedDiscHash(film);
   if (anyFact) {
     p.facts = key(facts);
-    p.factsOnDisc = key(discHash(film, facts));
+    p.factsOnDisc = key(combine(facts, disc));
   }
-  p.titleOnDisc = key(discHash(film, storedTitleHash(film.Title, kPlaceSeed)));
+  p.titleOnDisc = key(combine(storedTitleHash(film.Title, kPlaceSeed), disc));
   return p;
 }
 
@@ -196,6 +209,7 @@ BaseVersion::~BaseVersion() {
 void BaseVersion::remember() {
   prints_.clear();
   tags_.clear();
+  tags_.reserve(tree_.count());
   for (const Node* n = tree_.first(); n; n = n->next()) {
     if (!n->record())
       continue;
