@@ -1,9 +1,10 @@
 // Any bytes through frame taking: frames or a reason, without a crash or a hang, and
-// never a frame that is not a JPEG picture 320 px wide.
+// never a frame that is not a JPEG picture 320 px wide. The decoder runs in this process,
+// as it does inside the media worker, so that the fuzzer sees what it does.
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "probe/film_frames.h"
+#include "media/frame_decoder.h"
 
 using namespace kestrova;
 
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = fuzz::scratchFolder() + "/film.avi";
   fuzz::writeBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
-  const FilmFrames r = takeFilmFrames(path);
+  const FilmFrames r = decodeFilmFrames(path);
   if (!r.ok()) {
     fuzz::check(r.frames.empty(), "frames with a problem");
     return 0;

@@ -161,6 +161,48 @@ def round_trip():
                                                                   plain]))
 
 
+def dvd_ifo():
+    """A DVD-Video disc's IFO files, whole, cut and with one table field wrong. Byte 0 picks
+    the file the seed replaces: 0 VIDEO_TS.IFO, 1 VTS_01_0.IFO."""
+    disc = DATA / "media" / "dvd_disc" / "VIDEO_TS"
+    vmg = (disc / "VIDEO_TS.IFO").read_bytes()
+    vts = (disc / "VTS_01_0.IFO").read_bytes()
+
+    def seed(name, which, data):
+        write("dvd_ifo", name, bytes([which]) + data)
+
+    def put32(data, pos, value):
+        b = bytearray(data)
+        b[pos:pos + 4] = struct.pack(">I", value & 0xFFFFFFFF)
+        return bytes(b)
+
+    def put16(data, pos, value):
+        b = bytearray(data)
+        b[pos:pos + 2] = struct.pack(">H", value & 0xFFFF)
+        return bytes(b)
+
+    seed("video_ts", 0, vmg)
+    seed("title_set", 1, vts)
+    # The title table starts at sector 1: a file cut inside that sector once crashed.
+    for size in (0, 511, 2048, 2056, 3000, 4095):
+        seed(f"video_ts_cut_{size}", 0, vmg[:size])
+    for size in (0, 1024, 2048, 4095, 6000):
+        seed(f"title_set_cut_{size}", 1, vts[:size])
+    tt_srpt = struct.unpack(">I", vmg[0xC4:0xC8])[0] * 2048
+    seed("title_count_huge", 0, put16(vmg, tt_srpt, 0xFFFF))
+    seed("title_table_past_end", 0, put32(vmg, tt_srpt + 4, 0x7FFFFFFF))
+    seed("title_table_sector_far", 0, put32(vmg, 0xC4, 0x00FFFFFF))
+    seed("first_play_past_end", 0, put32(vmg, 0x84, len(vmg) - 8))
+    seed("menu_table_sector_far", 0, put32(vmg, 0xC8, 0xFFFFFFFF))
+    seed("attributes_sector_far", 0, put32(vmg, 0xD0, 0x10000))
+    pgcit = struct.unpack(">I", vts[0xCC:0xD0])[0] * 2048
+    seed("chain_count_huge", 1, put16(vts, pgcit, 0xFFFF))
+    seed("chain_offset_past_end", 1, put32(vts, pgcit + 12, 0xFFFFFF00))
+    ptt = struct.unpack(">I", vts[0xC8:0xCC])[0] * 2048
+    seed("chapter_offset_past_end", 1, put32(vts, ptt + 8, 0xFFFF))
+    seed("chapter_count_huge", 1, put16(vts, ptt, 0x7FFF))
+
+
 def dictionaries():
     """libFuzzer dictionaries of catalog text tokens for the targets that read texts."""
     words = ["[", "]", "=", ";", "\r\n", "\r", "\n", "\x00", "[1]", "[2]", "[Общие]", "Да",
@@ -182,3 +224,4 @@ if __name__ == "__main__":
     catalog_text()
     pkb_load()
     round_trip()
+    dvd_ifo()

@@ -30,7 +30,9 @@ struct FilmFrames {
 // Takes one frame at each of kFramePercents of the film at `path` (UTF-8): the first key
 // frame at or after that point, or the next key frame that is not black or of one colour,
 // scaled to kFrameWidth. Only key frames are decoded and the film is never read from the
-// start; no step takes longer than about two seconds, whatever the file holds.
+// start; no step takes longer than about two seconds, whatever the file holds. The frames
+// are decoded in this thread's media worker (probe/media_worker.h): a film that crashes
+// it or runs past its limits gets a reason starting "файл не удалось прочитать: ".
 FilmFrames takeFilmFrames(const std::string& path);
 
 }  // namespace kestrova

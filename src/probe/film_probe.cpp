@@ -7,10 +7,10 @@
 #include <array>
 #include <cstring>
 
-#include "probe/dvd_probe.h"
+#include "probe/dvd_folder.h"
 #include "probe/film_formats.h"
 #include "probe/media_probe.h"
-#include "probe/media_reader.h"
+#include "probe/media_worker.h"
 #include "probe/probe_title.h"
 #include "store/catalog_paths.h"
 
@@ -38,6 +38,18 @@ ProbeResult notAFilm(std::string reason) {
   return r;
 }
 
+// A disc's main title or a container's header, read by the media worker.
+ProbeResult filmOf(const MediaRead& media, std::string title, char decimalSeparator) {
+  if (!media.ok())
+    return notAFilm(media.problem);
+  return filmFromMediaFacts(media.facts, std::move(title), decimalSeparator);
+}
+
+ProbeResult dvdFilm(const std::string& videoTs, char decimalSeparator) {
+  const MediaRead disc = threadMediaWorker().readDvdVideo(videoTs);
+  return filmOf(disc, disc.facts.title, decimalSeparator);
+}
+
 }  // namespace
 
 ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
@@ -45,14 +57,14 @@ ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     if (const auto videoTs = videoTsFolderOf(path))
-      return probeDvdVideo(*videoTs, decimalSeparator);
+      return dvdFilm(*videoTs, decimalSeparator);
     return notAFilm("это папка без DVD-Video");
   }
   // A dialog of files picks a DVD-Video disc by its VIDEO_TS.IFO.
   const std::string name = fileNameOf(path);
   if (exists && S_ISREG(st.st_mode) && name.size() == 12 &&
       isVideoTsName(std::string_view(name).substr(0, 8)) && hasExtension(name, "ifo")) {
-    return probeDvdVideo(folderOf(path), decimalSeparator);
+    return dvdFilm(folderOf(path), decimalSeparator);
   }
   if (hasExtension(path, "avi") || startsAsAvi(path)) {
     ProbeResult r = probeAviFile(path, decimalSeparator);
@@ -60,10 +72,7 @@ ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
       r.sizeBytes = static_cast<std::uint64_t>(st.st_size);
     return r;
   }
-  const MediaRead media = readMediaFacts(path);
-  if (!media.ok())
-    return notAFilm(media.problem);
-  return filmFromMediaFacts(media.facts, titleFromPath(path), decimalSeparator);
+  return filmOf(threadMediaWorker().readFacts(path), titleFromPath(path), decimalSeparator);
 }
 
 }  // namespace kestrova

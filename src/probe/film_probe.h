@@ -14,6 +14,8 @@ namespace kestrova {
 // - any other file the media reader takes as a container with a video stream: its header;
 // - anything else fails as NotAFilm with the reason.
 // Every film gets its container's name, its size on disk and its duration in seconds.
+// AVI headers are read here; DVD-Video discs and other containers in this thread's media
+// worker (probe/media_worker.h).
 ProbeResult probeFilm(const std::string& path, char decimalSeparator = '.');
 
 }  // namespace kestrova

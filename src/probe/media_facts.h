@@ -24,6 +24,7 @@ struct MediaFacts {
   double frameRate = 0;        // frames per second; 0 when not known
   bool hasAudio = false;
   MediaStreamFacts audio;  // the first audio stream, when there is one
+  std::string title;       // a disc's own name (Windows-1251); empty for a film file
 };
 
 // Facts, or why the file gives none (UTF-8, for "Невозможно открыть <file>: <problem>").

@@ -1,6 +1,8 @@
 #include "probe/film_frames.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,31 @@ TEST(FilmFrames, FilesWithoutFramesSayWhy) {
       EXPECT_EQ(r.problem, c.problem);
     }
   }
+}
+
+// A small MJPEG film whose every JPEG header claims 16000×16000: the decoder would fill
+// 256 million pixels a frame. The frame taker refuses such pictures and says so, and the
+// next film is read as ever.
+TEST(FilmFrames, AGiantPictureInASmallFilmIsRefused) {
+  std::ifstream in(std::string(KESTROVA_TEST_DATA) + "/media/mjpeg_pcm.mov", std::ios::binary);
+  std::string film((std::istreambuf_iterator<char>(in)), {});
+  int patched = 0;
+  for (std::size_t at = film.find("\xFF\xC0\x00\x11"); at != std::string::npos;
+       at = film.find("\xFF\xC0\x00\x11", at + 4)) {
+    // Start of frame: length, precision, then height and width, big-endian.
+    for (std::size_t field : {at + 5, at + 7}) {
+      film[field] = static_cast<char>(16000 >> 8);
+      film[field + 1] = static_cast<char>(16000 & 0xFF);
+    }
+    ++patched;
+  }
+  ASSERT_GT(patched, 6);
+  test::TempDir dir;
+  const FilmFrames giant = takeFilmFrames(dir.write("giant.mov", film));
+  EXPECT_FALSE(giant.ok());
+  EXPECT_TRUE(giant.frames.empty());
+  EXPECT_FALSE(giant.problem.empty());
+  EXPECT_TRUE(takeFilmFrames(framesFixture("h264_aac.mkv")).ok());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Turns a container's header, read with FFmpeg's libraries, into MediaFacts and nothing
 // more.
-#include "probe/media_reader.h"
+#include "media/media_reader.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "media/media_input.h"
 #include "probe/media_containers.h"
-#include "probe/media_input.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

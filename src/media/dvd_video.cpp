@@ -1,4 +1,4 @@
-#include "probe/dvd_probe.h"
+#include "media/dvd_video.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "media/dvd_ifo_check.h"
+#include "media/media_reader.h"
 #include "probe/film_formats.h"
 #include "probe/media_facts.h"
-#include "probe/media_probe.h"
-#include "probe/media_reader.h"
 #include "probe/probe_title.h"
 #include "store/catalog_paths.h"
 
@@ -37,10 +37,9 @@ struct IfoClose {
 using Dvd = std::unique_ptr<dvd_reader_t, DvdClose>;
 using Ifo = std::unique_ptr<ifo_handle_t, IfoClose>;
 
-ProbeResult notAFilm(std::string reason) {
-  ProbeResult r;
-  r.status = ProbeResult::Status::NotAFilm;
-  r.reason = std::move(reason);
+MediaRead problem(std::string text) {
+  MediaRead r;
+  r.problem = std::move(text);
   return r;
 }
 
@@ -85,7 +84,7 @@ struct MainTitle {
   double seconds = 0;
 };
 
-MainTitle findMainTitle(dvd_reader_t* dvd, const ifo_handle_t& vmg) {
+MainTitle findMainTitle(dvd_reader_t* dvd, const ifo_handle_t& vmg, const std::string& videoTs) {
   MainTitle best;
   if (!vmg.tt_srpt)
     return best;
@@ -95,7 +94,8 @@ MainTitle findMainTitle(dvd_reader_t* dvd, const ifo_handle_t& vmg) {
     const int set = t.title_set_nr;
     if (set < 1 || set >= static_cast<int>(sets.size()))
       continue;
-    if (!sets[set])
+    // A title set whose IFO the library would stumble on counts as one that does not read.
+    if (!sets[set] && checkIfoFile(videoTs, set).empty())
       sets[set].reset(ifoOpen(dvd, set));
     if (!sets[set])
       continue;
@@ -182,48 +182,32 @@ std::string discTitle(dvd_reader_t* dvd, const std::string& discFolder) {
 
 }  // namespace
 
-std::optional<std::string> videoTsFolderOf(const std::string& folder) {
-  const std::string path = withoutTrailingSlashes(folder);
-  struct stat st {};
-  if (isVideoTsName(fileNameOf(path)))
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? std::optional(path)
-                                                                 : std::nullopt;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
-  if (!dir)
-    return std::nullopt;
-  while (const dirent* e = ::readdir(dir.get())) {
-    if (!isVideoTsName(e->d_name))
-      continue;
-    const std::string candidate = (path == "/" ? "" : path) + "/" + e->d_name;
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      return candidate;
-  }
-  return std::nullopt;
-}
-
-ProbeResult probeDvdVideo(const std::string& videoTsPath, char decimalSeparator) {
+MediaRead readDvdVideo(const std::string& videoTsPath) {
   const std::string videoTs = withoutTrailingSlashes(videoTsPath);
   const std::string discFolder = folderOf(videoTs);
   dvd_logger_cb quiet{ignoreLog};
   // libdvdread finds VIDEO_TS below the folder it is given, in either letter case.
   const Dvd dvd(DVDOpen2(nullptr, &quiet, discFolder.c_str()));
   if (!dvd)
-    return notAFilm("DVD-Video не открывается");
+    return problem("DVD-Video не открывается");
+  if (std::string damaged = checkIfoFile(videoTs, 0); !damaged.empty())
+    return problem(std::move(damaged));
   const Ifo vmg(ifoOpen(dvd.get(), 0));
   if (!vmg || !vmg->vmgi_mat)
-    return notAFilm("DVD-Video без VIDEO_TS.IFO");
-  const MainTitle main = findMainTitle(dvd.get(), *vmg);
+    return problem("DVD-Video без VIDEO_TS.IFO");
+  const MainTitle main = findMainTitle(dvd.get(), *vmg, videoTs);
   if (main.titleSet == 0)
-    return notAFilm("на DVD-Video нет ни одного фильма");
+    return problem("на DVD-Video нет ни одного фильма");
   const Ifo vts(ifoOpen(dvd.get(), main.titleSet));
   if (!vts || !vts->vtsi_mat)
-    return notAFilm("набор фильма на DVD-Video не читается");
+    return problem("набор фильма на DVD-Video не читается");
 
   dvd_stat_t vobs{};
   if (DVDFileStat(dvd.get(), main.titleSet, DVD_READ_TITLE_VOBS, &vobs) != 0 || vobs.size <= 0)
-    return notAFilm("у фильма на DVD-Video нет файлов VOB");
+    return problem("у фильма на DVD-Video нет файлов VOB");
 
-  MediaFacts facts;
+  MediaRead out;
+  MediaFacts& facts = out.facts;
   facts.container = "DVD-Video";
   facts.sizeBytes = static_cast<std::uint64_t>(vobs.size);
   facts.durationSeconds = main.seconds;
@@ -239,7 +223,8 @@ ProbeResult probeDvdVideo(const std::string& videoTsPath, char decimalSeparator)
         facts.audio.bitRate = stream.facts.audio.bitRate;
     }
   }
-  return filmFromMediaFacts(facts, discTitle(dvd.get(), discFolder), decimalSeparator);
+  facts.title = discTitle(dvd.get(), discFolder);
+  return out;
 }
 
 }  // namespace kestrova

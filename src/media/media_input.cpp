@@ -1,4 +1,4 @@
-#include "probe/media_input.h"
+#include "media/media_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
