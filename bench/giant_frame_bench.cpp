@@ -33,6 +33,12 @@ std::string giantFilm() {
         film[field + 1] = static_cast<char>(16000 & 0xFF);
       }
     }
+    // The sample description says so too (width and height 28 bytes after its "jpeg").
+    const std::size_t entry = film.find("stsd") + 16;
+    for (std::size_t field : {entry + 28, entry + 30}) {
+      film[field] = static_cast<char>(16000 >> 8);
+      film[field + 1] = static_cast<char>(16000 & 0xFF);
+    }
     const fs::path file = fs::temp_directory_path() / "kestrova-giant-mjpeg.mov";
     std::ofstream(file, std::ios::binary) << film;
     return file.string();

@@ -25,8 +25,9 @@ std::string answer(const kestrova::MediaRequest& request) {
       ::pause();
   }
   if (path.find("spin-worker") != std::string::npos) {
-    for (volatile unsigned long i = 0;; i = i + 1) {
-    }
+    volatile unsigned long turns = 0;
+    for (;;)
+      turns = turns + 1;
   }
   if (path.find("exit-worker") != std::string::npos)
     std::_Exit(0);

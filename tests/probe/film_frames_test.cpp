@@ -1,5 +1,6 @@
 #include "probe/film_frames.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,12 +121,38 @@ TEST(FilmFrames, AGiantPictureInASmallFilmIsRefused) {
     ++patched;
   }
   ASSERT_GT(patched, 6);
+  // The sample description says so too (width and height 28 bytes after its "jpeg").
+  const std::size_t entry = film.find("stsd") + 16;
+  ASSERT_EQ(film.compare(entry, 4, "jpeg"), 0);
+  for (std::size_t field : {entry + 28, entry + 30}) {
+    film[field] = static_cast<char>(16000 >> 8);
+    film[field + 1] = static_cast<char>(16000 & 0xFF);
+  }
   test::TempDir dir;
   const FilmFrames giant = takeFilmFrames(dir.write("giant.mov", film));
   EXPECT_FALSE(giant.ok());
   EXPECT_TRUE(giant.frames.empty());
   EXPECT_FALSE(giant.problem.empty());
   EXPECT_TRUE(takeFilmFrames(framesFixture("h264_aac.mkv")).ok());
+}
+
+// A real MJPEG film of 16000×16000 from ffmpeg, six grey frames of one second: the frame
+// taker ends with a reason instead of decoding 256 million pixels a frame.
+TEST(FilmFrames, ARealGiantMjpegFilmEndsWithAReason) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ffmpeg is not installed (Debian: ffmpeg)";
+  test::TempDir dir;
+  const std::string film = dir.path("giant.mkv");
+  const std::string command =
+      "ffmpeg -nostdin -v error -y -f lavfi -i color=gray:size=16000x16000:rate=1:duration=6 "
+      "-c:v mjpeg -q:v 31 -pix_fmt yuvj420p '" +
+      film + "'";
+  if (std::system(command.c_str()) != 0)
+    GTEST_SKIP() << "ffmpeg could not make the film";
+  const FilmFrames giant = takeFilmFrames(film);
+  EXPECT_FALSE(giant.ok());
+  EXPECT_TRUE(giant.frames.empty());
+  EXPECT_FALSE(giant.problem.empty());
 }
 
 }  // namespace

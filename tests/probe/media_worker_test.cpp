@@ -36,30 +36,35 @@ TEST(MediaWorker, OneWorkerReadsFilmAfterFilm) {
 // Each way a worker can fail costs that one film a reason; the next film is read by a new
 // worker.
 TEST(MediaWorker, AFailingWorkerCostsOnlyThatFilm) {
-  MediaWorkerLimits limits;
-  limits.probeWall = std::chrono::milliseconds(1500);
-  limits.probeCpuSeconds = 1;
+  using std::chrono::milliseconds;
   const struct {
     const char* film;
     const char* reason;
+    milliseconds wall;  // the spinning worker must meet its processor limit first
   } cases[] = {
-      {"abort-worker.mkv", "программа чтения видео упала (SIGABRT)"},
-      {"hang-worker.mkv", "нет ответа за 1,5 с"},
-      {"spin-worker.mkv", "превышено время процессора"},
-      {"exit-worker.mkv", "программа чтения видео завершилась без ответа (код 0)"},
-      {"huge-answer.mkv", "ответ программы чтения видео слишком велик"},
-      {"garbled-answer.mkv", "ответ программы чтения видео повреждён"},
-      {"lying-answer.mkv", "ответ программы чтения видео повреждён"},
+      {"abort-worker.mkv", "программа чтения видео упала (SIGABRT)", milliseconds(1500)},
+      {"hang-worker.mkv", "нет ответа за 1,5 с", milliseconds(1500)},
+      {"spin-worker.mkv", "превышено время процессора", milliseconds(60000)},
+      {"exit-worker.mkv", "программа чтения видео завершилась без ответа (код 0)",
+       milliseconds(1500)},
+      {"huge-answer.mkv", "ответ программы чтения видео слишком велик", milliseconds(1500)},
+      {"garbled-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(1500)},
+      {"lying-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(1500)},
   };
-  MediaWorker worker(KESTROVA_FAULT_WORKER_PATH, limits);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.film);
+    MediaWorkerLimits limits;
+    limits.probeWall = c.wall;
+    limits.probeCpuSeconds = 1;
+    MediaWorker worker(KESTROVA_FAULT_WORKER_PATH, limits);
+    ASSERT_TRUE(worker.readFacts(kGoodFilm).ok());
     const MediaRead failed = worker.readFacts(std::string("/nowhere/") + c.film);
     EXPECT_EQ(failed.problem, std::string(kUnreadableFile) + c.reason);
     EXPECT_EQ(worker.pid(), -1) << "a failed worker is left running";
     const MediaRead next = worker.readFacts(kGoodFilm);
     EXPECT_TRUE(next.ok()) << next.problem;
   }
+  MediaWorker worker(KESTROVA_FAULT_WORKER_PATH);
   const FilmFrames frames = worker.takeFrames("/nowhere/abort-worker.mkv");
   EXPECT_TRUE(frames.frames.empty());
   EXPECT_EQ(frames.problem,
