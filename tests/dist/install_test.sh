@@ -15,6 +15,7 @@ fi
 rm -f "$root.log"
 
 expected="usr/bin/kestrova-cli
+usr/libexec/kestrova/kestrova-media
 usr/share/man/man1/kestrova-cli.1
 usr/share/bash-completion/completions/kestrova-cli
 usr/share/doc/kestrova/LICENSE
@@ -52,6 +53,14 @@ if [ "$gui" = 1 ]; then
       status=1
     fi
   done
+fi
+# The installed kestrova-cli finds the installed media worker from its own folder.
+film="$(cd "$(dirname "$0")/../data/media" && pwd)/h264_aac.mkv"
+if ! env -u KESTROVA_MEDIA_WORKER "$root/usr/bin/kestrova-cli" probe "$film" >"$root/probe.txt" 2>&1 ||
+  ! grep -q "64x48" "$root/probe.txt"; then
+  echo "the installed kestrova-cli does not read a film through its worker:"
+  cat "$root/probe.txt"
+  status=1
 fi
 # The installed entry and metainfo still validate where they lie.
 desktop-file-validate "$root/usr/share/applications/kestrova.desktop" || status=1
