@@ -142,6 +142,7 @@ std::string MediaWorker::start() {
                       " не запускается: " + std::strerror(spawned));
   }
   pid_ = pid;
+  owner_ = ::getpid();
   channel_ = ends[0];
   return {};
 }
@@ -151,6 +152,11 @@ std::string MediaWorker::stop(bool force) {
     return {};
   ::close(channel_);
   channel_ = -1;
+  // A forked copy of the program holds a copy of this object: the worker is its parent's.
+  if (owner_ != ::getpid()) {
+    pid_ = -1;
+    return {};
+  }
   if (force)
     ::kill(pid_, SIGKILL);
   int status = 0;
@@ -172,6 +178,8 @@ std::string MediaWorker::stop(bool force) {
 std::optional<std::string> MediaWorker::ask(const MediaRequest& request,
                                             std::chrono::milliseconds wall,
                                             std::size_t largestAnswer, std::string& failure) {
+  if (pid_ >= 0 && owner_ != ::getpid())
+    stop(false);
   if (pid_ < 0) {
     if (failure = start(); !failure.empty())
       return std::nullopt;

@@ -56,6 +56,7 @@ class MediaWorker {
   std::string program_;
   MediaWorkerLimits limits_;
   pid_t pid_ = -1;
+  pid_t owner_ = -1;  // the process that started the worker
   int channel_ = -1;
 };
 
