@@ -180,14 +180,25 @@ std::optional<std::string> MediaWorker::ask(const MediaRequest& request,
                                             std::size_t largestAnswer, std::string& failure) {
   if (pid_ >= 0 && owner_ != ::getpid())
     stop(false);
-  if (pid_ < 0) {
+  const bool waiting = pid_ >= 0;
+  if (!waiting) {
     if (failure = start(); !failure.empty())
       return std::nullopt;
+  }
+  const std::string message = framedMessage(encodeRequest(request));
+  bool sent = sendAll(channel_, message);
+  // A worker that died while it waited (killed from outside) costs this film nothing: a
+  // new one takes the request.
+  if (!sent && waiting) {
+    stop(false);
+    if (failure = start(); !failure.empty())
+      return std::nullopt;
+    sent = sendAll(channel_, message);
   }
   const auto deadline = Clock::now() + wall;
   Receive got = Receive::Failed;
   std::string body;
-  if (sendAll(channel_, framedMessage(encodeRequest(request)))) {
+  if (sent) {
     unsigned char head[4];
     got = receiveAll(channel_, reinterpret_cast<char*>(head), sizeof head, deadline);
     if (got == Receive::Done) {
