@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 
 #include "probe/media_protocol.h"
@@ -31,6 +33,17 @@ TEST(MediaWorker, OneWorkerReadsFilmAfterFilm) {
   const FilmFrames frames = worker.takeFrames(kGoodFilm);
   EXPECT_TRUE(frames.ok()) << frames.problem;
   EXPECT_EQ(worker.pid(), pid) << "the worker was started again without a failure";
+
+  // Killed from outside while it waits: the next film is read by a new worker.
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  for (std::string state; state != "Z";) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip;
+    stat >> skip >> skip >> state;
+  }
+  const MediaRead afterKill = worker.readFacts(kGoodFilm);
+  EXPECT_TRUE(afterKill.ok()) << afterKill.problem;
+  EXPECT_NE(worker.pid(), pid);
 }
 
 // Each way a worker can fail costs that one film a reason; the next film is read by a new
