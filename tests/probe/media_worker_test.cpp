@@ -39,7 +39,8 @@ TEST(MediaWorker, OneWorkerReadsFilmAfterFilm) {
   for (std::string state; state != "Z";) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string skip;
-    stat >> skip >> skip >> state;
+    if (!(stat >> skip >> skip >> state))
+      break;
   }
   const MediaRead afterKill = worker.readFacts(kGoodFilm);
   EXPECT_TRUE(afterKill.ok()) << afterKill.problem;
