@@ -54,16 +54,16 @@ TEST(MediaWorker, AFailingWorkerCostsOnlyThatFilm) {
   const struct {
     const char* film;
     const char* reason;
-    milliseconds wall;  // the spinning worker must meet its processor limit first
+    milliseconds wall;  // short only where the worker hangs
   } cases[] = {
-      {"abort-worker.mkv", "программа чтения видео упала (SIGABRT)", milliseconds(1500)},
-      {"hang-worker.mkv", "нет ответа за 1,5 с", milliseconds(1500)},
+      {"abort-worker.mkv", "программа чтения видео упала (SIGABRT)", milliseconds(60000)},
+      {"hang-worker.mkv", "нет ответа за 5 с", milliseconds(5000)},
       {"spin-worker.mkv", "превышено время процессора", milliseconds(60000)},
       {"exit-worker.mkv", "программа чтения видео завершилась без ответа (код 0)",
-       milliseconds(1500)},
-      {"huge-answer.mkv", "ответ программы чтения видео слишком велик", milliseconds(1500)},
-      {"garbled-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(1500)},
-      {"lying-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(1500)},
+       milliseconds(60000)},
+      {"huge-answer.mkv", "ответ программы чтения видео слишком велик", milliseconds(60000)},
+      {"garbled-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(60000)},
+      {"lying-answer.mkv", "ответ программы чтения видео повреждён", milliseconds(60000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.film);

@@ -83,8 +83,10 @@ TEST_F(FramesLockTest, AWriterOfFramesWaitsForTheCatalogsWriter) {
 }
 
 TEST_F(FramesLockTest, AWriterHeldTooLongIsToldSoAndWritesNothing) {
+  // The frames are decoded before the lock is asked for, by a media worker the command
+  // starts first: the hold outlasts both and the wait for the lock.
   const auto [run, before] =
-      whileLocked({"frames", catalog, kFilm}, kCatalogLockWait + std::chrono::seconds(1));
+      whileLocked({"frames", catalog, kFilm}, kCatalogLockWait + std::chrono::seconds(5));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("занят"), std::string::npos) << run.err;
   EXPECT_EQ(filesIn(folder), 6u);
