@@ -84,7 +84,7 @@ TEST_F(FramesLockTest, AWriterOfFramesWaitsForTheCatalogsWriter) {
 
 TEST_F(FramesLockTest, AWriterHeldTooLongIsToldSoAndWritesNothing) {
   const auto [run, before] =
-      whileLocked({"frames", catalog, kFilm}, kCatalogLockWait + std::chrono::seconds(1));
+      whileLocked({"frames", catalog, kFilm}, kCatalogLockWait + std::chrono::seconds(4));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("занят"), std::string::npos) << run.err;
   EXPECT_EQ(filesIn(folder), 6u);
