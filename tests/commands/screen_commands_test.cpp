@@ -126,9 +126,9 @@ class PruneFramesTest : public CommandsTest {
  protected:
   void SetUp() override {
     cmds.IntInit(catalog);
-    file("Disc", "Saved");
+    file("Disc", "Saved", texts("Saved").FileSize);
     ASSERT_TRUE(cmds.FileSaveBtnClick());
-    file("Disc", "Unsaved");
+    file("Disc", "Unsaved", texts("Unsaved").FileSize);
     fileElsewhere("Elsewhere");
     for (const char* title : {"Saved", "Unsaved", "Elsewhere", "Gone"})
       saveFilmFrames(catalog, texts(title), std::vector<std::string>(6, "jpeg"));
