@@ -135,6 +135,15 @@ bool MainCommands::SetData(Node* node) {
   // A film never moves to another disc by an apply: the disc name field is not read.
   record.DiscName = node->record()->DiscName;
 
+  // The frames stay the film's whatever text changed; they are beside the catalog file,
+  // so a catalog without one has none to carry.
+  try {
+    carryFilmFrames(dataFileName_, fileTextsOf(*node->record()), fileTextsOf(record),
+                    heldLock_.get());
+  } catch (const StoreError& e) {
+    ui_.showError(e.what());
+  }
+
   catalog_.CurrentData = record;
   auto updated = std::make_unique<el>(*node->data());
   updated->data = record;

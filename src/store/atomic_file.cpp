@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "store/catalog_paths.h"
+#include "store/locked_temp.h"
 
 namespace kestrova {
 namespace {
@@ -83,15 +85,22 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
   if (targetExists && !S_ISREG(target.st_mode))
     throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
 
-  std::string temp = file + ".XXXXXX";
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0)
-    throw StoreError(fileErrorMessage(what, path, errno));
+  int error = 0;
+  std::optional<LockedTemp> locked = createLockedTemp(AT_FDCWD, file, 0600, error);
+  if (!locked)
+    throw StoreError(fileErrorMessage(what, path, error));
+  FileDescriptor fd(locked->fd.release());
+  const std::string& temp = locked->name;
+  // The temporary's lock, held until it has its place: without it a clean-up would take
+  // the file for a leftover of a killed writer.
+  const FileDescriptor lockHolder(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
 
   auto fail = [&](int err) {
     ::unlink(temp.c_str());
     throw StoreError(fileErrorMessage(what, path, err));
   };
+  if (!lockHolder.valid())
+    fail(errno);
   mode_t mode;
   if (targetExists) {
     mode = target.st_mode & 07777;

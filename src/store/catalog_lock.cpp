@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "store/atomic_file.h"
+#include "store/leftovers.h"
 
 namespace kestrova {
 namespace {
@@ -88,6 +89,12 @@ CatalogLock::CatalogLock(const std::string& path, IfMissing ifMissing,
       continue;
     }
     fds_.push_back(fd);
+    // An empty file that no writer holds is what a first save killed midway leaves: its
+    // maker held this lock from the moment it made it, so once we hold it nobody else
+    // does. It goes with our lock, as our own would, unless something is saved into it.
+    if (!created_ && held.st_size == 0)
+      leftover_ = std::pair{held.st_dev, held.st_ino};
+    removeLeftovers(path);
     return;
   }
 }
@@ -95,10 +102,10 @@ CatalogLock::CatalogLock(const std::string& path, IfMissing ifMissing,
 CatalogLock::~CatalogLock() {
   // The empty file made for the lock goes when nothing was saved into it; a waiting
   // writer then finds no file and makes its own.
-  if (created_) {
+  if (const auto& empty = created_ ? created_ : leftover_) {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && st.st_dev == created_->first &&
-        st.st_ino == created_->second && st.st_size == 0) {
+    if (::stat(path_.c_str(), &st) == 0 && st.st_dev == empty->first &&
+        st.st_ino == empty->second && st.st_size == 0) {
       ::unlink(path_.c_str());
     }
   }

@@ -35,7 +35,9 @@ inline constexpr std::chrono::milliseconds kCatalogLockWait{5000};
 // locked may be gone by the time it gets the lock: the lock is only taken once the path
 // still names the locked file. A catalog that does not exist yet is created empty to be
 // locked (an empty file reads as a new catalog); when nothing was saved into it, it is
-// removed again when the lock goes. No other file is made.
+// removed again when the lock goes, and so is an empty one found there (a first save
+// killed midway made it). No other file is made. Whoever gets the lock removes the
+// leftovers of killed writers of the catalog (see removeLeftovers).
 class CatalogLock {
  public:
   enum class IfMissing { Create, LeaveMissing };
@@ -64,6 +66,7 @@ class CatalogLock {
   std::string path_;
   std::vector<int> fds_;
   std::optional<std::pair<dev_t, ino_t>> created_;
+  std::optional<std::pair<dev_t, ino_t>> leftover_;  // an empty file found, not made
 };
 
 }  // namespace kestrova

@@ -8,7 +8,6 @@
 #include <bitset>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -17,6 +16,7 @@
 #include "store/atomic_file.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_paths.h"
+#include "store/locked_temp.h"
 
 namespace kestrova {
 namespace {
@@ -77,57 +77,39 @@ std::string_view keyOfFrameFile(std::string_view name) {
   return frameFileOf(name).key;
 }
 
-// The whole of a regular file of at most `limit` bytes, or nothing.
-std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return std::nullopt;
-  std::optional<std::string> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<std::uint64_t>(st.st_size) <= limit) {
-    std::string data(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (done == data.size())
-      bytes = std::move(data);
+// The file names of a film's frames 1, 2, … under `key` while they are regular files.
+std::vector<std::string> framesUnder(const FramesDir& dir, std::string_view key) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kMostFrames; ++n) {
+    std::string name = frameFileName(key, n);
+    if (dir.kindOf(name) != FramesDir::Kind::Regular)
+      break;
+    names.push_back(std::move(name));
   }
-  ::close(fd);
-  return bytes;
+  return names;
 }
 
-void makeFolder(const std::string& folder) {
-  const std::string what = "Не удалось создать папку кадров";
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    throw StoreError(fileErrorMessage(what, folder, errno));
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0)
-    throw StoreError(fileErrorMessage(what, folder, errno));
-  if (!S_ISDIR(st.st_mode))
-    throw StoreError(what + " «" + folder + "»: это не папка");
+// The film's frames where they are: under its key, or else under its earlier key.
+std::vector<std::string> framesOf(const FramesDir& dir, const FileTexts& film) {
+  std::vector<std::string> names = framesUnder(dir, filmFramesKey(film));
+  if (names.empty())
+    names = framesUnder(dir, earlierFramesKey(film));
+  return names;
 }
 
-}  // namespace
-
-std::string framesFolderOf(std::string_view catalogPath) {
-  return replaceExtension(catalogPath, ".frames");
+// Removes the frames under `key` numbered from `first` on.
+void removeFramesFrom(const FramesDir& dir, std::string_view key, int first) {
+  for (int n = first; n <= kMostFrames; ++n) {
+    if (dir.kindOf(frameFileName(key, n)) == FramesDir::Kind::Missing)
+      break;
+    dir.removeRegular(frameFileName(key, n));
+  }
 }
 
-std::string filmFramesKey(const FileTexts& film) {
+std::string hashKey(std::initializer_list<const std::string*> texts) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   std::string scratch;
-  // The key names files on disk, so its texts are a fixed list and not the film-field table:
-  // a field added later must not orphan every frame taken before it.
-  for (const std::string* text :
-       {&film.Title, &film.FileSize, &film.Duration, &film.FrameSize, &film.FourCC,
-        &film.VideoCodec, &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp}) {
+  for (const std::string* text : texts) {
     const std::string_view v = readBack(*text, scratch);
     // The length first, so that ("ab", "c") and ("a", "bc") differ.
     for (int shift = 0; shift < 64; shift += 8)
@@ -142,42 +124,92 @@ std::string filmFramesKey(const FileTexts& film) {
   return key;
 }
 
+}  // namespace
+
+std::string framesFolderOf(std::string_view catalogPath) {
+  return replaceExtension(catalogPath, ".frames");
+}
+
+// The keys name files on disk, so their texts are fixed lists and not the film-field table:
+// a field added later must not orphan every frame taken before it.
+std::string filmFramesKey(const FileTexts& film) {
+  const std::initializer_list<const std::string*> facts = {
+      &film.FileSize,     &film.Duration,   &film.FrameSize,    &film.FourCC, &film.VideoCodec,
+      &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp};
+  std::string scratch;
+  const bool described = std::any_of(
+      facts.begin(), facts.end(),
+      [&scratch](const std::string* text) { return !readBack(*text, scratch).empty(); });
+  return described ? hashKey(facts) : earlierFramesKey(film);
+}
+
+std::string earlierFramesKey(const FileTexts& film) {
+  return hashKey({&film.Title, &film.FileSize, &film.Duration, &film.FrameSize, &film.FourCC,
+                  &film.VideoCodec, &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate,
+                  &film.Bpp});
+}
+
 std::string frameFileName(std::string_view key, int number) {
   return std::string(key) + "-" + std::to_string(number) + ".jpg";
 }
 
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
                     const std::vector<std::string>& jpegs, const CatalogLock* held) {
+  if (jpegs.empty())
+    return;
   std::optional<CatalogLock> own;
   if (!held || held->path() != catalogPath)
     own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
-  const std::string folder = framesFolderOf(catalogPath);
-  makeFolder(folder);
+  const FramesDir dir = *FramesDir::open(catalogPath, /*create=*/true);
   const std::string key = filmFramesKey(film);
-  for (std::size_t i = 0; i < jpegs.size() && i < kMostFrames; ++i)
-    writeFileAtomically(folder + "/" + frameFileName(key, static_cast<int>(i) + 1), jpegs[i]);
+  const int count = static_cast<int>(std::min<std::size_t>(jpegs.size(), kMostFrames));
+  std::vector<FramesDir::File> files;
+  for (int i = 0; i < count; ++i)
+    files.push_back({frameFileName(key, i + 1), jpegs[static_cast<std::size_t>(i)]});
+  dir.writeAll(files);
+  removeFramesFrom(dir, key, count + 1);
+  if (const std::string earlier = earlierFramesKey(film); earlier != key)
+    removeFramesFrom(dir, earlier, 1);
+  dir.sync();
+}
+
+void carryFilmFrames(const std::string& catalogPath, const FileTexts& before,
+                     const FileTexts& after, const CatalogLock* held) {
+  if (catalogPath.empty())
+    return;
+  std::optional<CatalogLock> own;
+  if (!held || held->path() != catalogPath)
+    held = &own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
+  const std::optional<FramesDir> dir = FramesDir::open(catalogPath, /*create=*/false);
+  if (!dir || !framesUnder(*dir, filmFramesKey(after)).empty())
+    return;
+  std::vector<std::string> jpegs;
+  for (const std::string& name : framesOf(*dir, before)) {
+    std::optional<std::string> bytes = dir->read(name, FramesFolder::kLargestFrameBytes);
+    if (!bytes)
+      break;
+    jpegs.push_back(std::move(*bytes));
+  }
+  saveFilmFrames(catalogPath, after, jpegs, held);
 }
 
 std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film) {
-  const std::string folder = framesFolderOf(catalogPath);
-  const std::string key = filmFramesKey(film);
+  // A link in the folder's place leads to no frames of ours.
+  const std::optional<FramesDir> dir = FramesDir::openToRead(catalogPath);
   std::vector<std::string> paths;
-  for (int n = 1; n <= kMostFrames; ++n) {
-    std::string path = folder + "/" + frameFileName(key, n);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      break;
-    paths.push_back(std::move(path));
+  if (dir) {
+    for (const std::string& name : framesOf(*dir, film))
+      paths.push_back(dir->pathOf(name));
   }
   return paths;
 }
 
-FramesFolder::FramesFolder(const std::string& catalogPath) : folder_(framesFolderOf(catalogPath)) {
+FramesFolder::FramesFolder(const std::string& catalogPath)
+    : dir_(FramesDir::openToRead(catalogPath)) {
+  if (!dir_)
+    return;
   std::unordered_map<std::string, std::bitset<kMostFrames + 1>> numbers;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : dir_->names()) {
     const FrameFile f = frameFileOf(name);
     if (!f.key.empty())
       numbers[std::string(f.key)].set(static_cast<std::size_t>(f.number));
@@ -195,13 +227,14 @@ std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
   std::vector<std::string> frames;
   if (counts_.empty())
     return frames;
-  const std::string key = filmFramesKey(film);
-  const auto found = counts_.find(key);
+  auto found = counts_.find(filmFramesKey(film));
+  if (found == counts_.end())
+    found = counts_.find(earlierFramesKey(film));
   if (found == counts_.end())
     return frames;
   for (int n = 1; n <= found->second; ++n) {
     std::optional<std::string> bytes =
-        readSmallFile(folder_ + "/" + frameFileName(key, n), kLargestFrameBytes);
+        dir_->read(frameFileName(found->first, n), kLargestFrameBytes);
     if (!bytes)
       break;
     frames.push_back(std::move(*bytes));
@@ -211,9 +244,13 @@ std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
 
 FrameKeys frameKeysOf(const CatalogTree& tree) {
   FrameKeys keys;
-  for (const Node* n = tree.first(); n; n = n->next())
-    if (const AviInfoData* r = n->record())
-      keys.insert(filmFramesKey(fileTextsOf(*r)));
+  for (const Node* n = tree.first(); n; n = n->next()) {
+    if (const AviInfoData* r = n->record()) {
+      const FileTexts texts = fileTextsOf(*r);
+      keys.insert(filmFramesKey(texts));
+      keys.insert(earlierFramesKey(texts));
+    }
+  }
   return keys;
 }
 
@@ -221,54 +258,91 @@ std::vector<std::string> orphanFrames(const std::string& catalogPath, const Cata
   return orphanFrames(catalogPath, frameKeysOf(tree));
 }
 
-std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep) {
+namespace {
+
+// The names of the orphan frames in the folder, sorted.
+std::vector<std::string> orphanNames(const FramesDir& dir, const FrameKeys& keep) {
   std::vector<std::string> orphans;
-  std::error_code ec;
-  const std::filesystem::path folder = framesFolderOf(catalogPath);
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (std::string& name : dir.names()) {
     const std::string_view key = keyOfFrameFile(name);
-    if (key.empty() || keep.contains(key) || !it->is_regular_file(ec))
+    if (key.empty() || keep.contains(key) || dir.kindOf(name) != FramesDir::Kind::Regular)
       continue;
-    orphans.push_back(it->path().string());
+    orphans.push_back(std::move(name));
   }
   std::sort(orphans.begin(), orphans.end());
   return orphans;
 }
 
-namespace {
+std::vector<std::string> pathsIn(const FramesDir& dir, const std::vector<std::string>& names) {
+  std::vector<std::string> paths;
+  for (const std::string& name : names)
+    paths.push_back(dir.pathOf(name));
+  return paths;
+}
 
-void removeFrames(const std::vector<std::string>& orphans) {
+void removeFrames(const FramesDir& dir, const std::vector<std::string>& names) {
   std::string failure;
-  for (const std::string& path : orphans) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT && failure.empty())
-      failure = fileErrorMessage("Не удалось удалить кадр", path, errno);
+  for (const std::string& name : names) {
+    if (const int err = dir.removeRegular(name); err != 0 && failure.empty())
+      failure = fileErrorMessage("Не удалось удалить кадр", dir.pathOf(name), err);
   }
+  dir.sync();
   if (!failure.empty())
     throw StoreError(failure);
 }
 
 }  // namespace
 
+std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep) {
+  const std::optional<FramesDir> dir = FramesDir::open(catalogPath, /*create=*/false);
+  return dir ? pathsIn(*dir, orphanNames(*dir, keep)) : std::vector<std::string>{};
+}
+
 std::vector<std::string> pruneFrames(const std::string& catalogPath, const CatalogTree& tree,
                                      bool dryRun) {
-  std::vector<std::string> orphans = orphanFrames(catalogPath, tree);
+  const std::optional<FramesDir> dir = FramesDir::open(catalogPath, /*create=*/false);
+  if (!dir)
+    return {};
+  const std::vector<std::string> orphans = orphanNames(*dir, frameKeysOf(tree));
   if (!dryRun)
-    removeFrames(orphans);
-  return orphans;
+    removeFrames(*dir, orphans);
+  return pathsIn(*dir, orphans);
 }
 
 std::vector<std::string> pruneListedFrames(const std::string& catalogPath, const FrameKeys& keep,
                                            const std::vector<std::string>& listed) {
-  const std::vector<std::string> now = orphanFrames(catalogPath, keep);
+  const std::optional<FramesDir> dir = FramesDir::open(catalogPath, /*create=*/false);
+  if (!dir)
+    return {};
+  const std::vector<std::string> now = pathsIn(*dir, orphanNames(*dir, keep));
   std::vector<std::string> sortedListed = listed;
   std::sort(sortedListed.begin(), sortedListed.end());
   std::vector<std::string> orphans;
   std::set_intersection(now.begin(), now.end(), sortedListed.begin(), sortedListed.end(),
                         std::back_inserter(orphans));
-  removeFrames(orphans);
+  std::vector<std::string> names;
+  for (const std::string& path : orphans)
+    names.push_back(path.substr(dir->path().size() + 1));
+  removeFrames(*dir, names);
   return orphans;
+}
+
+void removeFrameLeftovers(const std::string& catalogPath) {
+  // Nothing is removed through a link.
+  const std::optional<FramesDir> dir = FramesDir::openToRead(catalogPath);
+  if (!dir)
+    return;
+  bool removed = false;
+  for (const std::string& name : dir->names()) {
+    // "<key>-<n>.jpg.XXXXXX"
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || frameFileOf(std::string_view(name).substr(0, dot)).key.empty())
+      continue;
+    if (isTemporaryOf(name, name.substr(0, dot)) && removeIfOrphan(dir->fd(), name))
+      removed = true;
+  }
+  if (removed)
+    dir->sync();
 }
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "catalog/avi_info_data.h"
+#include "store/frames_dir.h"
 
 namespace kestrova {
 
@@ -22,10 +24,16 @@ class CatalogTree;
 // The folder of the catalog at `catalogPath`: its extension replaced by ".frames".
 std::string framesFolderOf(std::string_view catalogPath);
 
-// Sixteen hex digits naming a film's frames: a hash of its ten file texts (the texts that
-// make two records the same film, except the user's rip quality) as the catalog file
-// gives them back, so the key survives a save and a load.
+// Sixteen hex digits naming a film's frames: a hash of the nine texts that describe the
+// film's file (size, duration, frame size, codecs, bitrates, bits per pixel) as the catalog
+// file gives them back, so the key survives a save and a load, and a film keeps its frames
+// when its title, disc or quality changes. A film without any of those texts (typed in by
+// hand) is named by its title as well, as the earlier key does.
 std::string filmFramesKey(const FileTexts& film);
+
+// The key frames were filed under before: the same hash over the title and the nine file
+// texts. Frames found under it are still the film's; new frames go under filmFramesKey.
+std::string earlierFramesKey(const FileTexts& film);
 
 // "<key>-<number>.jpg"
 std::string frameFileName(std::string_view key, int number);
@@ -35,21 +43,37 @@ std::string frameFileName(std::string_view key, int number);
 // frames written after it looked, and two writers take turns. A catalog that does not
 // exist yet has nothing to lock.
 
-// Writes the film's frames into the catalog's frames folder (made when missing), each
-// written beside and renamed over its name, so a reader or a second writer never sees
-// half a picture. Holds the catalog's lock while writing: `held` when the caller holds it
-// already (a second lock of the same file in one process would wait for itself), a lock
-// of its own otherwise. Throws StoreError, also when another writer keeps the catalog
-// longer than kCatalogLockWait.
+// Removes the temporaries that writers of frames killed midway left in the catalog's
+// frames folder, those no live process holds. The caller holds the catalog's lock.
+void removeFrameLeftovers(const std::string& catalogPath);
+
+// Writes the film's frames into the catalog's frames folder (made when missing), all of
+// them or none: each is written beside its name and renamed over it inside the folder,
+// which is opened once and never through a link, so a reader or a second writer never
+// sees half a picture and a planted link is refused rather than written through. Frames
+// of an earlier, longer set of the film and those under its earlier key go. Holds the
+// catalog's lock while writing: `held` when the caller holds it already (a second lock of
+// the same file in one process would wait for itself), a lock of its own otherwise.
+// Throws StoreError, also when another writer keeps the catalog longer than
+// kCatalogLockWait.
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
                     const std::vector<std::string>& jpegs, const CatalogLock* held = nullptr);
+
+// A film whose texts changed from `before` to `after` keeps its frames: when they are filed
+// under a key that no longer names it (an earlier key, or a file text edited), they are
+// copied under its new key, unless it has frames there already. The old ones stay for the
+// catalog on disk, which may still hold the film as it was, until a clean-up. Holds the
+// catalog's lock as saveFilmFrames does. Throws StoreError.
+void carryFilmFrames(const std::string& catalogPath, const FileTexts& before,
+                     const FileTexts& after, const CatalogLock* held = nullptr);
 
 // Paths of the film's frames, in order, as far as they exist.
 std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film);
 
 // A catalog's frames folder as it stood when listed: which films have frames there and how
 // many, so that asking about a film costs no call to the file system. Made once for a
-// whole-catalog report; a missing folder is a folder without frames.
+// whole-catalog report; a missing folder, or a link in its place, is a folder without
+// frames.
 class FramesFolder {
  public:
   // Frame files larger than this are not pictures we wrote, and are never read.
@@ -65,16 +89,17 @@ class FramesFolder {
   std::vector<std::string> read(const FileTexts& film) const;
 
  private:
-  std::string folder_;
+  std::optional<FramesDir> dir_;
   std::unordered_map<std::string, int> counts_;  // key → frames 1…n listed
 };
 
-// The keys of the films in a catalog tree: the frames to keep.
+// The keys of the films in a catalog tree, earlier keys included: the frames to keep.
 using FrameKeys = std::set<std::string, std::less<>>;
 FrameKeys frameKeysOf(const CatalogTree& tree);
 
 // The frame files in the catalog's frames folder whose film is not in `tree` (whose key
-// is not in `keep`), sorted. Files not named like frames are never counted.
+// is not in `keep`), sorted. Only regular files named like frames are counted; a frames
+// folder that is a link throws StoreError.
 std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree);
 std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep);
 

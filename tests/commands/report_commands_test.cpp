@@ -89,7 +89,7 @@ TEST_F(ReportTest, ThePageOfTheWholeCatalogCarriesTheFramesBesideItsFile) {
   const std::string catalog = dir.path("films.pkb");
   cmds.IntInit(catalog);
   file("Диск 1", "Фильм A");
-  file("Диск 1", "Фильм B");
+  file("Диск 1", "Фильм B", "701");  // another file: frames follow the file
   const AviInfoData& second = *cmds.tree().topLevel(0)->child(1)->record();
   saveFilmFrames(catalog, fileTextsOf(second), {"\xFF\xD8\xFF\xE0"});
   ui.reportFiles = {dir.path("page.html")};

@@ -54,6 +54,61 @@ TEST_F(ScreenCommandsTest, TakesTheOpenedFilmsFramesForTheFilmTheFormShows) {
   EXPECT_EQ(cmds.formFilmFrames().size(), 6u);
 }
 
+// A film renamed in the window keeps its frames, whether they were taken under the key of
+// its file or, by an earlier version, under one that held its title too; and after a save
+// the clean-up leaves them.
+TEST_F(ScreenCommandsTest, ARenamedFilmKeepsItsFrames) {
+  for (const bool earlierKey : {false, true}) {
+    SCOPED_TRACE(earlierKey ? "frames under the earlier key" : "frames under the file's key");
+    cmds.IntInit(dir.path(earlierKey ? "earlier.pkb" : "films.pkb"));
+    open(fixture("h264_aac.mkv"));
+    cmds.form().file.Title = w("Настройка");
+    cmds.form().cdName = w("Диск 1");
+    cmds.form().quality = "DVDRip";
+    cmds.form().type = "CD";
+    ASSERT_EQ(cmds.SD().outcome, AddResult::Outcome::Added);
+    ASSERT_TRUE(cmds.FileSaveBtnClick());
+    cmds.ScreenBtnClick();
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors[0];
+    cmds.tree().select(cmds.catalog().SearchNodeItem(w("Настройка"), NodeKind::Film));
+    const std::vector<std::string> taken = cmds.formFilmFrames();
+    ASSERT_EQ(taken.size(), 6u);
+    std::vector<std::string> bytes;
+    for (const std::string& path : taken)
+      bytes.push_back(readFile(path));
+    if (earlierKey) {
+      const std::string folder = framesFolderOf(cmds.DataFileName());
+      const std::string oldKey = earlierFramesKey(cmds.form().file);
+      for (int n = 1; n <= 6; ++n) {
+        std::filesystem::rename(taken[n - 1], folder + "/" + frameFileName(oldKey, n));
+      }
+      ASSERT_EQ(cmds.formFilmFrames().size(), 6u) << "found under the earlier key";
+    }
+
+    cmds.form().file.Title = w("Настройка (новая)");
+    cmds.ApplyBtnLblClick();
+    EXPECT_TRUE(ui.errors.empty());
+    std::vector<std::string> shown;
+    for (const std::string& path : cmds.formFilmFrames())
+      shown.push_back(readFile(path));
+    EXPECT_EQ(shown, bytes) << "the strip after the rename";
+
+    ASSERT_TRUE(cmds.FileSaveBtnClick());
+    Catalog saved;
+    Options options;
+    CatalogStore().LoadData(cmds.DataFileName(), saved, options);
+    pruneFrames(cmds.DataFileName(), saved.tree(), false);
+    cmds.IntInit(cmds.DataFileName());
+    cmds.tree().select(cmds.catalog().SearchNodeItem(w("Настройка (новая)"), NodeKind::Film));
+    EXPECT_EQ(cmds.formFilmFrames().size(), 6u) << "after a save, a clean-up and a reload";
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(framesFolderOf(cmds.DataFileName())),
+                      std::filesystem::directory_iterator()),
+        6)
+        << "the old frames went with the clean-up";
+  }
+}
+
 TEST_F(ScreenCommandsTest, AnUndecodableFileGivesTheReasonAndNoFrames) {
   open(fixture("undecodable.avi"));
   if (!ui.errors.empty())
@@ -71,19 +126,20 @@ class PruneFramesTest : public CommandsTest {
  protected:
   void SetUp() override {
     cmds.IntInit(catalog);
-    file("Disc", "Saved");
+    file("Disc", "Saved", texts("Saved").FileSize);
     ASSERT_TRUE(cmds.FileSaveBtnClick());
-    file("Disc", "Unsaved");
+    file("Disc", "Unsaved", texts("Unsaved").FileSize);
     fileElsewhere("Elsewhere");
     for (const char* title : {"Saved", "Unsaved", "Elsewhere", "Gone"})
       saveFilmFrames(catalog, texts(title), std::vector<std::string>(6, "jpeg"));
     test::writeFile(folder + "/notes.txt", "mine");
   }
 
+  // Each film its own file: frames are told apart by the file's texts, not by the title.
   static FileTexts texts(const std::string& title) {
     FileTexts t;
     t.Title = w(title);
-    t.FileSize = "700";
+    t.FileSize = std::to_string(700 + title.size());
     return t;
   }
   // What another program does: the catalog file gets one more film.

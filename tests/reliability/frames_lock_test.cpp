@@ -65,7 +65,7 @@ class FramesLockTest : public ::testing::Test {
 
 TEST_F(FramesLockTest, ACleanUpWaitsForTheCatalogsWriter) {
   const auto [run, before] =
-      whileLocked({"frames", catalog, "--prune"}, std::chrono::milliseconds(1500));
+      whileLocked({"frames", catalog, "--prune"}, std::chrono::milliseconds(3000));
   EXPECT_EQ(before, 6u) << "nothing removed while the catalog was held";
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("жду"), std::string::npos) << run.err;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-FileTexts film(std::string title) {
+// The texts of a film's file as a probe gives them.
+FileTexts described(std::string title) {
   return {std::move(title), "700.00 МБ", "1:35:12", "640x272", "XVID",
           "XviD",           "850",       "MP3",     "128",     "0.2033"};
+}
+
+// A film of its own file: frames follow the file's texts, so films told apart by title
+// alone would share them.
+FileTexts film(std::string title) {
+  FileTexts t = described(title);
+  t.Duration = std::to_string(std::hash<std::string>{}(title) % 1000000);
+  return t;
 }
 
 void fileFilm(Catalog& c, const FileTexts& t, const char* disc = "Диск 1") {
@@ -43,12 +53,17 @@ TEST(FrameStore, FolderIsNamedAfterTheCatalog) {
 
 TEST(FrameStore, KeyIsTheSameAfterASaveAndALoad) {
   // Texts the catalog file does not give back byte for byte: blanks at the ends, a line
-  // break inside, a title that differs only in letter case (a different film).
+  // break inside; and a text that differs only in letter case (another file).
+  const auto codec = [](const char* text) {
+    FileTexts t = described("Брат 2");
+    t.VideoCodec = text;
+    return t;
+  };
   const FileTexts texts[] = {
-      film("Брат 2"),
-      film("  Брат 2 \t"),
-      film("Брат\r\n2"),
-      film("брат 2"),
+      codec("XviD"),
+      codec("  XviD \t"),
+      codec("Xvi\r\nD"),
+      codec("XVID"),
   };
   TempDir dir;
   const std::string path = dir.path("films.pkb");
@@ -60,22 +75,52 @@ TEST(FrameStore, KeyIsTheSameAfterASaveAndALoad) {
   Catalog loaded;
   CatalogStore().LoadData(path, loaded, o);
 
-  std::vector<std::string> before, after;
-  for (const Node* n = c.tree().first(); n; n = n->next())
-    if (n->record())
-      before.push_back(filmFramesKey(fileTextsOf(*n->record())));
-  for (const Node* n = loaded.tree().first(); n; n = n->next())
-    if (n->record())
-      after.push_back(filmFramesKey(fileTextsOf(*n->record())));
-  EXPECT_EQ(before, after);
-  ASSERT_EQ(after.size(), 4u);
+  const auto keysOf = [](const Catalog& catalog) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const Node* n = catalog.tree().first(); n; n = n->next()) {
+      if (n->record()) {
+        const FileTexts t = fileTextsOf(*n->record());
+        keys.emplace_back(filmFramesKey(t), earlierFramesKey(t));
+      }
+    }
+    return keys;
+  };
+  EXPECT_EQ(keysOf(c), keysOf(loaded));
+  ASSERT_EQ(keysOf(loaded).size(), 4u);
   EXPECT_EQ(filmFramesKey(texts[0]), filmFramesKey(texts[1]));
   EXPECT_NE(filmFramesKey(texts[0]), filmFramesKey(texts[2]));
   EXPECT_NE(filmFramesKey(texts[0]), filmFramesKey(texts[3]));
   // Texts that join into the same bytes are still different films.
-  FileTexts a = film("ab"), b = film("a");
-  b.FileSize = "b" + b.FileSize;
+  FileTexts a = described("x"), b = described("x");
+  a.FileSize += "1";
+  b.Duration = "1" + b.Duration;
   EXPECT_NE(filmFramesKey(a), filmFramesKey(b));
+  FileTexts c1 = described("ab"), c2 = described("a");
+  c2.FileSize = "b" + c2.FileSize;
+  EXPECT_NE(earlierFramesKey(c1), earlierFramesKey(c2));
+}
+
+TEST(FrameStore, KeyFollowsTheFileNotTheTitleDiscOrQuality) {
+  // What the user types about a film leaves its key alone; what describes its file does not.
+  const FileTexts film = described("Брат 2");
+  FileTexts retitled = film;
+  retitled.Title = "Брат 2 (режиссёрская версия)";
+  EXPECT_EQ(filmFramesKey(retitled), filmFramesKey(film));
+  EXPECT_NE(earlierFramesKey(retitled), earlierFramesKey(film));
+  for (std::string FileTexts::*text :
+       {&FileTexts::FileSize, &FileTexts::Duration, &FileTexts::FrameSize, &FileTexts::FourCC,
+        &FileTexts::VideoCodec, &FileTexts::VideoBitrate, &FileTexts::AudioCodec,
+        &FileTexts::AudioBitrate, &FileTexts::Bpp}) {
+    FileTexts other = film;
+    other.*text += "0";
+    EXPECT_NE(filmFramesKey(other), filmFramesKey(film)) << film.*text;
+  }
+  // Films typed in by hand have no file texts: their titles keep them apart.
+  FileTexts typedA, typedB;
+  typedA.Title = "Брат";
+  typedB.Title = "Сёстры";
+  EXPECT_NE(filmFramesKey(typedA), filmFramesKey(typedB));
+  EXPECT_EQ(filmFramesKey(typedA), earlierFramesKey(typedA));
 }
 
 TEST(FrameStore, SavedFramesReadBackInOrder) {
@@ -229,10 +274,104 @@ TEST(FrameStore, PruneWithoutAFolderRemovesNothing) {
   EXPECT_TRUE(pruneFrames(dir.path("films.pkb"), c.tree(), false).empty());
 }
 
+// Frames filed under the earlier key (title and file texts) before the key followed the
+// file alone: still the film's, kept by a clean-up, and replaced when taken again.
+TEST(FrameStore, FramesUnderTheEarlierKeyAreStillTheFilms) {
+  TempDir dir;
+  const std::string catalog = dir.path("films.pkb");
+  const std::string folder = framesFolderOf(catalog);
+  fs::create_directory(folder);
+  const FileTexts brat = film("Брат");
+  for (int n = 1; n <= 6; ++n)
+    test::writeFile(folder + "/" + frameFileName(earlierFramesKey(brat), n), std::to_string(n));
+
+  EXPECT_EQ(filmFramePaths(catalog, brat).size(), 6u);
+  EXPECT_EQ(FramesFolder(catalog).read(brat).size(), 6u);
+  Catalog c;
+  fileFilm(c, brat);
+  EXPECT_TRUE(pruneFrames(catalog, c.tree(), false).empty());
+  EXPECT_EQ(frameNames(folder).size(), 6u);
+
+  saveFilmFrames(catalog, brat, {"a", "b", "c"});
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 3; ++n)
+    expected.push_back(frameFileName(filmFramesKey(brat), n));
+  EXPECT_EQ(frameNames(folder), expected) << "the earlier set is gone";
+  EXPECT_EQ(FramesFolder(catalog).read(brat), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(FrameStore, AShorterSetReplacesTheWholeLongerOne) {
+  TempDir dir;
+  const std::string catalog = dir.path("films.pkb");
+  saveFilmFrames(catalog, film("Брат"), {"1", "2", "3", "4", "5", "6"});
+  saveFilmFrames(catalog, film("Брат"), {"x", "y"});
+  EXPECT_EQ(FramesFolder(catalog).read(film("Брат")), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(frameNames(framesFolderOf(catalog)).size(), 2u);
+}
+
+// A film whose texts change keeps its frames: a new title needs nothing; frames under the
+// earlier key, or a file text edited, are copied to the film's new key, and the old ones
+// stay for the catalog file that may still hold the film as it was.
+TEST(FrameStore, FramesAreCarriedToTheFilmsNewTexts) {
+  TempDir dir;
+  const std::string catalog = dir.path("films.pkb");
+  const std::string folder = framesFolderOf(catalog);
+  const std::vector<std::string> six{"1", "2", "3", "4", "5", "6"};
+  const auto retitled = [](FileTexts t) {
+    t.Title += " (новое название)";
+    return t;
+  };
+  const auto resized = [](FileTexts t) {
+    t.FileSize = "701.00 МБ";
+    return t;
+  };
+  struct Case {
+    const char* what;
+    bool earlierKey;
+    std::function<FileTexts(FileTexts)> change;
+    std::size_t filesAfter;
+  };
+  const Case cases[] = {
+      {"new title", false, retitled, 6},
+      {"new title, earlier key", true, retitled, 12},
+      {"file text edited", false, resized, 12},
+      {"file text edited, earlier key", true, resized, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    const FileTexts before = film("Брат");
+    if (c.earlierKey) {
+      fs::create_directory(folder);
+      for (int n = 1; n <= 6; ++n)
+        test::writeFile(folder + "/" + frameFileName(earlierFramesKey(before), n), six[n - 1]);
+    } else {
+      saveFilmFrames(catalog, before, six);
+    }
+    const FileTexts after = c.change(before);
+    carryFilmFrames(catalog, before, after);
+    EXPECT_EQ(FramesFolder(catalog).read(after), six);
+    EXPECT_EQ(FramesFolder(catalog).read(before), six) << "the catalog on disk keeps its own";
+    EXPECT_EQ(frameNames(folder).size(), c.filesAfter);
+  }
+  // A film that has frames of its own under the new texts keeps them.
+  fs::remove_all(folder);
+  saveFilmFrames(catalog, film("Брат"), six);
+  saveFilmFrames(catalog, resized(film("Брат")), {"own"});
+  carryFilmFrames(catalog, film("Брат"), resized(film("Брат")));
+  EXPECT_EQ(FramesFolder(catalog).read(resized(film("Брат"))), std::vector<std::string>{"own"});
+  // Without frames, or without a catalog file, nothing is made.
+  fs::remove_all(folder);
+  carryFilmFrames(catalog, film("Брат"), resized(film("Брат")));
+  carryFilmFrames("", film("Брат"), resized(film("Брат")));
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(FrameStore, KeyOfAFilmStaysTheSameAcrossVersions) {
-  // Frames on disk are found by this key: a change of the key orphans every frame taken
-  // before it, so it is pinned here.
-  EXPECT_EQ(filmFramesKey(film("Брат 2")), "ea3c4bd5de387543");
+  // Frames on disk are found by these keys: a change of either orphans every frame taken
+  // under it, so both are pinned here.
+  EXPECT_EQ(earlierFramesKey(described("Брат 2")), "ea3c4bd5de387543");
+  EXPECT_EQ(filmFramesKey(described("Брат 2")), "d867e1ee077d1962");
 }
 
 }  // namespace
