@@ -103,6 +103,10 @@ struct BlockCase {
   std::string text;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << c.name << ", " << c.text.size() << " bytes";
+}
+
 class PackedBlocks : public testing::TestWithParam<BlockCase> {};
 
 // Texts around the block size and far beyond it, compressible or not: the stream is one
