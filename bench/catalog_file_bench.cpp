@@ -24,6 +24,7 @@
 #include "commands/filing.h"
 #include "store/catalog_store.h"
 #include "store/catalog_text.h"
+#include "store/pkb_codec.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -268,13 +269,15 @@ int main(int argc, char** argv) {
               static_cast<double>(packedSize) / (1 << 20));
 
   const std::string packed = zlibDeflate(text);
+  const double sizeRatio = static_cast<double>(packedSize) / static_cast<double>(packed.size());
 
   // Every round measures each piece of work once, so that a busy moment of the machine
   // does not fall on one side of a ratio only; the best round of each counts.
-  Timing deflate, inflate, save, textOnly, load, sortCatalog, sortOneDisc, filing;
+  Timing deflate, packText, inflate, save, textOnly, load, sortCatalog, sortOneDisc, filing;
   std::size_t loadedFilms = 0;
   for (int round = 0; round < rounds; ++round) {
     measure(deflate, [&] { zlibDeflate(text); });
+    measure(packText, [&] { PackText(text); });
     measure(save, [&] { store.SaveData(pkb, catalog, options); });
     measure(textOnly, [&] {
       std::size_t size = 0;
@@ -312,6 +315,10 @@ int main(int argc, char** argv) {
 
   const double loadRatio = load.cpu / inflate.cpu;
   const double saveRatio = save.cpu / deflate.cpu;
+  // The save deflates on every core, so the time it takes is on the clock; the best round
+  // of each is the one least disturbed by other work on the machine.
+  const double roundTripRatio = (load.wall + save.wall) / (inflate.wall + deflate.wall);
+  const double loadWallRatio = load.wall / inflate.wall;
   auto row = [](const char* what, const Timing& t, const std::string& target, bool ok) {
     std::printf("%-40s %8.3f %8.3f  %-28s %s\n", what, t.wall, t.cpu, target.c_str(),
                 target.empty() ? "" : verdict(ok));
@@ -324,12 +331,20 @@ int main(int argc, char** argv) {
   std::printf("%-40s %8s %8s  %s\n", "", "wall, s", "cpu, s", "target (on cpu time)");
   row("zlib inflate of the text", inflate, "", true);
   row("zlib deflate of the text (level 9)", deflate, "", true);
+  row("the same on every core (PackText)", packText, "", true);
   row("catalog text made, as a save makes it", textOnly, "", true);
-  row("load of the .pkb", load, ratio("load/inflate", loadRatio, 3), loadRatio <= 3);
+  row("load of the .pkb", load, ratio("load/inflate", loadRatio, 2), loadRatio <= 2);
   row("save to .pkb (with fsync)", save, ratio("save/deflate", saveRatio, 1.3), saveRatio <= 1.3);
   row("filing 1,000 new films, sort included", filing, "< the load", filing.cpu < load.cpu);
   row("tSortTree of the catalog", sortCatalog, "< 0.2 s", sortCatalog.cpu < 0.2);
   row("tSortTree of one disc of 20,000 films", sortOneDisc, "< 0.2 s", sortOneDisc.cpu < 0.2);
+  std::printf("%-40s %8.3f %8s  %-28s %s\n", "load + save against inflate + deflate",
+              roundTripRatio, "", ratio("on the clock", roundTripRatio, 0.5).c_str(),
+              verdict(roundTripRatio <= 0.5));
+  std::printf("%-40s %8.3f %8s  %-28s %s\n", "load against inflate", loadWallRatio, "",
+              ratio("on the clock", loadWallRatio, 2).c_str(), verdict(loadWallRatio <= 2));
+  std::printf("%-40s %8.4f %8s  %-28s %s\n", ".pkb size against one-call deflate", sizeRatio, "",
+              "<= 1.01", verdict(sizeRatio <= 1.01));
   std::printf("%-40s %8.1f MiB          %-28s %s\n", "peak memory of a load (fresh process)", peak,
               "< 250 MB", verdict(peak > 0 && peak * 1.048576 < 250));
   const double peakRatio = peak / (static_cast<double>(text.size()) / (1 << 20));

@@ -10,9 +10,7 @@
 namespace kestrova {
 namespace {
 
-constexpr int kLevel = 9;
 constexpr int kWindowBits = 15;
-constexpr int kMemLevel = 8;
 
 // zlib counts in uInt; feed it in pieces no larger than that.
 constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
@@ -23,65 +21,6 @@ std::string limitMessage(std::size_t limit) {
 }
 
 }  // namespace
-
-struct Deflater::Stream : z_stream {};
-
-Deflater::Deflater() : z_(new Stream{}) {
-  if (deflateInit2(z_, kLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
-    delete z_;
-    throw StoreError("Не удалось запустить сжатие zlib");
-  }
-  out_.resize(std::size_t{1} << 16);
-}
-
-Deflater::~Deflater() {
-  deflateEnd(z_);
-  delete z_;
-}
-
-void Deflater::run(std::string_view piece, bool last) {
-  for (;;) {
-    const std::size_t inChunk = std::min(piece.size(), kMaxChunk);
-    if (produced_ == out_.size())
-      out_.resize(out_.size() * 2);
-    const std::size_t room = std::min(out_.size() - produced_, kMaxChunk);
-    z_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-    z_->avail_in = static_cast<uInt>(inChunk);
-    z_->next_out = reinterpret_cast<Bytef*>(out_.data() + produced_);
-    z_->avail_out = static_cast<uInt>(room);
-    const bool lastChunk = last && inChunk == piece.size();
-    const int rc = deflate(z_, lastChunk ? Z_FINISH : Z_NO_FLUSH);
-    piece.remove_prefix(inChunk - z_->avail_in);
-    produced_ += room - z_->avail_out;
-    if (rc == Z_STREAM_END)
-      return;
-    if (rc != Z_OK && rc != Z_BUF_ERROR)
-      throw StoreError("Сжатие zlib не удалось");
-    // Without Z_FINISH deflate is done once it has taken all input and left output room.
-    if (!last && piece.empty() && z_->avail_out != 0)
-      return;
-  }
-}
-
-void Deflater::add(std::string_view piece) {
-  run(piece, false);
-}
-
-std::string Deflater::finish() {
-  run({}, true);
-  out_.resize(produced_);
-  return std::move(out_);
-}
-
-std::string PackText(std::string_view text) {
-  Deflater d;
-  d.add(text);
-  return d.finish();
-}
-
-std::size_t packedSizeBound(std::size_t textLimit) {
-  return compressBound(static_cast<uLong>(textLimit));
-}
 
 UnpackResult UnpackText(std::string_view in, std::size_t limit) {
   UnpackResult result;

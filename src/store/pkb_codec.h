@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,18 +21,31 @@ struct UnpackResult {
   std::string problem;   // UTF-8, why it is not complete
 };
 
-// One zlib stream of `text`: deflate level 9, 15 window bits, memory level 8, default
-// strategy, no dictionary (it starts with 0x78 0xDA).
+// One zlib stream of `text`, deflated at level 9 (15 window bits, memory level 8, default
+// strategy, no dictionary; it starts with 0x78 0xDA) on every core: the text is cut into
+// blocks of kDeflateBlock bytes, each block is deflated on its own thread with the 32 KiB
+// before it as its dictionary and ends on a byte boundary, and the pieces are joined behind
+// one header and one Adler-32. Any zlib reader inflates it as one stream. The bytes depend
+// on the text only, never on the number of threads; a text of one block gives exactly the
+// stream of a plain single-call deflate.
 std::string PackText(std::string_view text);
 
-// The largest zlib stream that zlib writes for a text of `textLimit` bytes (stored blocks
-// at worst): a larger ".pkb" cannot hold a text within that bound.
+// The size of the pieces that PackText deflates side by side. Smaller blocks share the
+// work more evenly but lose a little of the compression at each cut.
+inline constexpr std::size_t kDeflateBlock = std::size_t{128} << 10;
+
+// The largest zlib stream that PackText writes for a text of `textLimit` bytes (stored
+// blocks at worst): a larger ".pkb" cannot hold a text within that bound.
 std::size_t packedSizeBound(std::size_t textLimit);
 
-// The same stream fed piece by piece, so that a save need not hold the whole text.
+struct PackedBlock;
+
+// The same stream fed piece by piece, so that a save need not hold the whole text: only
+// the blocks being deflated are held.
 class Deflater {
  public:
-  Deflater();
+  // `threads` 0: one per core.
+  explicit Deflater(unsigned threads = 0);
   ~Deflater();
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
@@ -40,12 +55,18 @@ class Deflater {
   std::string finish();
 
  private:
-  void run(std::string_view piece, bool last);
+  struct Pending;
+  void submit(bool last);
+  void collectOldest();
+  void append(PackedBlock&& block);
 
-  struct Stream;
-  Stream* z_;
+  unsigned threads_;
+  std::string block_;                         // the block being filled
+  std::shared_ptr<const std::string> prior_;  // the block before it, for its dictionary
+  std::deque<std::unique_ptr<Pending>> pending_;
+  bool started_ = false;  // a block has been handed out
   std::string out_;
-  std::size_t produced_ = 0;
+  unsigned long adler_;
 };
 
 // Inflates one zlib stream. A fault does not throw: the text read before it comes back
