@@ -130,7 +130,8 @@ std::optional<std::string> QtUserInterface::chooseAviFile() {
 }
 
 std::optional<std::string> QtUserInterface::chooseCatalogFile() {
-  return chooseOpenFile(qtFilters(captions::kCatalogFilter).value(0), lastCatalogPath_);
+  return chooseOpenFile(qtFilters(catalogOpenFilter()).join(QStringLiteral(";;")),
+                        lastCatalogPath_);
 }
 
 std::optional<std::string> QtUserInterface::chooseReportFile(int filterIndex,

@@ -17,6 +17,7 @@ struct CliIo {
   // The subcommand being run ("add" …), which begins each of its messages, and its synopsis.
   std::string_view command = {};
   std::string_view usage = {};
+  bool outputIsTerminal = false;  // standard output is a terminal
 };
 
 using Args = std::vector<std::string>;

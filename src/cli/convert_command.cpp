@@ -1,4 +1,5 @@
 #include "catalog_cli.h"
+#include "store/catalog_detect.h"
 #include "store/catalog_paths.h"
 
 namespace kestrova::cli {
@@ -14,10 +15,17 @@ int runConvert(const ParsedArgs& parsed, CliIo& io) {
     return status;
   if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
     return status;
+  // A compressed catalog of another name (a backup) is written as it is, with no twin.
+  bool twin = !hasExtension(args[1], "pkb");
+  try {
+    twin = twin && !isPackedCatalog(args[1]);
+  } catch (const StoreError&) {
+    // the save says why it cannot use the file
+  }
   if (saveCatalog(args[1], open, io) != kExitOk)
     return kExitFailure;
   io.out << "Каталог «" << args[0] << "» записан в «" << args[1] << "»";
-  if (!hasExtension(args[1], "pkb"))
+  if (twin)
     io.out << " и в «" << PkbFileName(args[1]) << "»";
   io.out << "\n";
   return finish(open);

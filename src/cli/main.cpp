@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   kestrova::cli::Args args(argv + 1, argv + argc);
   kestrova::cli::CliIo io{std::cout, std::cerr, std::cin,
                           isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1};
+  io.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   int status = kestrova::cli::kExitFailure;
   try {
     status = kestrova::cli::runCli(args, io);

@@ -16,6 +16,8 @@
 #include "reports/report_file.h"
 #include "reports/reports.h"
 #include "store/catalog_store.h"
+#include "terminal_text.h"
+#include "text/cp1251.h"
 
 namespace kestrova::cli {
 namespace {
@@ -155,6 +157,12 @@ int runReport(const ParsedArgs& args, CliIo& io) {
         break;
     }
     if (toStandardOutput) {
+      // A terminal shows the report made safe, as every command shows texts: a title's
+      // escape sequences must not drive it. A pipe or a file takes the bytes as they are.
+      if (io.outputIsTerminal) {
+        const bool cp1251 = *a.kind == ReportKind::Text || *a.kind == ReportKind::Html;
+        bytes = terminalLines(cp1251 ? cp1251ToUtf8(bytes) : bytes);
+      }
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) {

@@ -23,6 +23,23 @@ std::string terminalText(std::string_view utf8) {
   return text;
 }
 
+std::string terminalLines(std::string_view utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const auto end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    text += terminalText(line);
+    if (end == std::string_view::npos)
+      break;
+    text += '\n';
+    utf8.remove_prefix(end + 1);
+  }
+  return text;
+}
+
 std::string printable(std::string_view cp1251) {
   return terminalText(cp1251ToUtf8(cp1251));
 }

@@ -20,6 +20,8 @@ class TerminalUi : public UserInterface {
   void showError(const std::string& text) override;
   // Another program saved the catalog meanwhile: its films are kept as well.
   ChangedFileAnswer askFileChanged(const std::string&) override { return ChangedFileAnswer::Merge; }
+  // The terminal has no file dialog, and --yes cannot choose a file name.
+  bool asksForFileNames() const override { return false; }
   std::optional<std::string> chooseAviFile() override { return std::nullopt; }
   std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
   std::optional<std::string> chooseReportFile(int, const std::string&) override {

@@ -53,6 +53,7 @@ inline constexpr Control kMainWindowControls[] = {
 // File dialogs: one "description|patterns" filter each; the report dialog has two.
 inline constexpr std::string_view kAviFilter = "Файлы в формате AVI|*.avi";
 inline constexpr std::string_view kCatalogFilter = "Файлы базы данных программы|*.ini;*.pkb";
+inline constexpr std::string_view kBackupFilter = "Резервные копии|*.bak;*.bak.*";
 inline constexpr std::string_view kReportFilter = "htm|*.htm|txt|*.txt";
 // Each report button's dialog adds a third filter for the whole-catalog file of its kind.
 inline constexpr std::string_view kHtmlReportFilter =

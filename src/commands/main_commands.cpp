@@ -197,6 +197,12 @@ bool MainCommands::offerSaveElsewhere() {
   const std::string folder = folderOf(dataFileName_);
   if (!dataFileName_.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0)
     return false;
+  // Where no file name can be asked for, the save simply failed: "yes" to the offer would
+  // be an answer that saves nothing.
+  if (!ui_.asksForFileNames()) {
+    ui_.showError(std::string(messages::kSaveElsewherePrefix) + folder + "»");
+    return false;
+  }
   if (!ui_.askYesNo(std::string(messages::kSaveElsewherePrefix) + folder +
                         std::string(messages::kSaveElsewhereSuffix),
                     std::string(messages::kSaveCaption))) {

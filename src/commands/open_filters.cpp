@@ -18,4 +18,9 @@ std::string filmOpenFilter() {
   return "Видеофайлы|" + patterns + "|" + std::string(captions::kAviFilter) + "|Все файлы|*";
 }
 
+std::string catalogOpenFilter() {
+  return std::string(captions::kCatalogFilter) + "|" + std::string(captions::kBackupFilter) +
+         "|Все файлы|*";
+}
+
 }  // namespace kestrova

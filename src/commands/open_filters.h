@@ -9,4 +9,9 @@ namespace kestrova {
 // DVD-Video disc) first, then AVI alone as it always was, then all files.
 std::string filmOpenFilter();
 
+// The filters of the catalog open dialog: the program's catalogs as they always were, then
+// the backups a save keeps (films.pkb.bak, films.pkb.bak.1 …), then all files: a catalog is
+// known by its content, whatever its name.
+std::string catalogOpenFilter();
+
 }  // namespace kestrova

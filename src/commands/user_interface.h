@@ -34,8 +34,11 @@ class UserInterface {
 
   // The film open dialog (filmOpenFilter()); nullopt on cancel.
   virtual std::optional<std::string> chooseAviFile() = 0;
-  // The catalog open dialog ("Файлы базы данных программы|*.ini;*.pkb").
+  // The catalog open dialog (catalogOpenFilter()).
   virtual std::optional<std::string> chooseCatalogFile() = 0;
+  // Whether the front end can ask the user for a file name (a dialog): without it, an offer
+  // to save elsewhere would be a question it cannot act on.
+  virtual bool asksForFileNames() const { return true; }
   // A save dialog for the catalog, when it cannot be saved where it is.
   virtual std::optional<std::string> chooseCatalogSaveFile(const std::string& /*initialPath*/) {
     return std::nullopt;

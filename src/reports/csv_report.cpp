@@ -9,7 +9,44 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kEol = "\r\n";
 
-void appendField(std::string& out, std::string_view utf8) {
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A signed number as a spreadsheet reads one ("-5", "+1,5", "-0.190"): it computes nothing.
+bool isNumber(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+    text.remove_prefix(1);
+  std::size_t i = 0;
+  while (i < text.size() && isDigit(text[i]))
+    ++i;
+  if (i == 0)
+    return false;
+  if (i < text.size() && (text[i] == ',' || text[i] == '.')) {
+    const std::size_t fraction = ++i;
+    while (i < text.size() && isDigit(text[i]))
+      ++i;
+    if (i == fraction)
+      return false;
+  }
+  return i == text.size();
+}
+
+// A spreadsheet takes a cell that begins with one of these for a formula, which may open
+// links or run programs; a leading apostrophe makes it text (OWASP, "CSV Injection").
+bool startsFormula(std::string_view text) {
+  return !text.empty() &&
+         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+         !isNumber(text);
+}
+
+void appendField(std::string& out, std::string_view cell) {
+  std::string guarded;
+  if (startsFormula(cell)) {
+    guarded = "'" + std::string(cell);
+    cell = guarded;
+  }
+  const std::string_view utf8 = cell;
   if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += utf8;
     return;

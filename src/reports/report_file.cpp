@@ -15,8 +15,9 @@ std::string withDefaultExtension(const std::string& path, std::string_view exten
 
 void writeReportFile(const std::string& path, std::string_view bytes) {
   // A report never takes the place of a catalog: the one open, its ".pkb" twin, a staging
-  // file left by an interrupted save, or any other.
-  if (classifyCatalogFile(path) == CatalogKind::Catalog) {
+  // file left by an interrupted save, a backup, or any other, compressed or plain, whatever
+  // its name.
+  if (holdsCatalogContent(path)) {
     throw StoreError("Файл «" + path +
                      "» — это файл каталога; отчёт не записан, чтобы не заменить каталог. "
                      "Выберите другое имя");

@@ -1,6 +1,7 @@
 #include "store/catalog_detect.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -127,6 +128,26 @@ bool plainTextIsCatalog(int fd, const std::string& path) {
   return scanner.found();
 }
 
+// The two bytes that open every zlib stream: deflate with a window of at most 32 KiB, and a
+// check that makes them a multiple of 31. A text that happens to begin so ("x^", "H…") is
+// still read as text when its stream holds no catalog.
+bool beginsLikeZlib(int fd) {
+  unsigned char head[2];
+  if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+    return false;
+  return (head[0] & 0x0F) == 8 && (head[0] >> 4) <= 7 && (head[0] * 256 + head[1]) % 31 == 0;
+}
+
+bool rewound(int fd) {
+  return ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
+// Whether the file at `fd`, of any name but ".pkb", is a compressed catalog: a backup
+// (films.pkb.bak), a copy renamed by hand (other.dat).
+bool packedWhateverTheName(int fd, const std::string& path) {
+  return beginsLikeZlib(fd) && rewound(fd) && packedTextIsCatalog(fd, path);
+}
+
 }  // namespace
 
 std::string notCatalogMessage(const std::string& path) {
@@ -142,9 +163,29 @@ CatalogKind classifyCatalogFile(const std::string& path) {
     return CatalogKind::NotRegular;
   if (st.st_size == 0)
     return CatalogKind::Empty;
-  const bool catalog = hasExtension(path, "pkb") ? packedTextIsCatalog(fd.get(), path)
-                                                 : plainTextIsCatalog(fd.get(), path);
+  // A ".pkb" is always taken as compressed: a plain text under that name is no catalog.
+  const bool catalog = hasExtension(path, "pkb")
+                           ? packedTextIsCatalog(fd.get(), path)
+                           : packedWhateverTheName(fd.get(), path) ||
+                                 (rewound(fd.get()) && plainTextIsCatalog(fd.get(), path));
   return catalog ? CatalogKind::Catalog : CatalogKind::NotCatalog;
+}
+
+bool holdsCatalogContent(const std::string& path) {
+  struct stat st {};
+  const FileDescriptor fd = openToRead(path, st);
+  if (!fd.valid() || !S_ISREG(st.st_mode) || st.st_size == 0)
+    return false;
+  return packedWhateverTheName(fd.get(), path) ||
+         (rewound(fd.get()) && plainTextIsCatalog(fd.get(), path));
+}
+
+bool isPackedCatalog(const std::string& path) {
+  if (hasExtension(path, "pkb"))
+    return true;
+  struct stat st {};
+  const FileDescriptor fd = openToRead(path, st);
+  return fd.valid() && S_ISREG(st.st_mode) && packedWhateverTheName(fd.get(), path);
 }
 
 }  // namespace kestrova

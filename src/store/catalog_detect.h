@@ -16,12 +16,25 @@ enum class CatalogKind {
   NotRegular,  // a folder, a FIFO, a device: the load or save says why it cannot use it
 };
 
+// A file is a catalog by its content, whatever its name: a ".pkb" is read as a zlib stream;
+// a file of any other name (a backup "films.pkb.bak", a copy "other.dat") as a zlib stream
+// when it begins like one and holds a catalog, as plain text otherwise.
 // A catalog text is one that holds the settings section "[Общие]", or a film section: a
 // numbered section with a "Название" (a numbered section alone may be a disc line of a
 // text report) (as far as a damaged ".pkb" inflates, and within
 // its first 16 MiB of text: a catalog begins with them). Reads only as much as it needs.
 // Throws StoreError when the file exists but cannot be read.
 CatalogKind classifyCatalogFile(const std::string& path);
+
+// Whether the file at `path` holds a catalog text in either form, whatever its name: a
+// plain catalog text named ".pkb", which no load takes for a catalog, included. Whatever
+// might be a catalog is not to be replaced by anything else. Throws StoreError when it
+// cannot be read.
+bool holdsCatalogContent(const std::string& path);
+
+// Whether the catalog at `path` is kept compressed: a ".pkb", or a file of any other name
+// whose bytes are a zlib stream of a catalog text. Throws StoreError when it cannot be read.
+bool isPackedCatalog(const std::string& path);
 
 // Whether a catalog may be read from or saved to `path` (missing, empty or a catalog).
 inline bool holdsCatalogOrNothing(CatalogKind kind) {

@@ -123,7 +123,7 @@ TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& re
   const bool regular = identify(path, id);
   try {
     struct stat st {};
-    const bool packed = hasExtension(path, "pkb");
+    const bool packed = isPackedCatalog(path);
     // A packed catalog is never much larger than its text, so a ".pkb" beyond the bound of
     // its stream is refused as well, before it is read into memory.
     const std::uintmax_t largest = packed ? packedSizeBound(inflateLimit_) : inflateLimit_;
@@ -273,6 +273,13 @@ void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Op
     treeCost += kFilmCost;
     auto record = std::make_unique<el>();
     for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i].size() > kLongestFilmText) {
+        values[i] = values[i].substr(0, kLongestFilmText);
+        markPartial(result, "текст фильма в разделе [" + std::to_string(k) + "] длиннее " +
+                                std::to_string(kLongestFilmText >> 20) +
+                                " МиБ; он обрезан, остальное не прочитано");
+        keepAsDamaged();
+      }
       record->data.*keys.film[i].field = values[i];
       // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
       if (values[i].size() > 15)
@@ -382,8 +389,10 @@ bool holdsSameText(const std::string& packed, const std::string& textPath) {
 SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalog,
                                   const Options& options, CatalogLock* lock) {
   SaveResult result;
-  const bool packedOnly = hasExtension(path, "pkb");
   const bool staged = hasExtension(path, "tmp");
+  // A compressed catalog of another name (a backup opened to be saved) stays compressed
+  // in its own file, with no ".pkb" beside it.
+  const bool packedOnly = hasExtension(path, "pkb") || (!staged && isPackedCatalog(path));
   const std::string packed = packedOnly ? path : PkbFileName(path);
 
   // Only catalogs are saved over: a film or a picture that happens to bear the name stays.

@@ -16,6 +16,13 @@
 
 namespace kestrova {
 
+// The longest film text a load keeps; a longer one is cut to it and the load is partial.
+// No real catalog comes near it: a text typed in the window is at most 32,767 characters,
+// a file name 255 bytes, a path 4 KiB, a command-line argument 128 KiB. Beyond it a text
+// is damage or malice, and keeping it whole would let a small ".pkb" make every copy that
+// showing one film takes (the list, the form, the window's tree) a copy of gigabytes.
+inline constexpr std::size_t kLongestFilmText = std::size_t{1} << 20;
+
 // What a load found.
 struct LoadResult {
   bool found = false;    // a catalog text was read (false: no file at the path)
@@ -40,8 +47,9 @@ class CatalogStore {
   // Empties the tree, then reads the catalog at `path` into the tree and the options.
   // Throws StoreError when a file exists but cannot be read, and NotCatalogError, with the
   // tree untouched, when the file is no catalog. A load that could not read every film
-  // (damage, a gap in the film numbers, a film without a title before others, no memory
-  // left) keeps what it read and says so: the next save keeps the file as a backup first.
+  // (damage, a gap in the film numbers, a film without a title before others, a text longer
+  // than kLongestFilmText, no memory left) keeps what it read and says so: the next save keeps the
+  // file as a backup first.
   LoadResult LoadData(const std::string& path, Catalog& catalog, Options& options);
   // Writes the options and every film to `path` and to PkbFileName(path), each
   // atomically. Throws StoreError; the earlier files then stay as they were. A file there

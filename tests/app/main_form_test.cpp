@@ -406,7 +406,9 @@ class MainFormTest : public QObject {
                           QStringLiteral("Файлы в формате AVI (*.avi)"),
                           QStringLiteral("Все файлы (*)")}));
     QCOMPARE(filterOf("FileOpenBtn"),
-             QStringList{QStringLiteral("Файлы базы данных программы (*.ini *.pkb)")});
+             (QStringList{QStringLiteral("Файлы базы данных программы (*.ini *.pkb)"),
+                          QStringLiteral("Резервные копии (*.bak *.bak.*)"),
+                          QStringLiteral("Все файлы (*)")}));
     // Cancelling the catalog dialog changes nothing, not even the status bar.
     QCOMPARE(f_.window().statusText(), f_.path(QStringLiteral("films.pkb")));
   }

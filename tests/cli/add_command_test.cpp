@@ -305,5 +305,23 @@ TEST_F(AddCommandTest, ASaveThatFailsIsAFailure) {
   EXPECT_NE(r.err.find("каталог не сохранён"), std::string::npos) << r.err;
 }
 
+// Without a terminal there is no file name to ask for: --yes does not take up the offer to
+// save elsewhere, and the failed save is an error that names the folder. (A read-only file
+// system, which stops root too: tests/reliability/save_targets_test.cpp.)
+TEST_F(AddCommandTest, YesDoesNotOfferToSaveElsewhere) {
+  const std::string a = avi("a.avi");
+  const std::string folder = dir.path("no-folder");
+  for (const bool interactive : {false, true}) {
+    const CliRun r =
+        add({folder + "/films.pkb", "--disc", "D", "--quality", "TS", "--type", "CD", "--yes", a},
+            "", interactive);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Каталог нельзя сохранить в папку «" + folder + "»"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("другой файл"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--yes)"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace kestrova::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -167,6 +170,49 @@ TEST_F(ReportCommand, NeverWritesOverTheCatalogItReads) {
   }
   EXPECT_EQ(readFile(catalog), text);
   EXPECT_EQ(readFile(dir_.path("films.pkb")), packed);
+}
+
+// The output of the built kestrova-cli run by `sh -c command`.
+std::string outputOf(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe)
+    return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// A report to standard output: on a terminal (a real pseudo-terminal, made by script(1))
+// control characters of the titles are shown as "?" and the Windows-1251 text as UTF-8; to a
+// pipe the bytes are those the report file gets.
+TEST_F(ReportCommand, ATerminalSeesTheReportMadeSafeAPipeTheBytes) {
+  if (::access("/usr/bin/script", X_OK) != 0)
+    GTEST_SKIP() << "script(1) is not installed";
+  Catalog c;
+  const AviInfoData f = film(w("Диск"), w("Кино ") + "\x1b]0;title\x07\x1b[2J\x98", "DVD Rip",
+                             w("700 МБ"), "1:45:0", "640x272");
+  c.CurrentData = f;
+  c.AddToData(c.CurrentData);
+  const std::string catalog = dir_.path("films.pkb");
+  CatalogStore().SaveData(catalog, c, Options{});
+  ASSERT_EQ(run({catalog, dir_.path("list.txt")}).code, kExitOk);
+  const std::string file = readFile(dir_.path("list.txt"));
+
+  for (const char* kind : {"--txt", "--html", "--csv"}) {
+    const std::string report =
+        std::string("'") + KESTROVA_CLI_PATH + "' report '" + catalog + "' - " + kind;
+    const std::string piped = outputOf(report);
+    const std::string shown = outputOf("script -qec \"" + report + "\" /dev/null </dev/null");
+    EXPECT_NE(piped.find("\x1b[2J"), std::string::npos) << kind;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << kind;
+    EXPECT_EQ(shown.find('\x07'), std::string::npos) << kind;
+    EXPECT_NE(shown.find("Кино ?]0;title??[2J?"), std::string::npos) << kind << ": " << shown;
+    if (std::string(kind) == "--txt")
+      EXPECT_EQ(piped, file);
+  }
 }
 
 }  // namespace

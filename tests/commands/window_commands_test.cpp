@@ -168,6 +168,26 @@ TEST_F(WindowTest, AFailedSaveShowsTheErrorAndLeavesTheStatus) {
   EXPECT_EQ(cmds.status(), status);
 }
 
+// "Открыть файл данных" takes a backup or a catalog of any name for what its content is,
+// and a save keeps a compressed one compressed in its own file.
+TEST_F(WindowTest, OpenTakesABackupOrACatalogOfAnyName) {
+  const std::string packed = readFile(savedCatalog("films.pkb"));
+  for (const char* name : {"films.pkb.bak", "films.pkb.bak.1", "other.dat", "noextension"}) {
+    writeFile(dir.path(name), packed);
+    cmds.IntInit(dir.path("films.pkb"));
+    ui.catalogFiles = {dir.path(name)};
+    cmds.FileOpenBtnClick();
+    EXPECT_EQ(cmds.DataFileName(), dir.path(name));
+    EXPECT_EQ(shape(), "Диск[Первый,Второй]") << name;
+    EXPECT_TRUE(ui.errors.empty()) << name;
+    file("Диск", "Третий");
+    EXPECT_TRUE(cmds.FileSaveBtnClick()) << name;
+    EXPECT_EQ(readFile(dir.path(name)).substr(0, 2), "\x78\xDA") << name;
+  }
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"films.pkb", "films.pkb.bak", "films.pkb.bak.1",
+                                                "other.dat", "noextension"}));
+}
+
 TEST_F(WindowTest, OpenAsksAboutUnsavedChangesAndEmptiesTheForm) {
   const std::string other = savedCatalog("other.pkb");
   cmds.IntInit(dir.path("films.pkb"));

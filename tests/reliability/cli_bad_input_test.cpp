@@ -4,6 +4,8 @@
 // breaks or invalid UTF-8. Each must end within seconds with a message on stderr, a
 // non-zero status, and the folder exactly as it was. (A scan of a folder that holds only
 // odd entries finds nothing, which is no error; it too must end and write nothing.)
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_process.h"
+#include "fault_harness.h"
 #include "store/catalog_store.h"
 #include "temp_dir.h"
 #include "test_support.h"
@@ -256,6 +259,39 @@ INSTANTIATE_TEST_SUITE_P(Fronts, CliBadInput, ::testing::ValuesIn(kCases), [](co
     name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
+
+// A save into a read-only file system (a tmpfs mounted read-only in a mount namespace of
+// its own, which stops root too): "--yes" has no file name to answer the offer to save
+// elsewhere with, so the offer is not made and the command fails naming the folder.
+// Skipped where mounting is not allowed.
+TEST(CliReadOnlyFolder, ASaveThatFailsWithYesIsAnErrorNamingTheFolder) {
+  constexpr int kNoMount = 77;
+  TempDir dir;
+  const std::string folder = dir.path("read-only");
+  fs::create_directory(folder);
+  const ChildEnd end = runInChild([&]() -> int {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
+      return kNoMount;
+    }
+    const CliRun r =
+        runCliProcess({"add", "--yes", "--disc", "D", "--quality", "TS", "--type", "CD",
+                       folder + "/films.pkb", KESTROVA_TEST_DATA "/probe/xvid_mp3_25fps.avi"},
+                      dir.str());
+    const bool named =
+        r.err.find("Каталог нельзя сохранить в папку «" + folder + "»") != std::string::npos;
+    const bool offered = r.err.find("другой файл") != std::string::npos;
+    if (!r.exited || r.status != 1 || !named || offered) {
+      std::cerr << "status " << r.status << ", stderr:\n" << r.err;
+      return 1;
+    }
+    return 0;
+  });
+  if (end.exited && end.code == kNoMount)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
+}
 
 }  // namespace
 }  // namespace kestrova::test

@@ -57,5 +57,41 @@ TEST(CsvReport, OneRowPerFilmWithItsDiscQuotedWhereNeeded) {
   EXPECT_EQ(csvReport(catalog.tree()), expected);
 }
 
+TEST(CsvReport, FormulaTextsAreMadeTextAndNumbersStay) {
+  struct Case {
+    const char* title;
+    const char* cell;  // as the row writes it
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"\tTAB", "'\tTAB"},
+      {"\rCR", "\"'\rCR\""},
+      {"-5", "-5"},
+      {"+1,5", "\"+1,5\""},
+      {"-0.190", "-0.190"},
+      {"-", "'-"},
+      {"Матрица = кино", "Матрица = кино"},
+  };
+  for (const Case& c : cases) {
+    Catalog catalog;
+    AviInfoData f = film("Диск", "DVD", c.title);
+    catalog.CurrentData = f;
+    catalog.AddToData(f);
+    const std::string csv = csvReport(catalog.tree());
+    const std::string row = csv.substr(kHeader.size());
+    EXPECT_EQ(row.substr(0, row.find(",DVD Rip,")), std::string("Диск,DVD,") + c.cell) << c.title;
+  }
+  // A number in a file field is left as it is.
+  Catalog catalog;
+  AviInfoData f = film("Диск", "DVD", "Фильм");
+  f.VideoBitrate = "-1";
+  catalog.CurrentData = f;
+  catalog.AddToData(f);
+  EXPECT_NE(csvReport(catalog.tree()).find(",XviD,-1,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestrova

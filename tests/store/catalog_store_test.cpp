@@ -190,6 +190,42 @@ TEST_F(Fixture, FilmsStopAtTheFirstMissingOrEmptyTitleAndTheFileIsKept) {
   EXPECT_FALSE(loadText(settings() + section("1", "D", "a") + section("2", "D", "b")).partial);
 }
 
+// A film text longer than any real catalog holds is cut to the longest one kept: the film
+// stays, the load is partial and says why, and the next save keeps the file whole first.
+// Texts up to the limit read whole.
+TEST_F(Fixture, AFilmTextBeyondTheLimitIsCutAndTheLoadIsPartial) {
+  const std::string longest(kLongestFilmText, 'a');
+  const std::string beyond = longest + "bbbb";
+  struct Case {
+    std::string disc, title;
+    bool partial;
+  };
+  const Case cases[] = {
+      {"D", longest, false},
+      {"D", beyond, true},
+      {beyond, "t", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = settings() + section("1", c.disc, c.title) + section("2", "E", "e");
+    writeFile(dir.path("films.pkb"), PackText(text));
+    const LoadResult r = load("films.pkb");
+    EXPECT_EQ(r.partial, c.partial);
+    ASSERT_EQ(catalog.tree().count(), 4u);
+    const Node* film = catalog.tree().topLevel(0)->child(0);
+    EXPECT_EQ(film->text(), c.title.substr(0, kLongestFilmText));
+    EXPECT_EQ(film->record()->DiscName, c.disc.substr(0, kLongestFilmText));
+    EXPECT_EQ(catalog.CurrentData.Title, "e");
+    if (!c.partial)
+      continue;
+    EXPECT_EQ(r.problem,
+              "текст фильма в разделе [1] длиннее 1 МиБ; он обрезан, остальное не "
+              "прочитано");
+    EXPECT_EQ(save("films.pkb").backups, std::vector<std::string>{dir.path("films.pkb.bak")});
+    EXPECT_EQ(UnpackText(readFile(dir.path("films.pkb.bak"))).text.view(), text);
+    std::filesystem::remove(dir.path("films.pkb.bak"));
+  }
+}
+
 TEST_F(Fixture, SectionsAreLookedUpByNameWhereverTheyStand) {
   const std::string text = section("2", "Y", "b") + section("1", "X", "a") +
                            section("3", "x", "c") + settings("Нет") + section("2", "Y", "B2");
