@@ -1,4 +1,4 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv]
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
+#include "report_output.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/report_file.h"
@@ -50,6 +51,7 @@ struct ReportArgs {
   std::string out;
   bool brief = false;
   bool noFrames = false;
+  bool raw = false;
   std::optional<ReportKind> kind;
 };
 
@@ -85,6 +87,7 @@ int runReport(const ParsedArgs& args, CliIo& io) {
   ReportArgs a;
   a.brief = args.has("--brief");
   a.noFrames = args.has("--no-frames");
+  a.raw = args.has("--raw");
   for (const KindFlag& flag : kKindFlags) {
     if (!args.has(flag.flag))
       continue;
@@ -111,6 +114,8 @@ int runReport(const ParsedArgs& args, CliIo& io) {
     return usageError(io, "ключ --no-frames только для страницы каталога (--browse)");
 
   const bool toStandardOutput = a.out == "-";
+  if (a.raw && !toStandardOutput)
+    return usageError(io, "ключ --raw только для отчёта в стандартный вывод («-»)");
   const std::string path =
       toStandardOutput ? a.out : withDefaultExtension(a.out, flagOf(*a.kind).extension);
   if (!toStandardOutput &&
@@ -155,6 +160,8 @@ int runReport(const ParsedArgs& args, CliIo& io) {
         break;
     }
     if (toStandardOutput) {
+      if (*a.kind == ReportKind::Text || *a.kind == ReportKind::Html)
+        bytes = reportForStandardOutput(bytes, *a.kind == ReportKind::Html, a.raw);
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) {
