@@ -26,8 +26,6 @@ void writeJson(const OpenCatalog& open, std::ostream& out) {
       j.beginObject();
       for (const auto& field : kFilmFields)
         j.member(field.name, cp1251ToUtf8(r->*field.member));
-      // The record's three numbers, as numbers (as `probe --json` gives them).
-      j.member("Width", r->Width).member("Height", r->Height).member("FrameCount", r->FrameCount);
       j.endObject();
     }
     j.endArray().endObject();

@@ -20,6 +20,7 @@ expected="usr/bin/kestrova-cli
 usr/share/man/man1/kestrova-cli.1
 usr/share/bash-completion/completions/kestrova-cli
 usr/share/doc/kestrova/LICENSE
+usr/share/doc/kestrova/command-line.md
 usr/share/applications/$id.desktop
 usr/share/metainfo/$id.metainfo.xml
 usr/share/mime/packages/kestrova-catalog.xml
