@@ -11,9 +11,9 @@ set(KESTROVA_PACKAGE_MAINTAINER "Kestrova developers <kestrova@kestrova.org>"
   CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${KESTROVA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of the films kept on optical discs")
+# The extended description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "catalogue of the films kept on optical discs
- Kestrova keeps a catalog of the films on CDs, DVDs and Blu-ray discs. Open a
+  " Kestrova keeps a catalog of the films on CDs, DVDs and Blu-ray discs. Open a
  film (AVI, Matroska, MP4, MPEG, VOB, WMV, Ogg, WebM and others, or a DVD-Video
  folder) and Kestrova reads its size, duration, resolution, codecs, bitrates and
  bits per pixel; add the disc's name, type and rip quality and the film is filed
@@ -34,8 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/finish-package.cmake)
-set(KESTROVA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
 # The variables of this file reach the pre-build script through CPackConfig.cmake.
 set(CPACK_KESTROVA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_KESTROVA_MAINTAINER ${KESTROVA_PACKAGE_MAINTAINER})
