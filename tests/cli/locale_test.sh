@@ -20,14 +20,17 @@ film="$data/probe/xvid_mp3_25fps.avi"
 
 # The window's texts follow the locale: the probe's plain output has the comma.
 "$cli" probe "$film" >"$work/text" || fail "probe failed"
-grep -q '0,[0-9]' "$work/text" || fail "plain probe has no decimal comma: $(cat "$work/text")"
+grep -q 'Бит/пиксель: *[0-9]*,[0-9]' "$work/text" || fail "plain probe has no decimal comma: $(cat "$work/text")"
 # JSON does not: the same bytes as under the C locale, numbers with a point.
 "$cli" probe --json "$film" >"$work/ru.json" || fail "probe --json failed"
 LC_ALL=C "$cli" probe --json "$film" >"$work/c.json"
 cmp -s "$work/ru.json" "$work/c.json" || fail "probe --json differs by locale: $(cat "$work/ru.json") $(cat "$work/c.json")"
-grep -q '"Bpp":"0\.[0-9]*"' "$work/ru.json" || fail "Bpp is not a point number: $(cat "$work/ru.json")"
-"$cli" stats --json "$data/store/sample_catalog.pkb" >"$work/stats.json" || fail "stats --json failed"
-grep -q '[0-9],[0-9]' "$work/stats.json" && fail "a number with a comma: $(cat "$work/stats.json")"
+grep -q '"Bpp":"[0-9]*\.[0-9]*"' "$work/ru.json" || fail "Bpp is not a point number: $(cat "$work/ru.json")"
+for command in stats dupes list; do
+  "$cli" $command --json "$data/store/sample_catalog.pkb" >"$work/ru.json" || fail "$command --json failed"
+  LC_ALL=C "$cli" $command --json "$data/store/sample_catalog.pkb" >"$work/c.json"
+  cmp -s "$work/ru.json" "$work/c.json" || fail "$command --json differs by locale"
+done
 
 # A report to standard output in UTF-8; --raw keeps the Windows-1251 bytes of the file.
 catalog="$data/store/sample_catalog.pkb"
