@@ -2,7 +2,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
