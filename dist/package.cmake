@@ -22,7 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
  duplicates and a page to browse. The catalog is one compressed file.
  .
  The package holds the desktop program (in Russian) and the command-line tool
- kestrova-cli.")
+ kestrova-cli.
+")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
