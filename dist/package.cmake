@@ -11,19 +11,19 @@ set(KESTROVA_PACKAGE_MAINTAINER "Kestrova developers <kestrova@kestrova.org>"
   CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${KESTROVA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of the films kept on optical discs")
-# The extended description; CPack puts the summary above it.
+# The extended description: CPack puts the summary above it, indents every line by one
+# blank and turns the empty line into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  " Kestrova keeps a catalog of the films on CDs, DVDs and Blu-ray discs. Open a
- film (AVI, Matroska, MP4, MPEG, VOB, WMV, Ogg, WebM and others, or a DVD-Video
- folder) and Kestrova reads its size, duration, resolution, codecs, bitrates and
- bits per pixel; add the disc's name, type and rip quality and the film is filed
- under that disc. Whole discs can be added in one pass, films keep a strip of
- frames, and the collection is shown in statistics with charts, a list of
- duplicates and a page to browse. The catalog is one compressed file.
- .
- The package holds the desktop program (in Russian) and the command-line tool
- kestrova-cli.
-")
+  "Kestrova keeps a catalog of the films on CDs, DVDs and Blu-ray discs. Open a
+film (AVI, Matroska, MP4, MPEG, VOB, WMV, Ogg, WebM and others, or a DVD-Video
+folder) and Kestrova reads its size, duration, resolution, codecs, bitrates and
+bits per pixel; add the disc's name, type and rip quality and the film is filed
+under that disc. Whole discs can be added in one pass, films keep a strip of
+frames, and the collection is shown in statistics with charts, a list of
+duplicates and a page to browse. The catalog is one compressed file.
+
+The package holds the desktop program (in Russian) and the command-line tool
+kestrova-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
