@@ -7,7 +7,7 @@
 # that the machine's own packages are never touched.
 # $1: the release build folder that `make package` packed.
 set -u
-build=$1
+build=$(realpath "$1")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 status=0
 fail() {
@@ -34,14 +34,15 @@ for library in libc6 libstdc++6 zlib1g libicu libqt6core6 libqt6widgets6 libqt6c
     *) fail "Depends lacks $library: $depends" ;;
   esac
 done
-# Every dependency is one this machine can install (a simulation: nothing changes).
+# Every dependency is one this machine can install (a simulation: nothing changes; apt
+# takes a package file only by a path with a slash, which $build, made absolute, gives).
 apt-get install --simulate --no-install-recommends "$deb" >/dev/null 2>&1 ||
   fail "its dependencies cannot be installed here: $depends"
 
 # lintian: no error; the warnings left are the ones the README names.
 lintian_out=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian found errors"
 echo "lintian:"
-echo "${lintian_out:-  (nothing)}"
+echo "$lintian_out" | grep -v '^running with root privileges' | sed 's/^/  /'
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
