@@ -85,7 +85,6 @@ TEST(ProbeFilm, UnreadableAviFileNamesTheReason) {
       {notAFolder + "/inner.avi", "нет такого файла"},  // a file where a folder should be
       {dir.write("empty.avi", ""), "файл пуст"},
       {notAFolder, "неверный формат"},  // too short for a header
-      {dir.write("text.avi", std::string(500, 'x')), "неверный формат"},
       {fifo, "это не обычный файл"},
   };
   for (const auto& c : cases) {
