@@ -17,8 +17,12 @@ expect() {
   shift 2
   "$program" "$@" >"$out" 2>"$err"
   got=$?
-  [ "$want_status" = 2 ] && where=$err || where=$out
-  line=$(head -n 1 "$where")
+  # Qt may note its own set-up on stderr first: the complaint is a line of its own there.
+  if [ "$want_status" = 2 ]; then
+    grep -qxF "$want_line" "$err" && line=$want_line || line=$(head -n 1 "$err")
+  else
+    line=$(head -n 1 "$out")
+  fi
   if [ "$got" != "$want_status" ] || [ "$line" != "$want_line" ]; then
     echo "kestrova $*: status $got, first line «$line»; want $want_status, «$want_line»"
     cat "$out" "$err"
