@@ -50,7 +50,7 @@ _kestrova_cli() {
     case $command in
       list | probe) options="--json" ;;
       add) options="--disc --quality --type --title --yes" ;;
-      report) options="--brief --txt --html --browse --no-frames --csv" ;;
+      report) options="--brief --txt --html --browse --no-frames --csv --raw" ;;
       scan) options="--disc --type --quality --frames --yes --dry-run" ;;
       frames) options="--prune --dry-run" ;;
     esac

@@ -27,7 +27,7 @@ void setUpNames() {
 
 void setUpApplication(QApplication& app) {
   setUpNames();
-  QApplication::setDesktopFileName(QStringLiteral("kestrova"));
+  QApplication::setDesktopFileName(QString::fromUtf8(kAppId.data(), kAppId.size()));
   QApplication::setWindowIcon(pictureIcon(QStringLiteral("kestrova")));
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(fusion);
@@ -63,10 +63,13 @@ Program::Program(const QString& catalogPath) : commands_(ui_) {
                                     ? static_cast<char>(separator.at(0).unicode())
                                     : '.');
 
-  // "Помощь" opens the manual that ships with the program, where this copy finds it.
+  // "Помощь" and "Посетить сайт программы" open the manual that ships with the program,
+  // where this copy finds it.
   if (const QString manual = shippedDocumentPath(QStringLiteral("manual.html"));
       !manual.isEmpty()) {
-    WebSettings::setHelpForumAddress(toUtf8(QUrl::fromLocalFile(manual).toString()));
+    const std::string address = toUtf8(QUrl::fromLocalFile(manual).toString());
+    WebSettings::setHomePageAddress(address);
+    WebSettings::setHelpForumAddress(address);
   }
 
   mainForm_ = std::make_unique<MainForm>(commands_, ui_);

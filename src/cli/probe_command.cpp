@@ -83,7 +83,9 @@ int runProbe(const ParsedArgs& args, CliIo& io) {
   if (files.empty())
     return usageError(io, "не указан ни один файл");
 
-  const char separator = decimalSeparatorOf(std::localeconv()->decimal_point);
+  // Texts for people follow the locale, as the window's do; JSON is for programs, and a
+  // program reads the same number under every locale.
+  const char separator = json ? '.' : decimalSeparatorOf(std::localeconv()->decimal_point);
   bool allProbed = true;
   bool first = true;
   probeInOrder(files, separator, [&](std::size_t i, const ProbeResult& result) {

@@ -1,4 +1,4 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv]
+// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "catalog/options.h"
 #include "cli_io.h"
+#include "report_output.h"
 #include "reports/browse_page.h"
 #include "reports/csv_report.h"
 #include "reports/report_file.h"
@@ -52,6 +53,7 @@ struct ReportArgs {
   std::string out;
   bool brief = false;
   bool noFrames = false;
+  bool raw = false;
   std::optional<ReportKind> kind;
 };
 
@@ -87,6 +89,7 @@ int runReport(const ParsedArgs& args, CliIo& io) {
   ReportArgs a;
   a.brief = args.has("--brief");
   a.noFrames = args.has("--no-frames");
+  a.raw = args.has("--raw");
   for (const KindFlag& flag : kKindFlags) {
     if (!args.has(flag.flag))
       continue;
@@ -113,6 +116,8 @@ int runReport(const ParsedArgs& args, CliIo& io) {
     return usageError(io, "ключ --no-frames только для страницы каталога (--browse)");
 
   const bool toStandardOutput = a.out == "-";
+  if (a.raw && !toStandardOutput)
+    return usageError(io, "ключ --raw только для отчёта в стандартный вывод («-»)");
   const std::string path =
       toStandardOutput ? a.out : withDefaultExtension(a.out, flagOf(*a.kind).extension);
   if (!toStandardOutput &&
@@ -157,12 +162,14 @@ int runReport(const ParsedArgs& args, CliIo& io) {
         break;
     }
     if (toStandardOutput) {
+      // Text and page go out in the locale's encoding unless --raw asks for the file's bytes.
+      const bool cp1251 = *a.kind == ReportKind::Text || *a.kind == ReportKind::Html;
+      if (cp1251)
+        bytes = reportForStandardOutput(bytes, *a.kind == ReportKind::Html, a.raw);
       // A terminal shows the report made safe, as every command shows texts: a title's
       // escape sequences must not drive it. A pipe or a file takes the bytes as they are.
-      if (io.outputIsTerminal) {
-        const bool cp1251 = *a.kind == ReportKind::Text || *a.kind == ReportKind::Html;
-        bytes = terminalLines(cp1251 ? cp1251ToUtf8(bytes) : bytes);
-      }
+      if (io.outputIsTerminal)
+        bytes = terminalLines(cp1251 && a.raw ? cp1251ToUtf8(bytes) : bytes);
       io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       io.out.flush();
       if (!io.out) {

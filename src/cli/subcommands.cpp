@@ -40,6 +40,7 @@ constexpr OptionSpec kReportOptions[] = {
     {"--browse", "", "страница каталога для просмотра, с кадрами фильмов"},
     {"--no-frames", "", "страница каталога без кадров"},
     {"--csv", "", "таблица CSV"},
+    {"--raw", "", "в стандартный вывод — байты файла (Windows-1251), а не UTF-8"},
 };
 
 constexpr OptionSpec kScanOptions[] = {
@@ -78,9 +79,11 @@ constexpr std::array kSubcommands{
                "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
                "ФАЙЛ…",
                "добавить фильмы на диск", kAddOptions, "", runAdd, true},
-    Subcommand{"report",
-               "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv]",
-               "список фильмов", kReportOptions, "  ФАЙЛ «-» — стандартный вывод\n", runReport},
+    Subcommand{
+        "report",
+        "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]",
+        "список фильмов", kReportOptions, "  ФАЙЛ «-» — стандартный вывод, текст в UTF-8\n",
+        runReport},
     Subcommand{"scan",
                "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--frames] "
                "[--yes] [--dry-run]",

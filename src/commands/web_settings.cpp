@@ -3,22 +3,33 @@
 namespace kestrova {
 namespace {
 
-constexpr const char* kHomePage = "https://kestrova.example.org/";
+// Kestrova has no site on the web: both pages are the manual that ships with it. A bare
+// file name is a shipped document that the front end finds where the program was
+// installed; at start it points the addresses at the file it found.
+constexpr const char* kManual = "manual.html";
 
-// Until the front end finds the installed manual, Help opens the manual on the home page.
+std::string& homePageAddress() {
+  static std::string address = kManual;
+  return address;
+}
+
 std::string& helpAddress() {
-  static std::string address = std::string(kHomePage) + "manual/";
+  static std::string address = kManual;
   return address;
 }
 
 }  // namespace
 
 const char* WebSettings::HomePageAddress() {
-  return kHomePage;
+  return homePageAddress().c_str();
 }
 
 const char* WebSettings::HelpForumAddress() {
   return helpAddress().c_str();
+}
+
+void WebSettings::setHomePageAddress(std::string address) {
+  homePageAddress() = std::move(address);
 }
 
 void WebSettings::setHelpForumAddress(std::string address) {

@@ -36,10 +36,12 @@ QString relativePath(const ScanReview& review, const std::string& path) {
 
 // Why the probe failed, without the path that the row shows already.
 QString reasonOf(const ReviewRow& row) {
-  const std::string prefix = "Невозможно открыть " + row.path + " ";
-  if (row.failure.compare(0, prefix.size(), prefix) == 0)
-    return fromUtf8(row.failure.substr(prefix.size()));
-  return fromUtf8(row.failure);
+  const std::string prefix = "Невозможно открыть " + row.path;
+  if (row.failure.compare(0, prefix.size(), prefix) != 0)
+    return fromUtf8(row.failure);
+  std::string reason = row.failure.substr(prefix.size());
+  reason.erase(0, reason.starts_with(": ") ? 2 : reason.starts_with(" ") ? 1 : 0);
+  return fromUtf8(reason);
 }
 
 QString stateTextOf(const ReviewRow& row) {

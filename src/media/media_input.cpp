@@ -16,6 +16,8 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include "probe/open_problem.h"
+
 namespace kestrova {
 
 namespace {
@@ -25,20 +27,6 @@ namespace {
 // several seconds of a DVD's stream, far less than a film.
 constexpr std::int64_t kProbeBytes = 2 << 20;
 constexpr std::int64_t kAnalyzeMicroseconds = 3 * AV_TIME_BASE;
-
-std::string openProblem(int error) {
-  switch (error) {
-    case ENOENT:
-      return "файл не найден";
-    case EACCES:
-    case EPERM:
-      return "нет доступа к файлу";
-    case EISDIR:
-      return "это папка, а не файл";
-    default:
-      return std::string("ошибка чтения (") + std::strerror(error) + ")";
-  }
-}
 
 void quietLibrary() {
   static std::once_flag once;

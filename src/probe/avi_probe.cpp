@@ -91,6 +91,9 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
 std::string probeFailureMessage(const ProbeResult& result, const std::string& path) {
   switch (result.status) {
     case ProbeResult::Status::Unreadable:
+      // The window's own words when the reason is not known; the system's when it is.
+      if (!result.reason.empty())
+        return "Невозможно открыть " + replaceInvalidUtf8(path) + ": " + result.reason;
       return "Невозможно открыть " + replaceInvalidUtf8(path) +
              " возможно файл используется другой программой или имеет неверный формат";
     case ProbeResult::Status::DivisionByZero:

@@ -25,7 +25,7 @@ struct ProbeResult {
   std::string container;        // "AVI", "Matroska", "DVD-Video"…; empty when not read
   std::uint64_t sizeBytes = 0;  // on disk; for a DVD title, its VOB files together
   double durationSeconds = 0;   // the duration the Duration text shows
-  std::string reason;           // UTF-8, why a file is NotAFilm
+  std::string reason;           // UTF-8, why a file is NotAFilm or Unreadable (may be empty)
 
   bool ok() const { return status == Status::Ok; }
 };
@@ -38,8 +38,9 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 // fields and the quality are the caller's.
 AviInfoData filmOf(const ProbeResult& result);
 
-// The message the user sees for a failed probe (UTF-8): the unreadable-file text naming
-// `path` (with the reason for a file that is not a film), or the arithmetic error's text.
+// The message the user sees for a failed probe (UTF-8): "Невозможно открыть " and `path`
+// with the reason when there is one (the system's, for a file that cannot be opened), the
+// window's own unreadable-file text when there is none, or the arithmetic error's text.
 std::string probeFailureMessage(const ProbeResult& result, const std::string& path);
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "probe/film_formats.h"
 #include "probe/media_probe.h"
 #include "probe/media_worker.h"
+#include "probe/open_problem.h"
 #include "probe/probe_title.h"
 #include "store/catalog_paths.h"
 
@@ -70,6 +71,8 @@ ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
     ProbeResult r = probeAviFile(path, decimalSeparator);
     if (r.ok())
       r.sizeBytes = static_cast<std::uint64_t>(st.st_size);
+    else if (r.status == ProbeResult::Status::Unreadable)
+      r.reason = unreadableAviReason(path);
     return r;
   }
   return filmOf(threadMediaWorker().readFacts(path), titleFromPath(path), decimalSeparator);

@@ -549,7 +549,9 @@ class MainFormTest : public QObject {
     QVERIFY(QFileInfo::exists(f_.path(QStringLiteral("films.pkb"))));
   }
 
-  void webButtonsOpenTheHomePageAndTheManual() {
+  // No site on the web: "Посетить сайт программы" and "Помощь" both open the manual that
+  // ships with the program, as a file that is there.
+  void webButtonsOpenTheShippedManual() {
     UrlRecorder recorder;
     for (const char* scheme : {"https", "http", "file"}) {
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
@@ -560,11 +562,11 @@ class MainFormTest : public QObject {
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QCOMPARE(recorder.opened.size(), 2);
-    QCOMPARE(recorder.opened[0], QUrl(QString::fromUtf8(WebSettings::HomePageAddress())));
-    const QUrl manual = recorder.opened[1];
-    QVERIFY(manual.isLocalFile());
-    QCOMPARE(QFileInfo(manual.toLocalFile()).fileName(), QStringLiteral("manual.html"));
-    QVERIFY(QFileInfo::exists(manual.toLocalFile()));
+    for (const QUrl& manual : recorder.opened) {
+      QVERIFY2(manual.isLocalFile(), qPrintable(manual.toString()));
+      QCOMPARE(QFileInfo(manual.toLocalFile()).fileName(), QStringLiteral("manual.html"));
+      QVERIFY(QFileInfo::exists(manual.toLocalFile()));
+    }
   }
 };
 

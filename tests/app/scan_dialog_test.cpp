@@ -193,8 +193,7 @@ class ScanDialogTest : public QObject {
 
       // A file that could not be read: its name and the reason.
       QCOMPARE(cell(model, 0, ReviewModel::State),
-               QStringLiteral("не удалось прочитать: возможно файл используется другой "
-                              "программой или имеет неверный формат"));
+               QStringLiteral("не удалось прочитать: неверный формат"));
 
       // The complaint about the disc fields goes as soon as they are filled.
       auto* quality = dialog->findChild<QComboBox*>(QStringLiteral("ScanQualityCombo"));

@@ -238,8 +238,7 @@ TEST_F(AddCommandTest, AFileThatFailsIsReportedAndTheOthersAreStillAdded) {
   const CliRun r =
       add({catalog, "--disc", "D", "--quality", "TS", "--type", "CD", missing, broken, good});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find(missing + ": ошибка — Невозможно открыть " + missing +
-                       " возможно файл используется другой программой или имеет неверный формат"),
+  EXPECT_NE(r.err.find(missing + ": ошибка — Невозможно открыть " + missing + ": нет такого файла"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find(broken + ": ошибка — Floating point division by zero"), std::string::npos);

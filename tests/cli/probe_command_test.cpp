@@ -141,8 +141,7 @@ TEST(ProbeCommand, FailuresAreReportedAndTheOtherFilesStillProbed) {
   EXPECT_EQ(text.status, kExitFailure);
   EXPECT_EQ(text.out.rfind(good + "\n", 0), 0u) << text.out;
   EXPECT_EQ(text.err, "kestrova-cli probe: Невозможно открыть " + missing +
-                          " возможно файл используется другой программой или имеет неверный "
-                          "формат\n"
+                          ": нет такого файла\n"
                           "kestrova-cli probe: " +
                           zero + ": Floating point division by zero\n");
 
@@ -152,9 +151,7 @@ TEST(ProbeCommand, FailuresAreReportedAndTheOtherFilesStillProbed) {
   std::string line;
   std::getline(lines, line);
   EXPECT_EQ(line, "{\"file\":\"" + missing + "\",\"ok\":false,\"error\":\"Невозможно открыть " +
-                      missing +
-                      " возможно файл используется другой программой или имеет "
-                      "неверный формат\"}");
+                      missing + ": нет такого файла\"}");
   std::getline(lines, line);
   EXPECT_EQ(line.rfind("{\"file\":\"" + good + "\",\"ok\":true,", 0), 0u) << line;
   std::getline(lines, line);

@@ -272,15 +272,20 @@ TEST_F(WindowTest, ClosingTheOptionsSortsOnlyWhenSortingIsOn) {
   EXPECT_EQ(shape(), "A[a] B[b1,b2]");
 }
 
-TEST_F(WindowTest, WebButtonsOpenTheHomePageAndTheManual) {
+// Kestrova has no site on the web: both buttons open the shipped manual, by its bare name
+// until the front end points them at the installed file.
+TEST_F(WindowTest, WebButtonsOpenTheManual) {
   cmds.WebBtnClick();
   cmds.AboutBtnClick();
+  WebSettings::setHomePageAddress("file:///usr/share/doc/kestrova/manual.html");
   WebSettings::setHelpForumAddress("file:///usr/share/doc/kestrova/manual.html");
+  cmds.WebBtnClick();
   cmds.AboutBtnClick();
-  EXPECT_EQ(ui.urls, (std::vector<std::string>{"https://kestrova.example.org/",
-                                               "https://kestrova.example.org/manual/",
+  EXPECT_EQ(ui.urls, (std::vector<std::string>{"manual.html", "manual.html",
+                                               "file:///usr/share/doc/kestrova/manual.html",
                                                "file:///usr/share/doc/kestrova/manual.html"}));
-  WebSettings::setHelpForumAddress("https://kestrova.example.org/manual/");
+  WebSettings::setHomePageAddress("manual.html");
+  WebSettings::setHelpForumAddress("manual.html");
 }
 
 }  // namespace

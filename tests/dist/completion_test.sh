@@ -49,7 +49,7 @@ expect "kestrova-cli frames films.pkb " "ALIEN.AVI Matrix.avi sub Фильмы 2
 expect "kestrova-cli frames films.pkb --" "--dry-run --help --prune"
 expect "kestrova-cli options films.pkb Sort" "SortCB=off SortCB=on"
 expect "kestrova-cli report films.pkb " "notes.txt sub Фильмы 2004"
-expect "kestrova-cli report films.pkb page.html --" "--brief --browse --csv --help --html --no-frames --txt"
+expect "kestrova-cli report films.pkb page.html --" "--brief --browse --csv --help --html --no-frames --raw --txt"
 expect "kestrova-cli report films.pkb page.html --b" "--brief --browse"
 expect "kestrova-cli find films.pkb " ""
 

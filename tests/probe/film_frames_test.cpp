@@ -87,7 +87,7 @@ TEST(FilmFrames, FilesWithoutFramesSayWhy) {
     const char* problem;
   } cases[] = {
       {framesFixture("undecodable.avi"), nullptr},  // any reason, but a reason
-      {dir.path("missing.avi"), "файл не найден"},
+      {dir.path("missing.avi"), "нет такого файла"},
       {dir.path("folder.avi"), "это папка, а не видеофайл"},
       {dir.path("empty.avi"), "файл пуст"},
       {dir.path("text.avi"), "это не видеофайл известного формата"},

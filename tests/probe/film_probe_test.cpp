@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,9 +66,42 @@ TEST(ProbeFilm, AviNamesAndAviContentTakeTheAviRules) {
   EXPECT_EQ(renamed.sizeBytes, avi.size());  // on disk, not the header's RIFF size
   EXPECT_DOUBLE_EQ(renamed.durationSeconds, 6300);
   EXPECT_EQ(probeFailureMessage(probeFilm(dir.path("missing.avi")), "missing.avi"),
-            "Невозможно открыть missing.avi возможно файл используется другой программой или "
-            "имеет неверный формат");
+            "Невозможно открыть missing.avi: нет такого файла");
   EXPECT_EQ(probeFilm(dir.path("zero.mkv")).status, ProbeResult::Status::DivisionByZero);
+}
+
+// An AVI file that gives no header says why in the system's words, never that another
+// program might hold it; a probe without a reason keeps the window's own text.
+TEST(ProbeFilm, UnreadableAviFileNamesTheReason) {
+  const TempDir dir;
+  const std::string notAFolder = dir.write("film.avi", "RIFF");
+  const std::string fifo = dir.path("pipe.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir.path("missing.avi"), "нет такого файла"},
+      {notAFolder + "/inner.avi", "нет такого файла"},  // a file where a folder should be
+      {dir.write("empty.avi", ""), "файл пуст"},
+      {notAFolder, "неверный формат"},  // too short for a header
+      {fifo, "это не обычный файл"},
+  };
+  for (const auto& c : cases) {
+    const ProbeResult r = probeFilm(c.path);
+    EXPECT_EQ(r.status, ProbeResult::Status::Unreadable) << c.path;
+    EXPECT_EQ(r.reason, c.reason) << c.path;
+    EXPECT_EQ(probeFailureMessage(r, c.path), "Невозможно открыть " + c.path + ": " + c.reason);
+  }
+  // Unreadable for want of access: only where permissions hold (not for root).
+  if (::geteuid() != 0) {
+    const std::string locked = dir.write("locked.avi", AviHeader{}.bytes());
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    EXPECT_EQ(probeFilm(locked).reason, "нет доступа");
+  }
+  EXPECT_EQ(probeFailureMessage(ProbeResult{}, "a.avi"),
+            "Невозможно открыть a.avi возможно файл используется другой программой или имеет "
+            "неверный формат");
 }
 
 // The disc made by make_fixtures.sh: title set 1 is a 1 s extra, title set 2 the 3 s film

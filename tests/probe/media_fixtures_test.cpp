@@ -230,7 +230,7 @@ TEST(MediaFixtures, FilesThatAreNoFilmFailWithTheReason) {
       {media("make_fixtures.sh"), "это не видеофайл известного формата"},
       // A bare MPEG-2 video stream has no container to state its duration.
       {media("mpeg2_elementary.m2v"), "продолжительность не указана"},
-      {dir.path("missing.mp4"), "файл не найден"},
+      {dir.path("missing.mp4"), "нет такого файла"},
       {fifo, "это не обычный файл"},
       {"/dev/null", "это не обычный файл"},
       {dir.path("folder.mkv"), "это папка без DVD-Video"},
