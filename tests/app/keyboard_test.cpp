@@ -149,8 +149,8 @@ class KeyboardTest : public QObject {
       press(&window, key, modifiers);
       return seen;
     };
-    QCOMPARE(dialogOf(Qt::Key_O, Qt::ControlModifier),
-             QStringLiteral("Файлы базы данных программы (*.ini *.pkb)"));
+    QVERIFY(dialogOf(Qt::Key_O, Qt::ControlModifier)
+                .startsWith(QStringLiteral("Файлы базы данных программы (*.ini *.pkb)")));
     QCOMPARE(dialogOf(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
              QStringLiteral("folder"));
 

@@ -14,6 +14,7 @@
 #include "store/catalog_store.h"
 #include "subcommands.h"
 #include "temp_dir.h"
+#include "text/cp1251.h"
 #include "test_support.h"
 
 namespace kestrova::cli {
@@ -187,7 +188,7 @@ std::string outputOf(const std::string& command) {
 
 // A report to standard output: on a terminal (a real pseudo-terminal, made by script(1))
 // control characters of the titles are shown as "?" and the Windows-1251 text as UTF-8; to a
-// pipe the bytes are those the report file gets.
+// pipe the text goes as the report file holds it, in UTF-8, or byte for byte with --raw.
 TEST_F(ReportCommand, ATerminalSeesTheReportMadeSafeAPipeTheBytes) {
   if (::access("/usr/bin/script", X_OK) != 0)
     GTEST_SKIP() << "script(1) is not installed";
@@ -210,8 +211,10 @@ TEST_F(ReportCommand, ATerminalSeesTheReportMadeSafeAPipeTheBytes) {
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << kind;
     EXPECT_EQ(shown.find('\x07'), std::string::npos) << kind;
     EXPECT_NE(shown.find("Кино ?]0;title??[2J?"), std::string::npos) << kind << ": " << shown;
-    if (std::string(kind) == "--txt")
-      EXPECT_EQ(piped, file);
+    if (std::string(kind) == "--txt") {
+      EXPECT_EQ(piped, cp1251ToUtf8(file));
+      EXPECT_EQ(outputOf(report + " --raw"), file);
+    }
   }
 }
 
