@@ -14,8 +14,8 @@
 #include "store/catalog_store.h"
 #include "subcommands.h"
 #include "temp_dir.h"
-#include "text/cp1251.h"
 #include "test_support.h"
+#include "text/cp1251.h"
 
 namespace kestrova::cli {
 namespace {
