@@ -18,6 +18,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
+#include "long_title_catalog.h"
 #include "store/catalog_store.h"
 #include "store/pkb_codec.h"
 #include "text/cp1251.h"
@@ -25,35 +26,6 @@
 using namespace kestrova;
 
 namespace {
-
-// Writes the catalog piece by piece, so that this program stays small: a child forked from
-// a large parent would count the parent's pages in its own peak.
-std::size_t writeCatalog(const std::string& path, std::size_t titleBytes) {
-  Deflater deflater;
-  std::size_t size = 0;
-  auto add = [&](std::string_view piece) {
-    deflater.add(piece);
-    size += piece.size();
-  };
-  add(
-      utf8ToCp1251("[Общие]\r\nЗапрос при выходе=Нет\r\n[1]\r\nИмя=Диск\r\nТип=DVD\r\n"
-                   "Название="));
-  const std::string word = utf8ToCp1251("Фильм film ");
-  std::string block;
-  while (block.size() < (std::size_t{1} << 20))
-    block += word;
-  block.resize(std::size_t{1} << 20);
-  for (std::size_t left = titleBytes; left > 0;) {
-    const std::size_t n = std::min(left, block.size());
-    add(std::string_view(block).substr(0, n));
-    left -= n;
-  }
-  add(utf8ToCp1251("\r\nКачество=DVD Rip\r\n"));
-  const std::string packed = deflater.finish();
-  std::ofstream(path, std::ios::binary)
-      .write(packed.data(), static_cast<std::streamsize>(packed.size()));
-  return size;
-}
 
 struct ChildRun {
   int status = -1;
@@ -111,7 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   const std::string dir = dirTemplate;
   const std::string catalog = dir + "/films.pkb";
-  const std::size_t text = writeCatalog(catalog, titleMiB << 20);
+  const std::size_t text = kestrova::bench::writeLongTitleCatalog(catalog, titleMiB << 20);
   const double textMiB = static_cast<double>(text) / (1 << 20);
   std::printf("catalog: one film with a title of %zu MiB; text %.1f MiB, .pkb %.1f KiB\n", titleMiB,
               textMiB, static_cast<double>(std::filesystem::file_size(catalog)) / 1024.0);

@@ -69,6 +69,15 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The names of the entries in `folder`; none when it cannot be read.
+inline std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
 inline std::string dataFile(std::string_view relative) {
   return std::string(KESTROVA_TEST_DATA) + "/" + std::string(relative);
 }

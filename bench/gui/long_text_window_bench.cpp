@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "long_title_catalog.h"
 #include "main_form.h"
 #include "program.h"
 #include "store/pkb_codec.h"
@@ -26,35 +27,6 @@
 using namespace kestrova;
 
 namespace {
-
-// Written piece by piece, so that the parent stays small: a forked child counts the
-// parent's pages in its own peak.
-std::size_t writeCatalog(const std::string& path, std::size_t titleBytes) {
-  Deflater deflater;
-  std::size_t size = 0;
-  auto add = [&](std::string_view piece) {
-    deflater.add(piece);
-    size += piece.size();
-  };
-  add(
-      utf8ToCp1251("[Общие]\r\nЗапрос при выходе=Нет\r\n[1]\r\nИмя=Диск\r\nТип=DVD\r\n"
-                   "Название="));
-  const std::string word = utf8ToCp1251("Фильм film ");
-  std::string block;
-  while (block.size() < (std::size_t{1} << 20))
-    block += word;
-  block.resize(std::size_t{1} << 20);
-  for (std::size_t left = titleBytes; left > 0;) {
-    const std::size_t n = std::min(left, block.size());
-    add(std::string_view(block).substr(0, n));
-    left -= n;
-  }
-  add(utf8ToCp1251("\r\nКачество=DVD Rip\r\n"));
-  const std::string packed = deflater.finish();
-  std::ofstream(path, std::ios::binary)
-      .write(packed.data(), static_cast<std::streamsize>(packed.size()));
-  return size;
-}
 
 int openAndSelect(int argc, char** argv, const char* path) {
   QApplication app(argc, argv);
@@ -96,7 +68,9 @@ int main(int argc, char* argv[]) {
     return 1;
   const std::string dir = dirTemplate;
   const std::string catalog = dir + "/films.pkb";
-  const double textMiB = static_cast<double>(writeCatalog(catalog, titleMiB << 20)) / (1 << 20);
+  const double textMiB =
+      static_cast<double>(kestrova::bench::writeLongTitleCatalog(catalog, titleMiB << 20)) /
+      (1 << 20);
 
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const pid_t pid = ::fork();

@@ -130,12 +130,8 @@ std::string MediaInput::open(const std::string& path) {
   struct stat st {};
   if (source_->fd < 0 || ::fstat(source_->fd, &st) != 0)
     return openProblem(errno);
-  if (S_ISDIR(st.st_mode))
-    return "это папка, а не видеофайл";
-  if (!S_ISREG(st.st_mode))
-    return "это не обычный файл";
-  if (st.st_size == 0)
-    return "файл пуст";
+  if (std::string kind = fileKindProblem(st); !kind.empty())
+    return kind;
   size_ = static_cast<std::uint64_t>(st.st_size);
   return {};
 }

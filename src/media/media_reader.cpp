@@ -14,6 +14,7 @@
 
 #include "media/media_input.h"
 #include "probe/media_containers.h"
+#include "probe/read_only_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,20 +35,6 @@ constexpr int kFramesForRate = 5;
 constexpr double kLongestFilmSeconds = 1000000;
 constexpr double kHighestFrameRate = 1000;
 constexpr int kLargestFrameSide = 32768;
-
-std::size_t readFully(int fd, std::uint64_t position, std::span<unsigned char> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n =
-        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
 
 MediaStreamFacts streamFacts(const AVCodecParameters& p) {
   MediaStreamFacts s;
@@ -136,7 +123,7 @@ MediaRead readMediaFacts(const std::string& path) {
   }
 
   const ReadAt readAt = [&](std::uint64_t position, std::span<unsigned char> bytes) {
-    return readFully(input.fd(), position, bytes);
+    return preadFully(input.fd(), position, bytes);
   };
   const AVDictionaryEntry* brand = av_dict_get(format->metadata, "major_brand", nullptr, 0);
   MediaFacts& facts = out.facts;

@@ -32,6 +32,16 @@ std::string openProblem(int error) {
   }
 }
 
+std::string fileKindProblem(const struct stat& st) {
+  if (S_ISDIR(st.st_mode))
+    return "это папка, а не видеофайл";
+  if (!S_ISREG(st.st_mode))
+    return "это не обычный файл";
+  if (st.st_size == 0)
+    return "файл пуст";
+  return {};
+}
+
 std::string unreadableAviReason(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
@@ -42,13 +52,8 @@ std::string unreadableAviReason(const std::string& path) {
   ::close(fd);
   if (statResult != 0)
     return openProblem(statError);
-  if (S_ISDIR(st.st_mode))
-    return "это папка, а не видеофайл";
-  if (!S_ISREG(st.st_mode))
-    return "это не обычный файл";
-  if (st.st_size == 0)
-    return "файл пуст";
-  return "неверный формат";
+  const std::string kind = fileKindProblem(st);
+  return kind.empty() ? "неверный формат" : kind;
 }
 
 }  // namespace kestrova

@@ -31,13 +31,11 @@ void ReadOnlyFile::close() {
   fd_ = -1;
 }
 
-std::size_t ReadOnlyFile::readAt(std::int64_t position, std::span<unsigned char> out) const {
-  if (fd_ < 0 || position < 0)
-    return 0;
+std::size_t preadFully(int fd, std::uint64_t position, std::span<unsigned char> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                              static_cast<off_t>(position) + static_cast<off_t>(done));
+    const ssize_t n =
+        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -45,6 +43,12 @@ std::size_t ReadOnlyFile::readAt(std::int64_t position, std::span<unsigned char>
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+std::size_t ReadOnlyFile::readAt(std::int64_t position, std::span<unsigned char> out) const {
+  if (fd_ < 0 || position < 0)
+    return 0;
+  return preadFully(fd_, static_cast<std::uint64_t>(position), out);
 }
 
 std::uint32_t ReadOnlyFile::uint32At(std::int64_t position) const {

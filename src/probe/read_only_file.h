@@ -8,6 +8,10 @@
 
 namespace kestrova {
 
+// Fills `out` from `position` of the open file `fd`, as far as the file goes; answers how many
+// bytes it read.
+std::size_t preadFully(int fd, std::uint64_t position, std::span<unsigned char> out);
+
 // A regular file opened for positioned reads of a few bytes each.
 class ReadOnlyFile {
  public:

@@ -28,6 +28,8 @@ mode_t currentUmask() {
   return mask;
 }
 
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -40,8 +42,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string fileErrorMessage(const std::string& what, const std::string& path, int errnoValue) {
   return what + " «" + path + "»: " + std::strerror(errnoValue);

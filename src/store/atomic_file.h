@@ -21,6 +21,9 @@ class StoreError : public std::runtime_error {
 // and removes the partial file; it throws StoreError. An existing file keeps its mode.
 // `beforeRename`, when given, gets the new file's descriptor just before it takes the
 // place of `path` (a catalog lock takes it over).
+// Writes all of `bytes` to `fd`, again after an interruption; false on a failed write.
+bool writeAll(int fd, std::string_view bytes);
+
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          const std::function<void(int)>& beforeRename = {});
 

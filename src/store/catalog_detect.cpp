@@ -131,11 +131,11 @@ bool plainTextIsCatalog(int fd, const std::string& path) {
 // The two bytes that open every zlib stream: deflate with a window of at most 32 KiB, and a
 // check that makes them a multiple of 31. A text that happens to begin so ("x^", "H…") is
 // still read as text when its stream holds no catalog.
-bool beginsLikeZlib(int fd) {
-  unsigned char head[2];
+bool fileBeginsLikeZlib(int fd) {
+  char head[2];
   if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
     return false;
-  return (head[0] & 0x0F) == 8 && (head[0] >> 4) <= 7 && (head[0] * 256 + head[1]) % 31 == 0;
+  return beginsLikeZlib(std::string_view(head, sizeof head));
 }
 
 bool rewound(int fd) {
@@ -145,7 +145,7 @@ bool rewound(int fd) {
 // Whether the file at `fd`, of any name but ".pkb", is a compressed catalog: a backup
 // (films.pkb.bak), a copy renamed by hand (other.dat).
 bool packedWhateverTheName(int fd, const std::string& path) {
-  return beginsLikeZlib(fd) && rewound(fd) && packedTextIsCatalog(fd, path);
+  return fileBeginsLikeZlib(fd) && rewound(fd) && packedTextIsCatalog(fd, path);
 }
 
 }  // namespace
@@ -186,6 +186,14 @@ bool isPackedCatalog(const std::string& path) {
   struct stat st {};
   const FileDescriptor fd = openToRead(path, st);
   return fd.valid() && S_ISREG(st.st_mode) && packedWhateverTheName(fd.get(), path);
+}
+
+bool beginsLikeZlib(std::string_view bytes) {
+  if (bytes.size() < 2)
+    return false;
+  const unsigned first = static_cast<unsigned char>(bytes[0]);
+  const unsigned second = static_cast<unsigned char>(bytes[1]);
+  return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/atomic_file.h"
 
@@ -35,6 +36,10 @@ bool holdsCatalogContent(const std::string& path);
 // Whether the catalog at `path` is kept compressed: a ".pkb", or a file of any other name
 // whose bytes are a zlib stream of a catalog text. Throws StoreError when it cannot be read.
 bool isPackedCatalog(const std::string& path);
+
+// Whether `bytes` open as a zlib stream does: deflate with a window of at most 32 KiB and a
+// header check that makes the first two bytes a multiple of 31.
+bool beginsLikeZlib(std::string_view bytes);
 
 // Whether a catalog may be read from or saved to `path` (missing, empty or a catalog).
 inline bool holdsCatalogOrNothing(CatalogKind kind) {

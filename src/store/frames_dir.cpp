@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "store/atomic_file.h"
 #include "store/catalog_paths.h"
 #include "store/locked_temp.h"
 
@@ -18,19 +19,6 @@ constexpr const char* kCannotMake = "Не удалось создать папк
 
 std::string linkRefusal(const std::string& path) {
   return "Папка кадров «" + path + "» — ссылка; через ссылку кадры не записываются и не удаляются";
-}
-
-bool writeWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -141,7 +129,7 @@ void FramesDir::writeAll(const std::vector<File>& files) const {
     if (!temp)
       undo(f.name, error);
     temps.push_back(std::move(*temp));
-    if (!writeWhole(temps.back().fd.get(), f.bytes) || ::fsync(temps.back().fd.get()) != 0)
+    if (!kestrova::writeAll(temps.back().fd.get(), f.bytes) || ::fsync(temps.back().fd.get()) != 0)
       undo(f.name, errno);
   }
   // The temporaries stay open, and so locked, until every one has its place.

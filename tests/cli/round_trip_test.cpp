@@ -20,15 +20,6 @@ namespace {
 using test::readFile;
 using test::TempDir;
 
-// A zlib stream (a packed catalog, whatever its name) or text.
-bool packedBytes(const std::string& bytes) {
-  if (bytes.size() < 2)
-    return false;
-  const unsigned first = static_cast<unsigned char>(bytes[0]);
-  const unsigned header = first * 256 + static_cast<unsigned char>(bytes[1]);
-  return first == 0x78 && header % 31 == 0;
-}
-
 std::vector<std::filesystem::path> catalogFixtures() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry :
@@ -59,7 +50,7 @@ TEST(RoundTrip, ConvertWritesEveryCatalogFixtureBackAsItWasRead) {
   std::vector<std::string> converted;
   for (const std::filesystem::path& source : catalogFixtures()) {
     TempDir dir;
-    const bool packed = packedBytes(readFile(source.string()));
+    const bool packed = beginsLikeZlib(readFile(source.string()));
     // The same kind of file: a packed catalog is written packed, a text as text.
     const std::string copy = dir.path(packed ? "copy.pkb" : "copy.ini");
     // Catalogs that read only in part fail: what a load leaves out cannot come back.

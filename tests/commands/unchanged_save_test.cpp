@@ -16,15 +16,6 @@
 namespace kestrova::test {
 namespace {
 
-// A zlib stream (a packed catalog, whatever its name) or text.
-bool packedBytes(const std::string& bytes) {
-  if (bytes.size() < 2)
-    return false;
-  const unsigned first = static_cast<unsigned char>(bytes[0]);
-  const unsigned header = first * 256 + static_cast<unsigned char>(bytes[1]);
-  return first == 0x78 && header % 31 == 0;
-}
-
 TEST(UnchangedSave, ASaveWithoutChangesWritesTheFileAsItWasRead) {
   std::vector<std::string> saved;
   for (const auto& entry :
@@ -32,7 +23,7 @@ TEST(UnchangedSave, ASaveWithoutChangesWritesTheFileAsItWasRead) {
     const std::string source = entry.path().string();
     if (!entry.is_regular_file() || classifyCatalogFile(source) != CatalogKind::Catalog)
       continue;
-    const bool packed = packedBytes(readFile(source));
+    const bool packed = beginsLikeZlib(readFile(source));
     TempDir dir;
     const std::string path = dir.path(packed ? "films.pkb" : "films.ini");
     const std::string original = readFile(source);

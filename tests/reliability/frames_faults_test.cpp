@@ -26,14 +26,6 @@ namespace fs = std::filesystem;
 
 const std::string kFilm = KESTROVA_TEST_DATA "/frames/h264_aac.mkv";
 
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    names.insert(it->path().filename().string());
-  return names;
-}
-
 class FramesFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -28,14 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    names.insert(it->path().filename().string());
-  return names;
-}
-
 // The names in `folder` that are temporaries: a dot and six letters or digits after a
 // name of ours.
 std::vector<std::string> temporariesIn(const std::string& folder) {
