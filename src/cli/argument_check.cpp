@@ -107,21 +107,29 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args,
   return problem;
 }
 
+std::span<const OptionSpec> commonOptions() {
+  static constexpr OptionSpec kCommon[] = {
+      {"--help", "", "эта справка",
+       "shows the usage and the options of the command (also -h); every command answers it"},
+      {"--", "", "конец ключей: дальше только имена",
+       "ends the options: every argument after it is a name (a catalog, a film, a folder), "
+       "even one that begins with \"-\""},
+  };
+  return kCommon;
+}
+
 std::string optionsHelp(std::span<const OptionSpec> options) {
   const auto shown = [](const OptionSpec& o) {
     return std::string(o.name) + (o.value.empty() ? "" : " ") + std::string(o.value);
   };
-  constexpr OptionSpec kCommon[] = {
-      {"--help", "", "эта справка"},
-      {"--", "", "конец ключей: дальше только имена"},
-  };
+  const std::span<const OptionSpec> kCommon = commonOptions();
   std::size_t width = 0;
-  for (const auto list : {options, std::span<const OptionSpec>(kCommon)}) {
+  for (const auto list : {options, kCommon}) {
     for (const OptionSpec& o : list)
       width = std::max(width, utf8Length(shown(o)));
   }
   std::string out;
-  for (const auto list : {options, std::span<const OptionSpec>(kCommon)}) {
+  for (const auto list : {options, kCommon}) {
     for (const OptionSpec& o : list) {
       const std::string left = shown(o);
       out +=

@@ -11,11 +11,27 @@
 
 namespace kestrova::cli {
 
-// One option of a subcommand. The same entry reads the command line and writes the help.
+// What a name on the command line, or an option's value, stands for: the shell completion
+// offers what fits it, and the man page names it.
+enum class ArgumentKind {
+  Text,           // anything typed: a disc name, a title, a text to find
+  Catalog,        // a catalog file
+  Film,           // a film file or a DVD-Video folder
+  Folder,         // a folder to scan
+  Report,         // a report file to write
+  OptionSetting,  // NAME=on or NAME=off
+  DiscType,       // "CD", "DVD" …
+  Quality,        // "DVD Rip", "TS" …
+};
+
+// One option of a subcommand. The same entry reads the command line, writes the help, the
+// man page and the shell completion.
 struct OptionSpec {
   std::string_view name;   // "--disc"
   std::string_view value;  // the placeholder of its value ("ИМЯ"); empty for a switch
   std::string_view help;
+  std::string_view manual = {};  // the man page's sentence, in English
+  ArgumentKind kind = ArgumentKind::Text;  // what its value stands for
 };
 
 // A command line read by a subcommand's options.
@@ -36,6 +52,9 @@ struct ParsedArgs {
 // message for the user, or nullopt when the command line is sound (or asks for help).
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
                                           std::span<const OptionSpec> options, ParsedArgs& out);
+
+// The options every subcommand takes besides its own: "--help" and "--".
+std::span<const OptionSpec> commonOptions();
 
 // The options' lines for --help, their descriptions aligned, ending with --help and "--".
 std::string optionsHelp(std::span<const OptionSpec> options);

@@ -23,79 +23,227 @@ int runDupes(const ParsedArgs& args, CliIo& io);
 
 namespace {
 
-constexpr OptionSpec kJson[] = {{"--json", "", "вывести в формате JSON"}};
+using enum ArgumentKind;
+
+constexpr OptionSpec kJson[] = {
+    {"--json", "", "вывести в формате JSON", "prints JSON, the same under every locale"}};
 
 constexpr OptionSpec kAddOptions[] = {
-    {"--disc", "ИМЯ", "название диска"},
-    {"--quality", "КАЧЕСТВО", "качество («DVD Rip», «TS» …)"},
-    {"--type", "ТИП", "тип диска («CD», «DVD» …)"},
-    {"--title", "НАЗВАНИЕ", "название фильма (для одного файла)"},
-    {"--yes", "", "отвечать «да» на вопросы"},
+    {"--disc", "ИМЯ", "название диска", "the disc to file the films under (required)"},
+    {"--quality", "КАЧЕСТВО", "качество («DVD Rip», «TS» …)", "the rip quality (required)",
+     Quality},
+    {"--type", "ТИП", "тип диска («CD», «DVD» …)",
+     "the disc type; without it a file larger than 702 MB is \"DVD\" and a smaller one is "
+     "refused",
+     DiscType},
+    {"--title", "НАЗВАНИЕ", "название фильма (для одного файла)",
+     "replaces the title taken from the file name (one file only)"},
+    {"--yes", "", "отвечать «да» на вопросы",
+     "answers Yes to every question (\"Диск уже сушествует\", \"Предупреждение\"); without it "
+     "they are asked on the terminal, and without a terminal the answer is No"},
 };
 
 constexpr OptionSpec kReportOptions[] = {
-    {"--brief", "", "краткий список: название и качество"},
-    {"--txt", "", "текстовый отчёт"},
-    {"--html", "", "HTML-страница"},
-    {"--browse", "", "страница каталога для просмотра, с кадрами фильмов"},
-    {"--no-frames", "", "страница каталога без кадров"},
-    {"--csv", "", "таблица CSV"},
-    {"--raw", "", "в стандартный вывод — байты файла (Windows-1251), а не UTF-8"},
+    {"--brief", "", "краткий список: название и качество",
+     "titles only, whatever the catalog's own brief-report option says"},
+    {"--txt", "", "текстовый отчёт", "a text list"},
+    {"--html", "", "HTML-страница", "an HTML page"},
+    {"--browse", "", "страница каталога для просмотра, с кадрами фильмов",
+     "a page to browse the whole catalog in a web browser: one file that loads nothing else, "
+     "each film's first frame beside its row and all six on a click"},
+    {"--no-frames", "", "страница каталога без кадров", "leaves the frames out of the page"},
+    {"--csv", "", "таблица CSV",
+     "a CSV table; a text cell that begins with =, +, -, @, TAB or CR (and is not a number) "
+     "gets a leading \"'\", so that a spreadsheet never runs it as a formula"},
+    {"--raw", "", "в стандартный вывод — байты файла (Windows-1251), а не UTF-8",
+     "with FILE \"-\": the file's Windows-1251 bytes instead of UTF-8"},
 };
 
 constexpr OptionSpec kScanOptions[] = {
-    {"--disc", "ИМЯ", "название диска (по умолчанию — имя папки)"},
-    {"--type", "ТИП", "тип диска (по умолчанию — по объёму файлов)"},
-    {"--quality", "КАЧЕСТВО", "качество"},
-    {"--frames", "", "снять кадры каждого добавленного фильма"},
-    {"--yes", "", "отвечать «да» на вопросы"},
-    {"--dry-run", "", "только показать, что будет добавлено"},
+    {"--disc", "ИМЯ", "название диска (по умолчанию — имя папки)",
+     "the disc name instead of the folder's name"},
+    {"--type", "ТИП", "тип диска (по умолчанию — по объёму файлов)",
+     "the disc type instead of the one the files' total size proposes", DiscType},
+    {"--quality", "КАЧЕСТВО", "качество", "the rip quality (required)", Quality},
+    {"--frames", "", "снять кадры каждого добавленного фильма",
+     "also takes six frames of every film added into the frames folder beside the catalog "
+     "(films.pkb gives films.frames/); a film whose frames cannot be taken stays filed, is "
+     "named, and the command ends with status 1"},
+    {"--yes", "", "отвечать «да» на вопросы", "answers Yes to every question"},
+    {"--dry-run", "", "только показать, что будет добавлено",
+     "prints the disc fields and what would be added, and writes nothing"},
 };
 
 constexpr OptionSpec kFramesOptions[] = {
-    {"--prune", "", "убрать кадры фильмов, которых нет в каталоге"},
-    {"--dry-run", "", "только показать, что будет убрано"},
+    {"--prune", "", "убрать кадры фильмов, которых нет в каталоге",
+     "removes the frames of films no longer in the catalog, naming each file"},
+    {"--dry-run", "", "только показать, что будет убрано", "with --prune: only names them"},
 };
 
+constexpr ArgumentKind kCatalog[] = {Catalog};
+constexpr ArgumentKind kTwoCatalogs[] = {Catalog, Catalog};
+constexpr ArgumentKind kCatalogSettings[] = {Catalog, OptionSetting};
+constexpr ArgumentKind kFilms[] = {Film};
+constexpr ArgumentKind kCatalogFilms[] = {Catalog, Film};
+constexpr ArgumentKind kCatalogReport[] = {Catalog, Report};
+constexpr ArgumentKind kCatalogFolder[] = {Catalog, Folder};
+constexpr ArgumentKind kCatalogText[] = {Catalog, Text};
+
 constexpr std::array kSubcommands{
-    Subcommand{"list", "list [--json] КАТАЛОГ", "настройки и все диски с фильмами", kJson, "",
-               runList},
-    Subcommand{"convert",
-               "convert ИЗ В",
-               "прочитать каталог ИЗ и записать его в В (и в сжатый .pkb рядом)",
-               {},
-               "",
-               runConvert},
-    Subcommand{"sort", "sort КАТАЛОГ", "упорядочить диски и фильмы по названиям", {}, "", runSort},
-    Subcommand{"options",
-               "options КАТАЛОГ [ИМЯ=on|off …]",
-               "показать или изменить настройки",
-               {},
-               "",
-               runOptions},
-    Subcommand{"probe", "probe [--json] ФАЙЛ…", "прочитать данные видеофайлов", kJson, "", runProbe,
-               true},
-    Subcommand{"add",
-               "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] [--yes] "
-               "ФАЙЛ…",
-               "добавить фильмы на диск", kAddOptions, "", runAdd, true},
     Subcommand{
-        "report",
-        "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]",
-        "список фильмов", kReportOptions, "  ФАЙЛ «-» — стандартный вывод, текст в UTF-8\n",
-        runReport},
-    Subcommand{"scan",
-               "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--frames] "
-               "[--yes] [--dry-run]",
-               "добавить диск целиком", kScanOptions, "", runScan, true},
+        .name = "list",
+        .synopsis = "list [--json] КАТАЛОГ",
+        .purpose = "настройки и все диски с фильмами",
+        .options = kJson,
+        .run = runList,
+        .operands = kCatalog,
+        .manual = "The five options and every disc with its films, in tree order, in Russian.",
+    },
     Subcommand{
-        "find", "find КАТАЛОГ ТЕКСТ", "найти диски и фильмы по части названия", {}, "", runFind},
-    Subcommand{"frames", "frames КАТАЛОГ ФАЙЛ… | frames КАТАЛОГ --prune [--dry-run]",
-               "кадры фильмов рядом с каталогом", kFramesOptions, "", runFrames, true},
-    Subcommand{"stats", "stats [--json] КАТАЛОГ", "объём, время, типы дисков, кодеки, заполнение",
-               kJson, "", runStats},
-    Subcommand{"dupes", "dupes [--json] КАТАЛОГ", "фильмы, записанные на нескольких дисках", kJson,
-               "", runDupes},
+        .name = "convert",
+        .synopsis = "convert ИЗ В",
+        .purpose = "прочитать каталог ИЗ и записать его в В (и в сжатый .pkb рядом)",
+        .run = runConvert,
+        .operands = kTwoCatalogs,
+        .manual = "Reads FROM and writes it as TO, and the compressed .pkb beside it.",
+    },
+    Subcommand{
+        .name = "sort",
+        .synopsis = "sort КАТАЛОГ",
+        .purpose = "упорядочить диски и фильмы по названиям",
+        .run = runSort,
+        .operands = kCatalog,
+        .manual = "Puts discs and films in name order and saves the catalog.",
+    },
+    Subcommand{
+        .name = "options",
+        .synopsis = "options КАТАЛОГ [ИМЯ=on|off …]",
+        .purpose = "показать или изменить настройки",
+        .run = runOptions,
+        .operands = kCatalogSettings,
+        .lastRepeats = true,
+        .manual = "Shows the five options, or sets them: AutoSaveCB, SortCB, AddToDiscCB, "
+                  "RemDiscCB, EasyGenCB, each on or off. Every setting is checked before the "
+                  "catalog is touched.",
+    },
+    Subcommand{
+        .name = "probe",
+        .synopsis = "probe [--json] ФАЙЛ…",
+        .purpose = "прочитать данные видеофайлов",
+        .options = kJson,
+        .run = runProbe,
+        .readsNamedFiles = true,
+        .operands = kFilms,
+        .lastRepeats = true,
+        .manual = "Reads the header of each film (an AVI file, any other common container, a "
+                  "DVD-Video folder) and prints the film's texts under the window's labels, "
+                  "numbers with the locale's decimal separator. A file that cannot be opened "
+                  "is named with the system's reason (\"нет такого файла\", \"нет доступа\"); "
+                  "the others are still probed.",
+    },
+    Subcommand{
+        .name = "add",
+        .synopsis = "add КАТАЛОГ --disc ИМЯ --quality КАЧЕСТВО [--type ТИП] [--title НАЗВАНИЕ] "
+                    "[--yes] ФАЙЛ…",
+        .purpose = "добавить фильмы на диск",
+        .options = kAddOptions,
+        .run = runAdd,
+        .readsNamedFiles = true,
+        .operands = kCatalogFilms,
+        .lastRepeats = true,
+        .manual = "Files films under the disc NAME by the rules of the window's \"Добавить\": "
+                  "the four required fields, the same film already filed, a film of the same "
+                  "title, an existing disc. A catalog that does not exist is created. A save "
+                  "that fails is an error naming the folder that could not be written.",
+    },
+    Subcommand{
+        .name = "report",
+        .synopsis =
+            "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]",
+        .purpose = "список фильмов",
+        .options = kReportOptions,
+        .notes = "  ФАЙЛ «-» — стандартный вывод, текст в UTF-8\n",
+        .run = runReport,
+        .operands = kCatalogReport,
+        .manual = "Writes the catalog as a report. Without a kind the name of FILE chooses it "
+                  "(.txt, .htm, .html, .csv, in any letter case). A FILE that is a catalog, "
+                  "whatever its name (a backup films.pkb.bak, a copy other.dat), is refused. "
+                  "FILE \"-\" writes the report to standard output: the text list and the HTML "
+                  "page in UTF-8 (the page's charset says so); on a terminal, control "
+                  "characters are shown as \"?\".",
+    },
+    Subcommand{
+        .name = "scan",
+        .synopsis = "scan КАТАЛОГ ПАПКА [--disc ИМЯ] [--type ТИП] --quality КАЧЕСТВО [--frames] "
+                    "[--yes] [--dry-run]",
+        .purpose = "добавить диск целиком",
+        .options = kScanOptions,
+        .run = runScan,
+        .readsNamedFiles = true,
+        .operands = kCatalogFolder,
+        .manual = "Adds every film of FOLDER and its subfolders as one disc; the disc name and "
+                  "type are proposed from the folder's name and the files' total size.",
+    },
+    Subcommand{
+        .name = "find",
+        .synopsis = "find КАТАЛОГ ТЕКСТ",
+        .purpose = "найти диски и фильмы по части названия",
+        .run = runFind,
+        .operands = kCatalogText,
+        .manual = "Prints every disc and film whose name contains TEXT, in the tree's order; "
+                  "Latin and Cyrillic letters match without regard to case. Exit status as "
+                  "grep's: 0 when something was found, 1 when nothing was, 2 for an error.",
+    },
+    Subcommand{
+        .name = "frames",
+        .synopsis = "frames КАТАЛОГ ФАЙЛ… | frames КАТАЛОГ --prune [--dry-run]",
+        .purpose = "кадры фильмов рядом с каталогом",
+        .options = kFramesOptions,
+        .run = runFrames,
+        .readsNamedFiles = true,
+        .operands = kCatalogFilms,
+        .lastRepeats = true,
+        .manual = "Takes six frames of the film each FILE is into the frames folder beside the "
+                  "catalog; a file whose film is not in the catalog is named and skipped. "
+                  "Writers of frames and the clean-up take turns with every other writer of "
+                  "the catalog. A frames folder that is a link, or a frame that is one, is "
+                  "refused: nothing is written or removed through it. A film's frames are "
+                  "written all or none.",
+    },
+    Subcommand{
+        .name = "stats",
+        .synopsis = "stats [--json] КАТАЛОГ",
+        .purpose = "объём, время, типы дисков, кодеки, заполнение",
+        .options = kJson,
+        .run = runStats,
+        .operands = kCatalog,
+        .manual = "The catalog's figures: discs, films, total size and time, counts by disc "
+                  "type, quality, codec and resolution, and how full each disc is.",
+    },
+    Subcommand{
+        .name = "dupes",
+        .synopsis = "dupes [--json] КАТАЛОГ",
+        .purpose = "фильмы, записанные на нескольких дисках",
+        .options = kJson,
+        .run = runDupes,
+        .operands = kCatalog,
+        .manual = "Films filed on more than one disc, the best copy of each first.",
+    },
+};
+
+constexpr ExitStatus kExitStatuses[] = {
+    {kExitOk, "The command did what was asked (a question answered No included)."},
+    {kExitFailure,
+     "A failure: a missing or unreadable catalog, a file that could not be probed or was "
+     "refused, a target that could not be written, output that could not be written, a "
+     "catalog read only in part."},
+    {kExitUsage, "A wrong command line: an unknown command or option, a missing value."},
+};
+
+constexpr Placeholder kPlaceholders[] = {
+    {"КАТАЛОГ", "CATALOG"}, {"ФАЙЛ", "FILE"},   {"ПАПКА", "FOLDER"}, {"ИМЯ", "NAME"},
+    {"КАЧЕСТВО", "QUALITY"}, {"ТИП", "TYPE"},   {"НАЗВАНИЕ", "TITLE"}, {"ТЕКСТ", "TEXT"},
+    {"ИЗ", "FROM"},         {"В", "TO"},        {"КОМАНДА", "COMMAND"}, {"АРГУМЕНТЫ", "ARGUMENTS"},
 };
 
 void printUsage(std::ostream& os) {
@@ -105,6 +253,14 @@ void printUsage(std::ostream& os) {
 }
 
 }  // namespace
+
+std::span<const ExitStatus> exitStatuses() {
+  return kExitStatuses;
+}
+
+std::span<const Placeholder> placeholders() {
+  return kPlaceholders;
+}
 
 const Subcommand* subcommands(std::size_t& count) {
   count = kSubcommands.size();

@@ -8,9 +8,10 @@
 
 namespace kestrova::cli {
 
-// One entry of kestrova-cli: adding a subcommand is one line in the table of
+// One entry of kestrova-cli: adding a subcommand is one entry in the table of
 // subcommands.cpp. Its options are read by the one parser (parseArguments) before `run` is
-// called, and "SUB --help" and "SUB -h" are answered from the same entry.
+// called, "SUB --help" and "SUB -h" are answered from the same entry, and the man page and
+// the shell completion are made from it at build time (src/cli/reference).
 struct Subcommand {
   std::string_view name;
   std::string_view synopsis;  // after "kestrova-cli "
@@ -22,7 +23,26 @@ struct Subcommand {
   // to be made), except by a subcommand that reads existing files named by the user: it
   // checks its own texts and the files it writes.
   bool readsNamedFiles = false;
+  // The names it takes, in order; the last may be given again and again when `lastRepeats`.
+  std::span<const ArgumentKind> operands = {};
+  bool lastRepeats = false;
+  std::string_view manual = {};  // the man page's paragraph about it, in English
 };
+
+// One exit status of kestrova-cli and what it means, for the man page.
+struct ExitStatus {
+  int code;
+  std::string_view manual;
+};
+std::span<const ExitStatus> exitStatuses();
+
+// A placeholder of the synopses and the options ("КАТАЛОГ") and its word in the man page
+// ("CATALOG").
+struct Placeholder {
+  std::string_view shown;
+  std::string_view manual;
+};
+std::span<const Placeholder> placeholders();
 
 // Every subcommand of kestrova-cli, in the order the help lists them.
 const Subcommand* subcommands(std::size_t& count);

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Each man page formats without a single warning from man and groff.
+# Each man page formats without a single warning from man and groff. When CLI names
+# kestrova-cli, its page names every subcommand and every option the program itself lists in
+# its --help: the page is made from the same table, and this asks the program, not the table.
 set -u
 status=0
 for page in "$@"; do
@@ -14,6 +16,38 @@ for page in "$@"; do
   if ! LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -q "^ *$name  *- "; then
     echo "$page: no NAME line for $name"
     status=1
+  fi
+  if [ "$name" = kestrova-cli ] && [ -n "${CLI:-}" ]; then
+    # Rendered in ASCII, so that an option's minus signs read as typed.
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E ascii -l "$page" 2>/dev/null | col -b)
+    commands=$("$CLI" --help | sed -n 's/^  kestrova-cli \([a-z]*\) .*/\1/p')
+    if [ -z "$commands" ]; then
+      echo "$CLI --help lists no subcommand"
+      status=1
+    fi
+    for command in $commands; do
+      # Under COMMANDS, each command heads its own paragraph.
+      if ! printf '%s\n' "$text" | grep -q "^       $command\$"; then
+        echo "$page: no paragraph for the subcommand $command"
+        status=1
+      fi
+      if ! printf '%s\n' "$text" | grep -q "kestrova-cli $command "; then
+        echo "$page: no synopsis of the subcommand $command"
+        status=1
+      fi
+      for option in $("$CLI" "$command" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+        if ! printf '%s\n' "$text" | grep -q -- "^ *$option\( \|\$\)"; then
+          echo "$page: the option $option of $command is not described"
+          status=1
+        fi
+      done
+    done
+    for code in 0 1 2; do
+      if ! printf '%s\n' "$text" | sed -n '/^EXIT STATUS/,/^[A-Z]/p' | grep -q "^       $code\$"; then
+        echo "$page: the exit status $code is not described"
+        status=1
+      fi
+    done
   fi
 done
 exit $status
