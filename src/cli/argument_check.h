@@ -30,7 +30,7 @@ struct OptionSpec {
   std::string_view name;   // "--disc"
   std::string_view value;  // the placeholder of its value ("ИМЯ"); empty for a switch
   std::string_view help;
-  std::string_view manual = {};  // the man page's sentence, in English
+  std::string_view manual = {};            // the man page's sentence, in English
   ArgumentKind kind = ArgumentKind::Text;  // what its value stands for
 };
 

@@ -241,9 +241,9 @@ constexpr ExitStatus kExitStatuses[] = {
 };
 
 constexpr Placeholder kPlaceholders[] = {
-    {"КАТАЛОГ", "CATALOG"}, {"ФАЙЛ", "FILE"},   {"ПАПКА", "FOLDER"}, {"ИМЯ", "NAME"},
-    {"КАЧЕСТВО", "QUALITY"}, {"ТИП", "TYPE"},   {"НАЗВАНИЕ", "TITLE"}, {"ТЕКСТ", "TEXT"},
-    {"ИЗ", "FROM"},         {"В", "TO"},        {"КОМАНДА", "COMMAND"}, {"АРГУМЕНТЫ", "ARGUMENTS"},
+    {"КАТАЛОГ", "CATALOG"},  {"ФАЙЛ", "FILE"}, {"ПАПКА", "FOLDER"},    {"ИМЯ", "NAME"},
+    {"КАЧЕСТВО", "QUALITY"}, {"ТИП", "TYPE"},  {"НАЗВАНИЕ", "TITLE"},  {"ТЕКСТ", "TEXT"},
+    {"ИЗ", "FROM"},          {"В", "TO"},      {"КОМАНДА", "COMMAND"}, {"АРГУМЕНТЫ", "ARGUMENTS"},
 };
 
 void printUsage(std::ostream& os) {

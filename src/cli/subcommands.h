@@ -16,9 +16,9 @@ struct Subcommand {
   std::string_view name;
   std::string_view synopsis;  // after "kestrova-cli "
   std::string_view purpose;
-  std::span<const OptionSpec> options;
-  std::string_view notes;  // lines for --help after the options; may be empty
-  int (*run)(const ParsedArgs& args, CliIo& io);
+  std::span<const OptionSpec> options = {};
+  std::string_view notes = {};  // lines for --help after the options; may be empty
+  int (*run)(const ParsedArgs& args, CliIo& io) = nullptr;
   // Control characters are refused in every argument (texts for the catalog, names of files
   // to be made), except by a subcommand that reads existing files named by the user: it
   // checks its own texts and the files it writes.

@@ -18,32 +18,33 @@ for page in "$@"; do
     status=1
   fi
   if [ "$name" = kestrova-cli ] && [ -n "${CLI:-}" ]; then
-    # Rendered in ASCII, so that an option's minus signs read as typed.
+    # The synopses as rendered (in ASCII, so that minus signs read as typed); the paragraphs
+    # of the commands and their options as the page's own lines.
     text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E ascii -l "$page" 2>/dev/null | col -b)
+    starts() { S="$1" awk 'index($0, ENVIRON["S"]) == 1 { found = 1 } END { exit !found }' "$page"; }
     commands=$("$CLI" --help | sed -n 's/^  kestrova-cli \([a-z]*\) .*/\1/p')
     if [ -z "$commands" ]; then
       echo "$CLI --help lists no subcommand"
       status=1
     fi
     for command in $commands; do
-      # Under COMMANDS, each command heads its own paragraph.
-      if ! printf '%s\n' "$text" | grep -q "^       $command\$"; then
+      if ! grep -qxF ".B $command" "$page"; then
         echo "$page: no paragraph for the subcommand $command"
         status=1
       fi
-      if ! printf '%s\n' "$text" | grep -q "kestrova-cli $command "; then
+      if ! printf '%s\n' "$text" | grep -q "^ *kestrova-cli $command "; then
         echo "$page: no synopsis of the subcommand $command"
         status=1
       fi
       for option in $("$CLI" "$command" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
-        if ! printf '%s\n' "$text" | grep -q -- "^ *$option\( \|\$\)"; then
+        if ! starts "\\fB$(printf '%s' "$option" | sed 's/-/\\-/g')\\fR"; then
           echo "$page: the option $option of $command is not described"
           status=1
         fi
       done
     done
     for code in 0 1 2; do
-      if ! printf '%s\n' "$text" | sed -n '/^EXIT STATUS/,/^[A-Z]/p' | grep -q "^       $code\$"; then
+      if ! sed -n '/^\.SH EXIT STATUS/,/^\.SH [^E]/p' "$page" | grep -qxF ".B $code"; then
         echo "$page: the exit status $code is not described"
         status=1
       fi

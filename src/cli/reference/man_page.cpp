@@ -114,7 +114,8 @@ std::string runningText(std::string_view text) {
     while (first < word.size() && (word[first] == '(' || word[first] == '"'))
       ++first;
     std::size_t last = word.size();
-    while (last > first && std::string_view(".,;:)\"").find(word[last - 1]) != std::string_view::npos)
+    while (last > first &&
+           std::string_view(".,;:)\"").find(word[last - 1]) != std::string_view::npos)
       --last;
     const std::string_view core = word.substr(first, last - first);
     const std::string lead = escaped(word.substr(0, first));
@@ -140,6 +141,17 @@ std::string runningText(std::string_view text) {
     lineStart = c == '\n';
   }
   return safe + "\n";
+}
+
+// An option's sentence of the table ("prints JSON") as the man page's sentence ("Prints
+// JSON.").
+std::string sentence(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  if (!out.empty() && std::string_view(".!?").find(out.back()) == std::string_view::npos)
+    out += '.';
+  return out;
 }
 
 std::string optionHeading(const OptionSpec& option) {
@@ -185,7 +197,7 @@ std::string commandsSection() {
         throw std::runtime_error("the option " + std::string(option.name) + " of " +
                                  std::string(s.name) +
                                  " has no English sentence (OptionSpec::manual)");
-      out += ".TP\n" + optionHeading(option) + "\n" + runningText(option.manual);
+      out += ".TP\n" + optionHeading(option) + "\n" + runningText(sentence(option.manual));
     }
     out += ".RE\n";
   }
@@ -195,7 +207,7 @@ std::string commandsSection() {
 std::string commonOptionsSection() {
   std::string out;
   for (const OptionSpec& option : commonOptions())
-    out += ".TP\n" + optionHeading(option) + "\n" + runningText(option.manual);
+    out += ".TP\n" + optionHeading(option) + "\n" + runningText(sentence(option.manual));
   return out;
 }
 
@@ -216,10 +228,11 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
 
 std::string manPage(std::string_view page, std::string_view version, std::string_view date) {
   std::string out(page);
-  for (std::string_view marker : {"\n@SYNOPSIS@\n", "\n@COMMANDS@\n", "\n@OPTIONS@\n",
-                                  "\n@EXIT_STATUS@\n"}) {
+  for (std::string_view marker :
+       {"\n@SYNOPSIS@\n", "\n@COMMANDS@\n", "\n@OPTIONS@\n", "\n@EXIT_STATUS@\n"}) {
     if (out.find(marker) == std::string::npos)
-      throw std::runtime_error("the page has no line " + std::string(marker.substr(1, marker.size() - 2)));
+      throw std::runtime_error("the page has no line " +
+                               std::string(marker.substr(1, marker.size() - 2)));
   }
   replaceAll(out, "@VERSION@", version);
   replaceAll(out, "@DATE@", date);
