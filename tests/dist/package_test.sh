@@ -39,7 +39,7 @@ done
 apt-get install --simulate --no-install-recommends "$deb" >/dev/null 2>&1 ||
   fail "its dependencies cannot be installed here: $depends"
 
-# lintian: no error; the warnings left are the ones the README names.
+# lintian: no error; the warnings left are the ones docs/packaging.md names.
 lintian_out=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian found errors"
 echo "lintian:"
 echo "$lintian_out" | grep -v '^running with root privileges' | sed 's/^/  /'
