@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "commands/main_commands.h"
 #include "test_support.h"
 
 namespace kestrova {

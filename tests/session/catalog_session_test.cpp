@@ -125,11 +125,17 @@ TEST_F(SessionTest, OpensWhatTheFileIsAndRefusesWhatIsNoCatalog) {
 
 TEST_F(SessionTest, ACatalogOpenedAndSavedUnchangedStaysByteForByte) {
   const std::string path = catalogWith({{"Б", "Второй"}, {"А", "Первый"}});
+  {
+    CatalogSession first(ui);
+    ASSERT_TRUE(first.open(path).ok());
+    ASSERT_TRUE(first.save(ChangedFilePolicy::Cancel).saved);  // in the program's own layout
+  }
   const std::string before = readFile(path);
   ASSERT_TRUE(session.open(path).ok());
   const SaveOutcome saved = session.save(ChangedFilePolicy::Cancel);
   EXPECT_TRUE(saved.saved);
   EXPECT_FALSE(saved.merge);
+  EXPECT_TRUE(saved.backups.empty());
   EXPECT_EQ(readFile(path), before);
 }
 
