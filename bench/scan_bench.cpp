@@ -173,7 +173,7 @@ void BM_FileDisc(benchmark::State& state) {
       rest.push_back(i);
     review.setChecked(rest, false);
     state.ResumeTiming();
-    const FilingReport report = fileReview(*commands, ui, review, {.sameTitleAnswer = true});
+    const FilingReport report = fileReview(commands->session(), review, {.sameTitleAnswer = true});
     benchmark::DoNotOptimize(report);
     state.PauseTiming();
     commands.reset();

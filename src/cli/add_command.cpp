@@ -10,8 +10,6 @@
 #include "catalog_cli.h"
 #include "cli_io.h"
 #include "commands/filing.h"
-#include "commands/main_commands.h"
-#include "commands/messages.h"
 #include "probe/avi_probe.h"
 #include "probe/film_probe.h"
 #include "review_table.h"
@@ -37,6 +35,77 @@ std::optional<std::string> check(const ParsedArgs& args) {
   return std::nullopt;
 }
 
+// What filing the files came to.
+struct Tally {
+  int added = 0;
+  int skipped = 0;
+  bool failed = false;
+};
+
+// The film a probed file gives, with the disc fields and the title of the command line.
+AviInfoData filmOf(const ProbeResult& probe, const CatalogTexts& texts) {
+  AviInfoData film = kestrova::filmOf(probe);
+  film.DiscName = *texts.disc;
+  film.Quality = *texts.quality;
+  // The probe proposes "DVD" for a large file; a type given replaces it.
+  film.DiscType = texts.type.value_or(probe.selectsDvd ? "DVD" : "");
+  if (texts.title)
+    film.Title = *texts.title;
+  return film;
+}
+
+// Tells what filing one file did and counts it.
+void tell(const std::string& shown, const AviInfoData& film, const AddResult& r,
+          const CatalogTexts& texts, CliIo& io, Tally& tally) {
+  switch (r.outcome) {
+    case AddResult::Outcome::Added:
+      io.out << shown << ": добавлен «" << printable(r.film->text()) << "» на диск «"
+             << printable(r.film->parent()->text()) << "»\n";
+      ++tally.added;
+      return;
+    case AddResult::Outcome::Incomplete:
+      io.err << shown << ": ошибка — " << r.message
+             << (film.DiscType.empty() ? " (тип диска не определён: укажите --type)" : "") << "\n";
+      tally.failed = true;
+      break;
+    case AddResult::Outcome::Duplicate:
+      io.out << shown << ": пропущен — " << terminalText(r.message) << "\n";
+      break;
+    case AddResult::Outcome::SameTitleDeclined:
+      io.out << shown
+             << ": пропущен — фильм с таким названием уже есть, добавление не подтверждено\n";
+      break;
+    case AddResult::Outcome::DiscDeclined:
+      io.out << shown << ": пропущен — диск «" << printable(*texts.disc)
+             << "» уже существует, добавление в него не подтверждено\n";
+      break;
+  }
+  ++tally.skipped;
+}
+
+// Probes each file and files it in one run, the questions put to the user.
+Tally fileAll(CatalogSession& session, const std::vector<std::string>& files,
+              const CatalogTexts& texts, CliIo& io) {
+  Tally tally;
+  AskTheUser questions(session.ui());
+  FilingRun run = session.filing(questions);
+  for (const std::string& path : files) {
+    // A file name may hold anything but "/" and a zero byte; the terminal sees it made safe.
+    const std::string shown = terminalText(path);
+    const ProbeResult probe = probeFilm(path, session.decimalSeparator());
+    if (!probe.ok()) {
+      io.err << shown << ": ошибка — " << terminalText(probeFailureMessage(probe, path)) << "\n";
+      tally.failed = true;
+      ++tally.skipped;
+      continue;
+    }
+    const AviInfoData film = filmOf(probe, texts);
+    tell(shown, film, run.file(film), texts, io, tally);
+  }
+  run.finish();
+  return tally;
+}
+
 }  // namespace
 
 int runAdd(const ParsedArgs& args, CliIo& io) {
@@ -54,92 +123,22 @@ int runAdd(const ParsedArgs& args, CliIo& io) {
     return kExitUsage;
 
   TerminalUi ui(io, args.has("--yes"));
-  MainCommands commands(ui);
-  commands.setDecimalSeparator(localeDecimalSeparator());
+  CatalogSession session(ui);
+  session.setDecimalSeparator(localeDecimalSeparator());
   // Load, add and save are one step for every other writer of this catalog.
-  try {
-    commands.holdCatalogLock(lockCatalogFile(catalog, io, CatalogLock::IfMissing::Create));
-  } catch (const StoreError& e) {
-    complain(io) << e.what() << "; каталог не изменён\n";
-    return kExitFailure;
-  }
-  commands.IntInit(catalog);
-  if (commands.catalogUnread()) {
-    complain(io) << "каталог «" << catalog << "» не прочитан; он не изменён\n";
-    return kExitFailure;
-  }
-  if (commands.lastLoad().partial) {
-    // The window keeps a copy of such a file when it saves; from a script, the user has not
-    // seen what was lost, so the file is left for them to look at.
-    complain(io) << "каталог «" << catalog
-                 << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
-    return kExitFailure;
-  }
+  if (const int status = openForChange(catalog, session, io,
+                                       {CatalogLock::IfMissing::Create, PartialCatalog::Refuse});
+      status != kExitOk)
+    return status;
 
-  bool failed = false;
-  int added = 0;
-  int skipped = 0;
-  {
-    AskTheUser questions(ui);
-    FilingRun run(commands.catalog(), commands.options(), questions);
-    for (const std::string& path : files) {
-      // A file name may hold anything but "/" and a zero byte; the terminal sees it made safe.
-      const std::string shown = terminalText(path);
-      const ProbeResult probe = probeFilm(path, localeDecimalSeparator());
-      if (!probe.ok()) {
-        io.err << shown << ": ошибка — " << terminalText(probeFailureMessage(probe, path)) << "\n";
-        failed = true;
-        ++skipped;
-        continue;
-      }
-      AviInfoData film = filmOf(probe);
-      film.DiscName = *texts->disc;
-      film.Quality = *texts->quality;
-      // The probe proposes "DVD" for a large file; a type given replaces it.
-      film.DiscType = texts->type.value_or(probe.selectsDvd ? "DVD" : "");
-      if (texts->title)
-        film.Title = *texts->title;
-
-      const AddResult r = run.file(film);
-      switch (r.outcome) {
-        case AddResult::Outcome::Added:
-          io.out << shown << ": добавлен «" << printable(r.film->text()) << "» на диск «"
-                 << printable(r.film->parent()->text()) << "»\n";
-          ++added;
-          continue;
-        case AddResult::Outcome::Incomplete:
-          io.err << shown << ": ошибка — " << r.message
-                 << (film.DiscType.empty() ? " (тип диска не определён: укажите --type)" : "")
-                 << "\n";
-          failed = true;
-          break;
-        case AddResult::Outcome::Duplicate:
-          io.out << shown << ": пропущен — " << terminalText(r.message) << "\n";
-          break;
-        case AddResult::Outcome::SameTitleDeclined:
-          io.out << shown
-                 << ": пропущен — фильм с таким названием уже есть, добавление не "
-                    "подтверждено\n";
-          break;
-        case AddResult::Outcome::DiscDeclined:
-          io.out << shown << ": пропущен — диск «" << printable(*texts->disc)
-                 << "» уже существует, добавление в него не подтверждено\n";
-          break;
-      }
-      ++skipped;
-    }
-    run.finish();
-  }
+  const Tally tally = fileAll(session, files, *texts, io);
   // The name order may have run even when nothing was added.
-  const bool changed = commands.hasUnsavedChanges();
-
-  if (changed && !commands.FileSaveBtnClick()) {
-    complain(io) << "каталог не сохранён\n";
+  const bool changed = session.hasUnsavedChanges();
+  if (changed && saveChanges(session, io) != kExitOk)
     return kExitFailure;
-  }
-  io.out << "Добавлено: " << added << ", пропущено: " << skipped
+  io.out << "Добавлено: " << tally.added << ", пропущено: " << tally.skipped
          << (changed ? "; каталог сохранён в «" + catalog + "»" : "") << "\n";
-  return failed ? kExitFailure : kExitOk;
+  return tally.failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace kestrova::cli

@@ -1,6 +1,5 @@
 #include "catalog_cli.h"
 #include "cli_io.h"
-#include "commands/main_commands.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
 
@@ -26,24 +25,20 @@ int runFind(const ParsedArgs& parsed, CliIo& io) {
   if (pattern.empty())
     return fail(io, "пустой текст поиска", kFindError);
 
-  OpenCatalog open;
-  if (loadCatalog(args[0], open, io) != kExitOk)
-    return kFindError;
-
-  // The search itself is the dialog's, run over the catalog just read.
+  // The search itself is the session's, the search dialog's rule.
   TerminalUi ui(io, false);
-  const MainCommands search(ui);
-  int hits = 0;
-  for (Node* n = search.FindNodeByText(pattern, open.catalog.tree().first()); n;
-       n = search.FindNodeByText(pattern, n->next())) {
+  CatalogSession session(ui);
+  if (openForReading(args[0], session, io) != kExitOk)
+    return kFindError;
+  const std::vector<Node*> hits = session.findAll(pattern);
+  for (const Node* n : hits) {
     if (const Node* disc = n->parent())
       io.out << printable(disc->text()) << " / ";
     io.out << printable(n->text()) << "\n";
-    ++hits;
   }
-  if (finish(open) != kExitOk)
+  if (finish(session) != kExitOk)
     return kFindError;
-  return hits > 0 ? kExitOk : kFindNoMatch;
+  return hits.empty() ? kFindNoMatch : kExitOk;
 }
 
 }  // namespace kestrova::cli

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "catalog_cli.h"
+#include "terminal_ui.h"
 
 namespace kestrova::cli {
 namespace {
@@ -51,24 +52,26 @@ int runOptions(const ParsedArgs& parsed, CliIo& io) {
     settings.emplace_back(found->option, value == "on");
   }
 
-  OpenCatalog open;
-  if (!settings.empty()) {
-    if (const int status = lockCatalog(args[0], open, io, CatalogLock::IfMissing::LeaveMissing);
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  if (settings.empty()) {
+    if (openForReading(args[0], session, io) != kExitOk)
+      return kExitFailure;
+  } else {
+    if (const int status =
+            openForChange(args[0], session, io,
+                          {CatalogLock::IfMissing::LeaveMissing, PartialCatalog::KeepIfAnyFilm});
         status != kExitOk)
       return status;
-  }
-  if (const int status = loadCatalog(args[0], open, io); status != kExitOk)
-    return status;
-  if (!settings.empty()) {
-    if (const int status = refuseToReplaceUnread(args[0], open, io); status != kExitOk)
-      return status;
+    Options options = session.options();
     for (const auto& [option, on] : settings)
-      open.options.*option = on;
-    if (saveCatalog(args[0], open, io) != kExitOk)
+      options.*option = on;
+    session.setOptions(options);
+    if (saveChanges(session, io) != kExitOk)
       return kExitFailure;
   }
-  show(open.options, io.out);
-  return finish(open);
+  show(session.options(), io.out);
+  return finish(session);
 }
 
 }  // namespace kestrova::cli

@@ -11,7 +11,6 @@
 #include "argument_check.h"
 #include "catalog_cli.h"
 #include "cli_io.h"
-#include "commands/main_commands.h"
 #include "review_table.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
@@ -60,6 +59,66 @@ class ProgressLine {
   bool shown_ = false;
 };
 
+// Reads the folder, the progress on one line; nullopt having told the user why it could not.
+std::optional<ScanResult> readFolder(const std::string& folder, ProgressLine& progress, CliIo& io) {
+  ScanOptions options;
+  options.decimalSeparator = localeDecimalSeparator();
+  if (io.interactive) {
+    options.onProgress = [&](const ScanProgress& p) { progress.show(p); };
+    options.progressInterval = std::chrono::milliseconds(100);
+  }
+  ScanResult scan;
+  try {
+    scan = scanFolder(folder, options);
+  } catch (const ScanError& e) {
+    progress.end();
+    complain(io) << terminalText(e.what()) << "\n";
+    return std::nullopt;
+  }
+  progress.end();
+  for (const ScanProblem& p : scan.problems)
+    complain(io) << terminalText(p.message) << "\n";
+  return scan;
+}
+
+// Files the review's films and saves; the filing report, or nullopt having told why not.
+std::optional<FilingReport> fileAndSave(CatalogSession& session, const ScanReview& review,
+                                        CliIo& io) {
+  // The same-title question is asked for each such film: here no check box answered it.
+  FilingReport report = fileReview(session, review, {});
+  if (!report.refused.empty()) {
+    complain(io) << report.refused << "\n";
+    return std::nullopt;
+  }
+  for (const std::string& line : describeFiling(report))
+    io.out << terminalText(line) << "\n";
+  for (const std::string& line : describeNotAdded(review, report))
+    io.out << terminalText(line) << "\n";
+  // The name order may have run even when nothing was added.
+  if (session.hasUnsavedChanges() && saveChanges(session, io) != kExitOk)
+    return std::nullopt;
+  return report;
+}
+
+// Takes the frames of the films filed, each film taking the catalog's lock only while its
+// frames are written.
+int takeFrames(const std::string& catalog, const std::vector<FramesJob>& jobs,
+               ProgressLine& progress, CliIo& io) {
+  FramesRunOptions framesOptions;
+  if (io.interactive) {
+    framesOptions.onProgress = [&](const FramesProgress& p) { progress.show(p); };
+    framesOptions.progressInterval = std::chrono::milliseconds(100);
+  }
+  const FramesRunReport frames = takeFramesOf(catalog, jobs, framesOptions);
+  progress.end();
+  const std::vector<std::string> lines = describeFrames(frames);
+  io.out << terminalText(lines.front()) << "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    complain(io) << terminalText(lines[i]) << "\n";
+  // A film without frames is a request not carried out; its filing stands.
+  return frames.failures.empty() ? kExitOk : kExitFailure;
+}
+
 }  // namespace
 
 int runScan(const ParsedArgs& args, CliIo& io) {
@@ -77,56 +136,26 @@ int runScan(const ParsedArgs& args, CliIo& io) {
   if (!texts)
     return kExitUsage;
 
-  TerminalUi ui(io, args.has("--yes"));
-  MainCommands commands(ui);
-  commands.setDecimalSeparator(localeDecimalSeparator());
-
   // The folder is read before the catalog is taken: other writers wait only for the
   // review, the filing and the save, which are one step for them.
   ProgressLine progress(io);
-  ScanOptions options;
-  options.decimalSeparator = localeDecimalSeparator();
-  if (io.interactive) {
-    options.onProgress = [&](const ScanProgress& p) { progress.show(p); };
-    options.progressInterval = std::chrono::milliseconds(100);
-  }
-  ScanResult scan;
-  try {
-    scan = scanFolder(folder, options);
-  } catch (const ScanError& e) {
-    progress.end();
-    complain(io) << terminalText(e.what()) << "\n";
+  const std::optional<ScanResult> scan = readFolder(folder, progress, io);
+  if (!scan)
     return kExitFailure;
-  }
-  progress.end();
-  for (const ScanProblem& p : scan.problems)
-    complain(io) << terminalText(p.message) << "\n";
 
-  if (!dryRun) {
-    try {
-      commands.holdCatalogLock(lockCatalogFile(catalog, io, CatalogLock::IfMissing::Create));
-    } catch (const StoreError& e) {
-      complain(io) << e.what() << "; каталог не изменён\n";
-      return kExitFailure;
-    }
-  }
-  commands.IntInit(catalog);
-  if (commands.catalogUnread()) {
-    complain(io) << "каталог «" << catalog << "» не прочитан; он не изменён\n";
-    return kExitFailure;
-  }
-  if (commands.lastLoad().partial && !dryRun) {
-    complain(io) << "каталог «" << catalog
-                 << "» прочитан не полностью; он не изменён (откройте его в Kestrova)\n";
-    return kExitFailure;
-  }
+  TerminalUi ui(io, args.has("--yes"));
+  CatalogSession session(ui);
+  session.setDecimalSeparator(localeDecimalSeparator());
+  const OpenForChange rules{CatalogLock::IfMissing::Create,
+                            dryRun ? PartialCatalog::Read : PartialCatalog::Refuse, !dryRun};
+  if (const int status = openForChange(catalog, session, io, rules); status != kExitOk)
+    return status;
 
-  ScanReview review(scan, commands.catalog(), *texts->quality);
+  ScanReview review(*scan, session.catalog(), *texts->quality);
   if (texts->disc)
     review.setDiscName(*texts->disc);
   if (texts->type)
     review.setDiscType(*texts->type);
-
   if (dryRun) {
     printReviewTable(io.out, review);
     return kExitOk;
@@ -135,42 +164,17 @@ int runScan(const ParsedArgs& args, CliIo& io) {
     io.out << "В папке нет видеофайлов\n";
     return kExitOk;
   }
-
-  // The same-title question is asked for each such film: here no check box answered it.
-  const FilingReport report = fileReview(commands, ui, review, {});
-  if (!report.refused.empty()) {
-    complain(io) << report.refused << "\n";
+  const std::optional<FilingReport> report = fileAndSave(session, review, io);
+  if (!report)
     return kExitFailure;
-  }
-  for (const std::string& line : describeFiling(report))
-    io.out << terminalText(line) << "\n";
-  for (const std::string& line : describeNotAdded(review, report))
-    io.out << terminalText(line) << "\n";
-  // The name order may have run even when nothing was added.
-  if (commands.hasUnsavedChanges() && !commands.FileSaveBtnClick()) {
-    complain(io) << "каталог не сохранён\n";
-    return kExitFailure;
-  }
   if (!args.has("--frames"))
     return kExitOk;  // as for add: a question answered No is the user's choice, not an error
 
   // The films are in the saved catalog now: the lock goes, and each film's frames take it
   // again only while they are written, so no other writer waits for the decoding.
-  const std::vector<FramesJob> jobs = framesJobsOf(review, report);
-  commands.holdCatalogLock(nullptr);
-  FramesRunOptions framesOptions;
-  if (io.interactive) {
-    framesOptions.onProgress = [&](const FramesProgress& p) { progress.show(p); };
-    framesOptions.progressInterval = std::chrono::milliseconds(100);
-  }
-  const FramesRunReport frames = takeFramesOf(catalog, jobs, framesOptions);
-  progress.end();
-  const std::vector<std::string> lines = describeFrames(frames);
-  io.out << terminalText(lines.front()) << "\n";
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    complain(io) << terminalText(lines[i]) << "\n";
-  // A film without frames is a request not carried out; its filing stands.
-  return frames.failures.empty() ? kExitOk : kExitFailure;
+  const std::vector<FramesJob> jobs = framesJobsOf(review, *report);
+  session.releaseLock();
+  return takeFrames(catalog, jobs, progress, io);
 }
 
 }  // namespace kestrova::cli

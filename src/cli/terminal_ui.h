@@ -8,9 +8,11 @@
 
 namespace kestrova::cli {
 
-// The window's questions and boxes on the terminal, for the commands that add films. A
-// question is answered Yes by --yes; otherwise it is asked on a terminal, and without one
-// the answer is No: a script adds nothing unasked. Errors carry the subcommand's prefix.
+// Questions and boxes on the terminal, for the commands that change a catalog. A question
+// is answered Yes by --yes; otherwise it is asked on a terminal, and without one the answer
+// is No: a script adds nothing unasked. Errors carry the subcommand's prefix. The terminal
+// has no file dialogs; what a save does over another program's changes is the command
+// line's policy (kChangedFilePolicy), never a question.
 class TerminalUi : public UserInterface {
  public:
   TerminalUi(CliIo& io, bool yesToAll) : io_(io), yesToAll_(yesToAll) {}
@@ -18,16 +20,8 @@ class TerminalUi : public UserInterface {
   bool askYesNo(const std::string& text, const std::string& caption) override;
   void showInfo(const std::string& text) override;
   void showError(const std::string& text) override;
-  // Another program saved the catalog meanwhile: its films are kept as well.
-  ChangedFileAnswer askFileChanged(const std::string&) override { return ChangedFileAnswer::Merge; }
   // The terminal has no file dialog, and --yes cannot choose a file name.
   bool asksForFileNames() const override { return false; }
-  std::optional<std::string> chooseAviFile() override { return std::nullopt; }
-  std::optional<std::string> chooseCatalogFile() override { return std::nullopt; }
-  std::optional<std::string> chooseReportFile(int, const std::string&) override {
-    return std::nullopt;
-  }
-  void openUrl(const std::string&) override {}
   // Whether information boxes are echoed (a command may tell them in its own lines).
   void setEchoInfo(bool on) { echoInfo_ = on; }
 

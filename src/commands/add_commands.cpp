@@ -14,7 +14,7 @@ AddResult MainCommands::SD() {
   }
   catalog_.FillAviData(form_.cdName, form_.file, form_.type, form_.quality);
   AskTheUser questions(ui_);
-  FilingRun run(catalog_, options_, questions);
+  FilingRun run = session_.filing(questions);
   AddResult result = run.file(catalog_.CurrentData);
   if (result.outcome == AddResult::Outcome::Duplicate)
     ui_.showInfo(result.message);

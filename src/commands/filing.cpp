@@ -55,7 +55,15 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
   }
   AviInfoData film = input;
   cutFileTexts(film);
+  if (refusedAsFiled(film, r))
+    return r;
+  if (commit)
+    sortDue_ = true;  // from here on the name order follows, whatever is answered
+  fileUnderDisc(std::move(film), commit, r);
+  return r;
+}
 
+bool FilingRun::refusedAsFiled(const AviInfoData& film, AddResult& r) {
   if (const Found same = sameFilm(film)) {
     r.outcome = Outcome::Duplicate;
     r.earlierFilm = same.pending;
@@ -63,43 +71,33 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
     r.message = std::string(messages::kDuplicatePrefix) + cp1251ToUtf8(titleOf(same)) +
                 std::string(messages::kDuplicateMiddle) + cp1251ToUtf8(discOf(same)) +
                 std::string(messages::kDuplicateSuffix);
-    return r;
+    return true;
   }
-
   // Only a title equal byte for byte asks; one that differs in letter case does not.
-  if (const Found namesake = firstTitled(film.Title); namesake && titleOf(namesake) == film.Title) {
-    r.askedSameTitle = true;
-    r.earlierFilm = namesake.pending;
-    r.foundTitle = titleOf(namesake);
-    std::string text =
-        quoted(messages::kSameTitlePrefix, titleOf(namesake), messages::kSameTitleSuffix);
-    if (!questions_.fileDespiteSameTitle(text, std::string(messages::kSameTitleCaption))) {
-      r.outcome = Outcome::SameTitleDeclined;
-      r.message = std::move(text);
-      return r;
-    }
-  }
+  const Found namesake = firstTitled(film.Title);
+  if (!namesake || titleOf(namesake) != film.Title)
+    return false;
+  r.askedSameTitle = true;
+  r.earlierFilm = namesake.pending;
+  r.foundTitle = titleOf(namesake);
+  std::string text =
+      quoted(messages::kSameTitlePrefix, titleOf(namesake), messages::kSameTitleSuffix);
+  if (questions_.fileDespiteSameTitle(text, std::string(messages::kSameTitleCaption)))
+    return false;
+  r.outcome = Outcome::SameTitleDeclined;
+  r.message = std::move(text);
+  return true;
+}
 
-  if (commit)
-    sortDue_ = true;  // from here on the name order follows, whatever is answered
+void FilingRun::fileUnderDisc(AviInfoData film, bool commit, AddResult& r) {
   const std::string folded = UpperCaseRus(film.DiscName);
   const Disc found = disc(folded);
   if (!found.node && found.pendingDisc == AddResult::kNone) {
     r.outcome = Outcome::Added;
     r.newDisc = true;
-    if (!commit)
-      return r;
-    discAnswers_[folded] = true;  // a disc this run made is not asked about
-    if (catalog_) {
-      Node* disc = catalog_->addDisc(film.DiscName);
-      r.film = catalog_->addFilm(disc, std::move(film));
-    } else {
-      const std::size_t rank = view_.tree().topLevelCount() + pendingDiscTexts_.size();
-      pendingDiscs_.emplace(folded, pendingDiscTexts_.size());
-      pendingDiscTexts_.push_back(film.DiscName);
-      keepAside(std::move(film), rank);
-    }
-    return r;
+    if (commit)
+      fileUnderNewDisc(std::move(film), folded, r);
+    return;
   }
 
   bool yes = true;
@@ -115,11 +113,11 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
   if (!yes) {
     r.outcome = Outcome::DiscDeclined;
     r.message = question;
-    return r;
+    return;
   }
   r.outcome = Outcome::Added;
   if (!commit)
-    return r;
+    return;
   // The disc's name as it stands: the next load names a disc after its first film.
   film.DiscName = found.text;
   if (catalog_) {
@@ -128,7 +126,19 @@ AddResult FilingRun::run(const AviInfoData& input, bool commit) {
     keepAside(std::move(film), found.node ? static_cast<std::size_t>(found.node->index())
                                           : view_.tree().topLevelCount() + found.pendingDisc);
   }
-  return r;
+}
+
+void FilingRun::fileUnderNewDisc(AviInfoData film, const std::string& folded, AddResult& r) {
+  discAnswers_[folded] = true;  // a disc this run made is not asked about
+  if (catalog_) {
+    Node* disc = catalog_->addDisc(film.DiscName);
+    r.film = catalog_->addFilm(disc, std::move(film));
+    return;
+  }
+  const std::size_t rank = view_.tree().topLevelCount() + pendingDiscTexts_.size();
+  pendingDiscs_.emplace(folded, pendingDiscTexts_.size());
+  pendingDiscTexts_.push_back(film.DiscName);
+  keepAside(std::move(film), rank);
 }
 
 void FilingRun::keepAside(AviInfoData film, std::size_t discRank) {

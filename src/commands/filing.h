@@ -114,6 +114,12 @@ class FilingRun {
   FilingRun(Catalog* catalog, const Catalog& view, const Options& options,
             FilingQuestions& questions);
   AddResult run(const AviInfoData& film, bool commit);
+  // The same film filed already, or a namesake the user would not file beside: true, with
+  // `r` saying so.
+  bool refusedAsFiled(const AviInfoData& film, AddResult& r);
+  // The disc step: under the disc of the film's folded name, asked about when it exists.
+  void fileUnderDisc(AviInfoData film, bool commit, AddResult& r);
+  void fileUnderNewDisc(AviInfoData film, const std::string& folded, AddResult& r);
   void keepAside(AviInfoData film, std::size_t discRank);
   Found sameFilm(const AviInfoData& f) const;
   Found firstTitled(const std::string& title) const;

@@ -1,4 +1,3 @@
-#include "catalog/ordering.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "probe/film_probe.h"
@@ -13,7 +12,7 @@ void MainCommands::Button5Click() {
   const auto path = ui_.chooseAviFile();
   if (!path) {
     if (options_.SortCB)
-      tSortTree(catalog_.tree());
+      session_.sort();
     return;
   }
   try {
@@ -29,7 +28,7 @@ void MainCommands::Button5Click() {
 }
 
 bool MainCommands::ReadAviInfo(const std::string& path) {
-  const ProbeResult probe = probeFilm(path, decimalSeparator_);
+  const ProbeResult probe = probeFilm(path, session_.decimalSeparator());
   if (probe.status == ProbeResult::Status::Unreadable)
     return false;
   if (!probe.ok())
@@ -66,21 +65,12 @@ void MainCommands::DelBtnClick() {
   Node* selected = catalog_.tree().selected();
   if (!selected)
     return;
-  if (selected->hasChildren()) {
-    if (options_.RemDiscCB && !ui_.askYesNo(std::string(messages::kDeleteDiscText),
-                                            std::string(messages::kDeleteDiscCaption))) {
-      return;
-    }
-    const std::string name = cp1251ToUtf8(selected->text());
-    catalog_.removeDisc(selected);
-    setStatus(std::string(messages::kDiscDeletedPrefix) + name +
-              std::string(messages::kDeletedSuffix));
-  } else {
-    const std::string name = cp1251ToUtf8(selected->text());
-    catalog_.removeFilm(selected);
-    setStatus(std::string(messages::kFilmDeletedPrefix) + name +
-              std::string(messages::kDeletedSuffix));
-  }
+  const bool wholeDisc = selected->hasChildren();
+  const std::string name = cp1251ToUtf8(selected->text());
+  if (!session_.remove(selected).removed)
+    return;
+  setStatus(std::string(wholeDisc ? messages::kDiscDeletedPrefix : messages::kFilmDeletedPrefix) +
+            name + std::string(messages::kDeletedSuffix));
 }
 
 void MainCommands::TreeView1Change() {
@@ -122,7 +112,7 @@ void MainCommands::ApplyBtnLblClick() {
     setStatus(std::string(messages::kChangesApplied));
   }
   if (options_.SortCB)
-    tSortTree(catalog_.tree());
+    session_.sort();
 }
 
 bool MainCommands::SetData(Node* node) {
@@ -132,25 +122,12 @@ bool MainCommands::SetData(Node* node) {
   setFileTexts(record, form_.file);
   record.DiscType = form_.type;
   record.Quality = form_.quality;
-  // A film never moves to another disc by an apply: the disc name field is not read.
-  record.DiscName = node->record()->DiscName;
-
-  // The frames stay the film's whatever text changed; they are beside the catalog file,
-  // so a catalog without one has none to carry.
-  try {
-    carryFilmFrames(dataFileName_, fileTextsOf(*node->record()), fileTextsOf(record),
-                    heldLock_.get());
-  } catch (const StoreError& e) {
-    ui_.showError(e.what());
-  }
-
-  catalog_.CurrentData = record;
-  auto updated = std::make_unique<el>(*node->data());
-  updated->data = record;
-  CatalogTree& tree = catalog_.tree();
-  tree.setData(node, std::move(updated));
-  // A new title re-sorts the disc's films by the tree's own order.
-  tree.setText(node, record.Title);
+  const Change change = session_.change(node, record);
+  // The frames that could not follow the film's new texts are told; the change stands.
+  if (!change.framesProblem.empty())
+    ui_.showError(change.framesProblem);
+  // The disc name field is not read: the film keeps its disc.
+  catalog_.CurrentData = *node->record();
   showTooltips();
   return true;
 }

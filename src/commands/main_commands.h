@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_merge.h"
 #include "catalog/options.h"
 #include "commands/filing.h"
 #include "commands/form_state.h"
 #include "commands/user_interface.h"
 #include "commands/web_settings.h"
 #include "reports/reports.h"
+#include "session/catalog_session.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 #include "store/frame_store.h"
@@ -30,10 +30,10 @@ class ProbeArithmeticError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The main window's logic, below any widget: the catalog, the options, the form, the
-// status text, the search position, and every command of the window and its two dialogs.
-// Widgets show this state and forward clicks; questions, boxes and dialogs go through the
-// UserInterface.
+// The main window's commands, below any widget, under the names of the window's events: each
+// is a verb of the catalog session with the form, the status text and the search position
+// around it. Widgets show this state and forward clicks; questions, boxes and dialogs go
+// through the UserInterface. Only the window uses it.
 class MainCommands {
  public:
   explicit MainCommands(UserInterface& ui);
@@ -41,12 +41,13 @@ class MainCommands {
   MainCommands(const MainCommands&) = delete;
   MainCommands& operator=(const MainCommands&) = delete;
 
+  // The catalog session under the window: its verbs do the work, this class keeps the form,
+  // the status and the search around them.
+  CatalogSession& session() { return session_; }
   Catalog& catalog() { return catalog_; }
   // The catalog or the options changed since the catalog file was last loaded or saved: a
   // film added, deleted or applied, another order, an option, a merge.
-  bool hasUnsavedChanges() const {
-    return catalog_.hasUnsavedChanges() || options_ != savedOptions_;
-  }
+  bool hasUnsavedChanges() const { return session_.hasUnsavedChanges(); }
   CatalogTree& tree() { return catalog_.tree(); }
   Options& options() { return options_; }
   FormState& form() { return form_; }
@@ -54,19 +55,25 @@ class MainCommands {
   // The status text after a command that runs outside this class (a whole-disc add).
   void showStatus(std::string text) { setStatus(std::move(text)); }
   const std::string& DataFileName() const { return dataFileName_; }
-  const LoadResult& lastLoad() const { return lastLoad_; }
+  const LoadResult& lastLoad() const { return session_.lastLoad(); }
   // The last load failed with an error: the file at DataFileName was not read, and the
   // catalog in memory is not its content (a save keeps that file as a backup first).
-  bool catalogUnread() const { return catalogUnread_; }
+  bool catalogUnread() const { return session_.unread(); }
 
   // The decimal separator of the probe's numbers (the user's locale's).
-  void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
-  char decimalSeparator() const { return decimalSeparator_; }
+  void setDecimalSeparator(char separator) { session_.setDecimalSeparator(separator); }
+  char decimalSeparator() const { return session_.decimalSeparator(); }
   // The brief text report's order (locale-aware, case-insensitive; the front end's).
-  void setReportCollation(TextCollation collation) { reportCollation_ = std::move(collation); }
+  void setReportCollation(TextCollation collation) {
+    session_.setReportCollation(collation);
+    reportCollation_ = std::move(collation);
+  }
   // The same order given as a key per line (e.g. QCollator::sortKey); when set, it is used
   // instead of the collation, which is far quicker on a large catalog.
-  void setReportSortKey(ReportSortKey key) { reportSortKey_ = std::move(key); }
+  void setReportSortKey(ReportSortKey key) {
+    session_.setReportSortKey(key);
+    reportSortKey_ = std::move(key);
+  }
 
   // Start-up: SetVariables, DataFileName := path, LoadData, status := the path.
   // A load that fails or reads in part is shown as an error box after the load. A file
@@ -89,9 +96,6 @@ class MainCommands {
   // When there are no unsaved changes and another program has saved the catalog file,
   // reads it again, keeping the selected disc or film where it still is. true when read.
   bool reloadIfChangedOnDisk();
-  // Holds the catalog file's lock until these commands go (a command-line run that loads,
-  // changes and saves): saves use it instead of taking their own.
-  void holdCatalogLock(std::unique_ptr<CatalogLock> lock) { heldLock_ = std::move(lock); }
 
   // Film editing.
   void Button5Click();  // "Открыть AVI"
@@ -144,43 +148,26 @@ class MainCommands {
   // The status text after a search: what was found, or that nothing was.
   void reportSearch(const std::string& pattern);
   // false when the file was refused as no catalog (then nothing changed).
-  bool loadCatalog();
+  bool loadCatalog(const std::string& path);
+  // Saves, the user deciding about another program's save; the note of a merge goes to
+  // mergeNote_.
   bool saveCatalog();
-  bool saveCatalogTo(bool checkVersion);
-  // The keys of the films whose frames stay: those of the window's catalog and of its file
-  // as it is on disk. Throws StoreError when that file cannot be read whole.
-  FrameKeys framesToKeep() const;
-  // "Объединить": takes in what another program changed in the catalog file since the
-  // base version, keeping the window's own changes (catalog/catalog_merge.h).
-  void mergeFileIntoCatalog();
-  bool offerSaveElsewhere();
-  void markSaved();
   void createReport(int filterIndex, const char* extension, bool text);
 
+  CatalogSession session_;
+  // The session's own, under the names the window's commands use.
   UserInterface& ui_;
-  Catalog catalog_;
-  Options options_;
-  Options savedOptions_;  // as last loaded or saved
+  Catalog& catalog_;
+  Options& options_;
+  const std::string& dataFileName_;
   FormState form_;
-  CatalogStore store_;
   std::string status_;
-  std::string dataFileName_;
-  LoadResult lastLoad_;
-  bool catalogUnread_ = false;
-  // The catalog file as it was when it was read or last saved: a save over a file that
-  // another program wrote since asks first.
-  FileVersion diskVersion_;
-  // The catalog as last loaded or saved, for the merge with another program's save; with
-  // savedOptions_ as its options.
-  BaseVersion base_;
   // What the last merge took in, for the status after the save (UTF-8); empty when none.
   std::string mergeNote_;
-  std::unique_ptr<CatalogLock> heldLock_;
   Node* searchNode_ = nullptr;
   std::string lastReportPath_;
   std::string lastOpenedFilm_;
   FileTexts lastOpenedTexts_;  // as the probe gave them
-  char decimalSeparator_ = '.';
   TextCollation reportCollation_;
   ReportSortKey reportSortKey_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;

@@ -35,7 +35,7 @@ void MainCommands::ScreenBtnClick() {
   untitledForm.Title.clear();
   untitledOpened.Title.clear();
   const FileTexts& film = untitledForm == untitledOpened ? form_.file : lastOpenedTexts_;
-  const FramesTaken taken = takeAndKeepFrames(dataFileName_, lastOpenedFilm_, film);
+  const FramesTaken taken = session_.takeFrames(lastOpenedFilm_, film);
   if (!taken.ok()) {
     ui_.showError(std::string(messages::kFramesFailedPrefix) + lastOpenedFilm_ + ": " +
                   taken.problem);
@@ -52,22 +52,6 @@ std::vector<std::string> MainCommands::formFilmFrames() const {
   return filmFramePaths(dataFileName_, form_.file);
 }
 
-FrameKeys MainCommands::framesToKeep() const {
-  FrameKeys keep = frameKeysOf(catalog_.tree());
-  Catalog onDisk;
-  Options options;
-  LoadResult loaded;
-  try {
-    loaded = CatalogStore().LoadData(dataFileName_, onDisk, options);
-  } catch (const StoreError&) {
-    throw StoreError(std::string(messages::kPruneFramesUnreadable));
-  }
-  if (loaded.partial)
-    throw StoreError(std::string(messages::kPruneFramesUnreadable));
-  keep.merge(frameKeysOf(onDisk.tree()));
-  return keep;
-}
-
 void MainCommands::PruneFramesClick() {
   if (dataFileName_.empty()) {
     ui_.showInfo(std::string(messages::kNoCatalogFileForFrames));
@@ -75,7 +59,7 @@ void MainCommands::PruneFramesClick() {
   }
   const std::string folder = framesFolderOf(dataFileName_);
   try {
-    const std::vector<std::string> listed = orphanFrames(dataFileName_, framesToKeep());
+    const std::vector<std::string> listed = orphanFrames(dataFileName_, session_.framesInUse());
     if (listed.empty()) {
       ui_.showInfo(std::string(messages::kNoOrphanFramesPrefix) + folder +
                    std::string(messages::kNoOrphanFramesSuffix));
@@ -86,7 +70,7 @@ void MainCommands::PruneFramesClick() {
     // Looked at again under the lock: a film filed meanwhile keeps its frames.
     const CatalogLock lock(dataFileName_, CatalogLock::IfMissing::LeaveMissing);
     const std::vector<std::string> removed =
-        pruneListedFrames(dataFileName_, framesToKeep(), listed);
+        pruneListedFrames(dataFileName_, session_.framesInUse(), listed);
     setStatus(std::string(messages::kFramesRemovedPrefix) + std::to_string(removed.size()));
   } catch (const StoreError& e) {
     ui_.showError(e.what());

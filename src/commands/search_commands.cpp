@@ -1,4 +1,3 @@
-#include "catalog/upper_case_rus.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "text/cp1251.h"
@@ -9,14 +8,7 @@
 namespace kestrova {
 
 Node* MainCommands::FindNodeByText(const std::string& pattern, Node* start) const {
-  if (pattern.empty() || !start)
-    return nullptr;
-  const std::string folded = UpperCaseRus(pattern);
-  for (Node* n = start; n; n = n->next()) {
-    if (UpperCaseRus(n->text()).find(folded) != std::string::npos)
-      return n;
-  }
-  return nullptr;
+  return session_.find(pattern, start);
 }
 
 void MainCommands::SearchButton1Click(const std::string& pattern) {

@@ -8,7 +8,8 @@ namespace kestrova {
 
 // What the commands need from a front end: the question and message boxes, the file
 // dialogs and the shell. Texts and paths are UTF-8. The desktop program implements it with
-// QMessageBox and QFileDialog, kestrova-cli with the terminal, tests with a script.
+// QMessageBox and QFileDialog, kestrova-cli with the terminal, tests with a script. A front
+// end without dialogs or a shell keeps their defaults: nothing chosen, nothing opened.
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
@@ -33,9 +34,9 @@ class UserInterface {
   virtual void showError(const std::string& text) = 0;
 
   // The film open dialog (filmOpenFilter()); nullopt on cancel.
-  virtual std::optional<std::string> chooseAviFile() = 0;
+  virtual std::optional<std::string> chooseAviFile() { return std::nullopt; }
   // The catalog open dialog (catalogOpenFilter()).
-  virtual std::optional<std::string> chooseCatalogFile() = 0;
+  virtual std::optional<std::string> chooseCatalogFile() { return std::nullopt; }
   // Whether the front end can ask the user for a file name (a dialog): without it, an offer
   // to save elsewhere would be a question it cannot act on.
   virtual bool asksForFileNames() const { return true; }
@@ -45,8 +46,10 @@ class UserInterface {
   }
   // The report save dialog, filters "htm|*.htm|txt|*.txt" with `filterIndex` (0 htm,
   // 1 txt) preselected and `initialPath` offered.
-  virtual std::optional<std::string> chooseReportFile(int filterIndex,
-                                                      const std::string& initialPath) = 0;
+  virtual std::optional<std::string> chooseReportFile(int /*filterIndex*/,
+                                                      const std::string& /*initialPath*/) {
+    return std::nullopt;
+  }
   // A report save dialog with the given filters ("description|patterns|…"): the path and
   // the position of the filter the user left selected. A front end without filters keeps
   // the preselected one.
@@ -63,7 +66,7 @@ class UserInterface {
     return ReportChoice{std::move(*path), filterIndex};
   }
   // Opens a web page or a local document in the user's default program.
-  virtual void openUrl(const std::string& url) = 0;
+  virtual void openUrl(const std::string& /*url*/) {}
 
   // Notifications that the commands' state changed, so the widgets can show it.
   virtual void formChanged() {}

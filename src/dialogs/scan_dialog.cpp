@@ -339,7 +339,7 @@ void ScanDialog::addChecked() {
   try {
     // The review showed "такое название уже есть" beside each check box: a film left
     // checked is one the user chose to add, so that question is not asked again.
-    report = fileReview(commands_, ui_, *review_, {.sameTitleAnswer = true});
+    report = fileReview(commands_.session(), *review_, {.sameTitleAnswer = true});
   } catch (const std::exception& e) {
     ui_.showError(e.what());
   }

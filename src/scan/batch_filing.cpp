@@ -31,7 +31,7 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
-FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanReview& review,
+FilingReport fileReview(CatalogSession& session, const ScanReview& review,
                         const FilingPolicy& policy) {
   FilingReport report;
   if (review.discName().empty() || review.discType().empty() || review.quality().empty()) {
@@ -39,8 +39,8 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
     return report;
   }
 
-  ReviewQuestions questions(ui, policy);
-  FilingRun run(commands.catalog(), commands.options(), questions);
+  ReviewQuestions questions(session.ui(), policy);
+  FilingRun run = session.filing(questions);
   for (std::size_t i : review.checkedRows()) {
     const ReviewRow& row = review.rows()[i];
     if (!row.readable)
@@ -53,7 +53,7 @@ FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanRev
         break;
       case Outcome::DiscDeclined:
         ++report.discDeclinedFilms;
-        if (const Node* disc = commands.catalog().SearchNodeItem(review.discName(), NodeKind::Disc))
+        if (const Node* disc = session.catalog().SearchNodeItem(review.discName(), NodeKind::Disc))
           report.declinedDisc = cp1251ToUtf8(disc->text());  // the disc's own letter case
         break;
       case Outcome::SameTitleDeclined:

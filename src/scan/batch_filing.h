@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/main_commands.h"
-#include "commands/user_interface.h"
+#include "commands/filing.h"
 #include "scan/scan_review.h"
+#include "session/catalog_session.h"
 
 namespace kestrova {
 
@@ -36,8 +36,8 @@ struct FilingReport {
 // rules of "Добавить" (FilingRun with the disc fields, the row's title and file texts). The
 // add-to-disc question is asked at most once, the name order runs once at the end when
 // SortCB is on, and the boxes that would name each duplicate are collected in the report.
-// Questions go to `ui`, the front end's own.
-FilingReport fileReview(MainCommands& commands, UserInterface& ui, const ScanReview& review,
+// Questions go to the session's user.
+FilingReport fileReview(CatalogSession& session, const ScanReview& review,
                         const FilingPolicy& policy);
 
 // The report as lines for the user (UTF-8): what was added, then what was not and why.

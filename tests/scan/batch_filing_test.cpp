@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "commands/main_commands.h"
 #include "test_support.h"
 
 namespace kestrova {
@@ -93,7 +94,7 @@ TEST_F(BatchFilingTest, FilesTheCheckedFilmsUnderANewDiscAndCollectsDuplicates) 
   review.setChecked(3, true);  // the same film as row 2: refused once row 2 is filed
   review.setDiscType("DVD");
 
-  const FilingReport report = fileReview(commands, ui, review, {});
+  const FilingReport report = fileReview(commands.session(), review, {});
 
   EXPECT_EQ(report.added, 2u);
   EXPECT_EQ(report.skipped,
@@ -132,7 +133,7 @@ TEST_F(BatchFilingTest, AsksAboutAnExistingDiscOnceForTheWholeBatch) {
     const ScanReview review(scan, commands2.catalog(), "TS");
     local.answers = {yes};
 
-    const FilingReport report = fileReview(commands2, local, review, {});
+    const FilingReport report = fileReview(commands2.session(), review, {});
 
     ASSERT_EQ(local.questions.size(), 1u);
     EXPECT_EQ(local.questions[0],
@@ -155,14 +156,14 @@ TEST_F(BatchFilingTest, TheSameTitleQuestionIsAnsweredByThePolicyOrAskedPerFilm)
     const ScanReview review(scan, commands.catalog(), "DVD Rip");
     ASSERT_EQ(review.rows()[0].state, ReviewState::SameTitle);
     ASSERT_TRUE(review.rows()[0].checked);
-    const FilingReport report = fileReview(commands, ui, review, {.sameTitleAnswer = true});
+    const FilingReport report = fileReview(commands.session(), review, {.sameTitleAnswer = true});
     EXPECT_EQ(report.added, 2u);
     EXPECT_TRUE(ui.questions.empty());
   }
   {
     ScanReview review(scan, commands.catalog(), "TS");
     ui.answers = {false, true};  // "Alien": no; "Heat" (filed above as DVD Rip): yes
-    const FilingReport report = fileReview(commands, ui, review, {});
+    const FilingReport report = fileReview(commands.session(), review, {});
     ASSERT_EQ(ui.questions.size(), 3u);  // Alien, Heat, then the disc "NEW" made above
     EXPECT_EQ(ui.questions[0],
               "Предупреждение: Фильм с названием \"Alien\" уже присутствует на одном из "
@@ -177,7 +178,7 @@ TEST_F(BatchFilingTest, TheSameTitleQuestionIsAnsweredByThePolicyOrAskedPerFilm)
 TEST_F(BatchFilingTest, AnEmptyDiscFieldRefusesTheBatch) {
   ScanReview review(scanOf({candidate("/n/Heat.avi", texts("Heat"))}), commands.catalog(), "");
   const std::size_t before = commands.tree().count();
-  const FilingReport report = fileReview(commands, ui, review, {});
+  const FilingReport report = fileReview(commands.session(), review, {});
   EXPECT_EQ(report.refused, "Пожалуйста заполните все поля, помеченные звездочкой");
   EXPECT_EQ(commands.tree().count(), before);
   EXPECT_EQ(describeFiling(report), std::vector<std::string>{report.refused});

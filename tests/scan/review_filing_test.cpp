@@ -87,7 +87,7 @@ TEST(ReviewAgainstFiling, EveryCheckedRowIsFiledAsItsStateSaid) {
     }
 
     const std::vector<ReviewRow> shown = review.rows();
-    const FilingReport report = fileReview(commands, ui, review, {.sameTitleAnswer = true});
+    const FilingReport report = fileReview(commands.session(), review, {.sameTitleAnswer = true});
     ASSERT_TRUE(report.refused.empty());
     std::size_t checkedReadable = 0;
     for (const ReviewRow& row : shown)

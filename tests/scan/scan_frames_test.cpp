@@ -50,7 +50,7 @@ TEST_F(ScanFramesTest, TheFilmsAddedGetFramesNamedAsFiled) {
   ASSERT_EQ(review.size(), 3u);
   ASSERT_EQ(review.rows()[1].path, disc + "/New.mkv");
   review.setTitle(1, w("Новый фильм"));
-  const FilingReport filed = fileReview(commands, ui, review, {.sameTitleAnswer = true});
+  const FilingReport filed = fileReview(commands.session(), review, {.sameTitleAnswer = true});
   ASSERT_EQ(filed.added, 2u);
 
   const std::vector<FramesJob> jobs = framesJobsOf(review, filed);

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_merge.h"
+#include "catalog/options.h"
+#include "commands/filing.h"
+#include "commands/frame_commands.h"
+#include "commands/user_interface.h"
+#include "reports/reports.h"
+#include "store/catalog_lock.h"
+#include "store/catalog_store.h"
+#include "store/frame_store.h"
+
+namespace kestrova {
+
+// What a save does when another program saved the catalog file since this session read or
+// wrote it.
+enum class ChangedFilePolicy {
+  Ask,      // the user chooses, through UserInterface::askFileChanged
+  Merge,    // the other program's changes are taken in, this session's kept
+  Replace,  // this session's catalog is written, the other program's file kept as a backup
+  Cancel,   // nothing is written
+};
+
+// What opening a catalog file did.
+struct OpenResult {
+  enum class Outcome {
+    Opened,      // read, perhaps in part (load.partial)
+    NotCatalog,  // refused: the session is as it was before
+    Unreadable,  // the file could not be read: the session has it, empty, and is unread()
+  };
+  Outcome outcome = Outcome::Opened;
+  LoadResult load;
+  std::string problem;  // UTF-8, why it was refused or unreadable
+  bool ok() const { return outcome == Outcome::Opened; }
+};
+
+// What a save did. A failure has been told through the interface, with the offer of
+// another file where the folder will not take it.
+struct SaveOutcome {
+  bool saved = false;
+  bool savedElsewhere = false;  // the user chose another file, which is now the session's
+  // Copies kept of damaged or replaced files before they were written over: the user
+  // should know where they went.
+  std::vector<std::string> backups;
+  std::vector<std::string> warnings;  // UTF-8; the save itself succeeded
+  // What a merge with another program's save took in; none when there was no merge.
+  struct Merged {
+    std::size_t merged = 0, removed = 0, conflicts = 0;
+  };
+  std::optional<Merged> merge;
+};
+
+// What a removal took away, and from where: enough to put it back.
+struct Removal {
+  bool removed = false;            // false: nothing to remove, or the user said No
+  std::string discName;            // the disc's text (Windows-1251)
+  int discIndex = -1;              // the disc's top-level position before the removal
+  bool discRemoved = false;        // the disc went too: a whole disc, or its only film
+  int firstFilm = 0;               // the first removed film's position among its disc's films
+  std::vector<AviInfoData> films;  // the removed films' records, in order
+};
+
+// What a change of one film replaced.
+struct Change {
+  bool changed = false;
+  AviInfoData previous;       // the film's record before the change
+  std::string framesProblem;  // UTF-8: the film's frames could not follow its new texts
+};
+
+// The order of the discs and of each disc's films, as nodes.
+struct TreeOrder {
+  std::vector<Node*> discs;
+  std::vector<std::vector<Node*>> films;  // per disc, in the order of `discs`
+  bool operator==(const TreeOrder&) const = default;
+};
+TreeOrder orderOf(const CatalogTree& tree);
+
+// The reports a session writes.
+enum class ReportKind {
+  Html,          // the HTML report, brief when EasyGenCB is on
+  Text,          // the text report, brief when EasyGenCB is on
+  CatalogTable,  // the whole catalog as a CSV table
+  BrowsePage,    // the whole catalog as a page to browse, with its frames
+};
+
+// One catalog file open for work: its catalog and options, the version of the file last read
+// or written, and the verbs that change it. Every front end works through it: the window's
+// commands keep the form and the status around it, the command line opens one per run. The
+// verbs that change the catalog return what they replaced, so that each change can be
+// reversed. Questions and boxes reach the user through the UserInterface.
+class CatalogSession {
+ public:
+  explicit CatalogSession(UserInterface& ui);
+  CatalogSession(const CatalogSession&) = delete;
+  CatalogSession& operator=(const CatalogSession&) = delete;
+
+  UserInterface& ui() const { return ui_; }
+  Catalog& catalog() { return catalog_; }
+  const Catalog& catalog() const { return catalog_; }
+  // Edited in place by the options dialog; setOptions() is the verb.
+  Options& options() { return options_; }
+  const Options& options() const { return options_; }
+  // The catalog file (UTF-8); empty when there is none to save to.
+  const std::string& path() const { return path_; }
+  const LoadResult& lastLoad() const { return lastLoad_; }
+  // The last open failed with an error, or there is no catalog file: the catalog in memory
+  // is not the file's content (a save keeps that file as a backup first).
+  bool unread() const { return unread_; }
+  // The catalog or the options changed since the file was last loaded or saved.
+  bool hasUnsavedChanges() const {
+    return catalog_.hasUnsavedChanges() || options_ != savedOptions_;
+  }
+
+  void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+  char decimalSeparator() const { return decimalSeparator_; }
+  void setReportCollation(TextCollation collation) { reportCollation_ = std::move(collation); }
+  void setReportSortKey(ReportSortKey key) { reportSortKey_ = std::move(key); }
+
+  // Reads the catalog at `path`. With `lock` (of `path`, taken before the call), the lock is
+  // held until the session goes or releaseLock(), and saves use it; without one, each save
+  // takes its own. A file that is no catalog is refused and the session stays as it was.
+  OpenResult open(const std::string& path, std::unique_ptr<CatalogLock> lock = nullptr);
+  // The session keeps its catalog but has no file: a save asks where to write.
+  void detachFromFile();
+  void releaseLock() { heldLock_.reset(); }
+  // Another program saved the catalog file since this session read or wrote it.
+  bool changedOnDisk() const;
+  // The file as it stands now counts as read (a file that became no catalog is told once).
+  void acceptDiskVersion();
+  // Writes the catalog to its file; `onChange` decides when another program saved it since.
+  SaveOutcome save(ChangedFilePolicy onChange);
+
+  // Files films by the add rules, with the session's catalog and options.
+  FilingRun filing(FilingQuestions& questions) { return FilingRun(catalog_, options_, questions); }
+  // Files one film, the questions put to the user; the name order runs after it.
+  AddResult file(const AviInfoData& film);
+  // Removes a film, or a disc with its films (asked first when RemDiscCB is on).
+  Removal remove(Node* node);
+  // Gives the film `film` the record `record` (its disc stays: DiscName is not read). The
+  // film's frames follow its new texts.
+  Change change(Node* film, AviInfoData record);
+  // The name order; the order before it.
+  TreeOrder sort();
+  // The options before.
+  Options setOptions(const Options& options);
+  // The first node from `start` on (pre-order) whose name holds `pattern` (Windows-1251),
+  // letter case aside; every such node.
+  Node* find(const std::string& pattern, Node* start) const;
+  std::vector<Node*> findAll(const std::string& pattern) const;
+  // Writes a report of the catalog to `target`; the reason it could not (UTF-8), or empty.
+  std::string writeReport(ReportKind kind, const std::string& target) const;
+  // Takes the frames of the film file at `filmPath` and keeps them beside the catalog file.
+  FramesTaken takeFrames(const std::string& filmPath, const FileTexts& film) const;
+  // The keys of the films whose frames stay: those of this catalog and of its file as it is
+  // on disk. Throws StoreError when that file cannot be read whole.
+  FrameKeys framesInUse() const;
+
+ private:
+  // false when the file was refused as no catalog.
+  OpenResult load(const std::string& path);
+  bool saveTo(bool checkVersion, ChangedFilePolicy onChange, SaveOutcome& outcome);
+  bool offerSaveElsewhere(SaveOutcome& outcome);
+  SaveOutcome::Merged mergeFileIntoCatalog();
+  void markSaved();
+
+  UserInterface& ui_;
+  Catalog catalog_;
+  Options options_;
+  Options savedOptions_;  // as last loaded or saved
+  CatalogStore store_;
+  std::string path_;
+  LoadResult lastLoad_;
+  bool unread_ = false;
+  // The file as it was when it was read or last saved: a save over a file that another
+  // program wrote since is decided by the caller's policy.
+  FileVersion diskVersion_;
+  // The catalog as last loaded or saved, for the merge with another program's save.
+  BaseVersion base_;
+  std::unique_ptr<CatalogLock> heldLock_;
+  char decimalSeparator_ = '.';
+  TextCollation reportCollation_;
+  ReportSortKey reportSortKey_;
+};
+
+}  // namespace kestrova
