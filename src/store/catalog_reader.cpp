@@ -94,6 +94,14 @@ struct ReadFilm {
   bool titled() const { return !record->data.Title.empty(); }
 };
 
+void assign(ReadFilm& film, const CatalogKeys::FilmKey& field, std::string_view value) {
+  if (value.size() > kLongestFilmText) {
+    value = value.substr(0, kLongestFilmText);
+    film.cut = true;
+  }
+  (film.record->data.*field.field).assign(value);
+}
+
 class Reader {
  public:
   Reader(TextBuffer& text, Catalog& catalog, const CatalogFault& fault);
@@ -258,12 +266,25 @@ void Reader::readSettings() {
 
 void Reader::readFilm(std::uint32_t number) {
   ReadFilm film{std::make_unique<el>()};
-  AviInfoData& data = film.record->data;
   const auto& fields = keys_.film;
   std::size_t keyLine = 0;
   Line line;
   while (bodyLine(line)) {
     std::string_view key, value;
+    // The line as a save writes it: the expected key, then "=".
+    if (keyLine < fields.size()) {
+      const std::string& expected = fields[keyLine].key;
+      const auto length = static_cast<std::size_t>(line.end - line.begin);
+      if (length > expected.size() && line.begin[expected.size()] == '=' &&
+          std::memcmp(line.begin, expected.data(), expected.size()) == 0) {
+        const char* vb = line.begin + expected.size() + 1;
+        const char* ve = line.end;
+        trim(vb, ve);
+        assign(film, fields[keyLine], {vb, static_cast<std::size_t>(ve - vb)});
+        ++keyLine;
+        continue;
+      }
+    }
     if (splitKey(line, key, value)) {
       // Keys mostly come in the order they are written: the line's own place is tried first.
       const CatalogKeys::FilmKey* field = nullptr;
@@ -279,11 +300,7 @@ void Reader::readFilm(std::uint32_t number) {
       }
       ++keyLine;
       if (field) {
-        if (value.size() > kLongestFilmText) {
-          value = value.substr(0, kLongestFilmText);
-          film.cut = true;
-        }
-        (data.*field->field).assign(value);
+        assign(film, *field, value);
         continue;
       }
     }

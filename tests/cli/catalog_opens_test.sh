@@ -6,8 +6,8 @@
 # $1: kestrova-cli; $2: the test data folder. Skipped (77) where strace is missing or may
 # not trace.
 set -u
-cli=$1
-data=$2
+cli=$(realpath "$1")
+data=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -20,7 +20,9 @@ command -v strace >/dev/null || exit 77
 strace -f -qq -o /dev/null true 2>/dev/null || exit 77
 cd "$work" || exit 1
 cp "$data/store/sample_catalog.pkb" films.pkb
-cp "$data/store/sample_catalog.ini" films.ini
+cp "$data/store/sample_catalog.ini" text.ini
+# The leak checker of a sanitized build cannot run under a tracer.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # opens MOST FILE COMMAND…: COMMAND on FILE opens FILE (by that name) at most MOST times.
 opens() {
@@ -35,7 +37,7 @@ opens() {
 $(grep "\"$file\"" trace.txt)"
 }
 
-for file in films.pkb films.ini; do
+for file in films.pkb text.ini; do
   opens 1 "$file" list
   opens 2 "$file" sort
   # The sorted catalog is the one read back: nothing was lost on the way.
