@@ -117,6 +117,7 @@ class Reader {
   void keepLine(KeptLines& kept, const Line& line);
   void charge(std::size_t cost);
   void replace(std::map<std::uint32_t, ReadFilm>& films, std::uint32_t number, ReadFilm film);
+  void keepSpare(std::unique_ptr<el> record);
   void filmRead(std::uint32_t number, ReadFilm film);
   void file(ReadFilm film);
   void fileWaiting();
@@ -147,6 +148,7 @@ class Reader {
   std::vector<Node*> filed_;
   std::map<std::uint32_t, ReadFilm> waiting_;
   std::map<std::uint32_t, ReadFilm> again_;
+  std::unique_ptr<el> spare_;
   KeptSections kept_;
   std::size_t cost_ = 0;
   std::size_t budget_ = 0;
@@ -265,7 +267,11 @@ void Reader::readSettings() {
 }
 
 void Reader::readFilm(std::uint32_t number) {
-  ReadFilm film{std::make_unique<el>()};
+  // The record of a section that only replaced another is read into again: a text of the
+  // same section given a million times costs one record, not a million freed ones.
+  if (!spare_)
+    spare_ = std::make_unique<el>();
+  ReadFilm film{std::move(spare_)};
   const auto& fields = keys_.film;
   std::size_t keyLine = 0;
   Line line;
@@ -351,9 +357,22 @@ void Reader::charge(std::size_t cost) {
 void Reader::replace(std::map<std::uint32_t, ReadFilm>& films, std::uint32_t number,
                      ReadFilm film) {
   auto [it, added] = films.try_emplace(number);
-  if (!added)
-    cost_ -= it->second.cost;  // the last section of a number wins whole
-  it->second = std::move(film);
+  if (added) {
+    it->second = std::move(film);
+    return;
+  }
+  // The last section of a number wins whole.
+  cost_ -= it->second.cost;
+  std::swap(it->second, film);
+  keepSpare(std::move(film.record));
+}
+
+void Reader::keepSpare(std::unique_ptr<el> record) {
+  AviInfoData& data = record->data;
+  for (const FilmField& f : kFilmFields)
+    (data.*f.member).clear();
+  record->kept.clear();
+  spare_ = std::move(record);
 }
 
 void Reader::filmRead(std::uint32_t number, ReadFilm film) {
@@ -363,6 +382,7 @@ void Reader::filmRead(std::uint32_t number, ReadFilm film) {
   } else if (number == next_ && film.titled()) {
     if (const auto it = waiting_.find(number); it != waiting_.end()) {
       cost_ -= it->second.cost;
+      keepSpare(std::move(it->second.record));
       waiting_.erase(it);
     }
     file(std::move(film));

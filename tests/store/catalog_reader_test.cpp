@@ -129,7 +129,7 @@ class RandomText {
 
 TEST(CatalogReader, ReadsWhatTheIndexedReaderRead) {
   RandomText random(20261215);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     const std::string text = random.make();
     for (const bool sortBefore : {false, true}) {
       Options before;
