@@ -224,7 +224,7 @@ std::vector<AviInfoData> newFilms(std::size_t count, std::size_t discs, unsigned
 }
 
 const char* verdict(bool ok) {
-  return ok ? "ok" : "MISSED";
+  return ok ? "MET" : "MISSED";
 }
 
 }  // namespace

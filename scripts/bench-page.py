@@ -11,6 +11,7 @@ bench_catalog_file_bench printed in this run. The page also times one real
 import datetime
 import os
 import platform
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -59,14 +60,30 @@ def convert_against_zlib(bench_dir):
         if zlib.decompress(written) != text:
             sys.exit("kestrova-cli convert wrote another text")
         bare = best(lambda: zlib.compress(zlib.decompress(packed), 9))
-        return convert, bare, len(text), len(written), len(zlib.compress(text, 9))
+        opens = opens_of_commands(cli, source)
+        return convert, bare, len(text), len(written), len(zlib.compress(text, 9)), opens
+
+
+def opens_of_commands(cli, catalog):
+    """A table of how often `list` and `sort` open `catalog`, or why it could not be counted."""
+    if not shutil.which("strace"):
+        return "(not counted: strace is not installed)"
+    rows = ["| command | opens | target |", "|---|---|---|"]
+    for command, most in (("list", 1), ("sort", 2)):
+        with tempfile.NamedTemporaryFile(mode="r", suffix=".trace") as trace:
+            subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,open", "-o", trace.name,
+                            cli, command, catalog], check=True, stdout=subprocess.DEVNULL)
+            count = sum(f'"{catalog}"' in line for line in trace)
+        verdict = "MET" if count <= most else "MISSED"
+        rows.append(f"| `kestrova-cli {command}` | {count} | at most {most}: {verdict} |")
+    return "\n".join(rows)
 
 
 def main():
     bench_dir, output_path, load_before = sys.argv[1:4]
     with open(output_path, encoding="utf-8") as f:
         catalog_output = f.read().rstrip()
-    convert, bare, text_size, written_size, one_call_size = convert_against_zlib(bench_dir)
+    convert, bare, text_size, written_size, one_call_size, opens = convert_against_zlib(bench_dir)
     load_after = " ".join(open("/proc/loadavg").read().split()[:3])
     memory_kib = first_line_of("/proc/meminfo", "MemTotal:").split()[0]
     memory = f"{int(memory_kib) / 2**20:.1f} GiB" if memory_kib.isdigit() else "unknown"
@@ -96,10 +113,18 @@ its text at level 9 on one thread, in one process; best of {ROUNDS} each.
 |---|---|
 | `kestrova-cli convert` | {convert:.3f} |
 | zlib inflate + deflate level 9, one thread | {bare:.3f} |
-| convert against zlib | {convert / bare:.2f} (target ≤ 0.5) |
+| convert against zlib | {convert / bare:.2f} (target ≤ 0.5: {"MET" if convert / bare <= 0.5 else "MISSED"}) |
 
 The text is {text_size / 2**20:.1f} MiB; the `.pkb` written is {written_size:,} bytes, {written_size / one_call_size:.4f}
-times the {one_call_size:,} bytes of one-call deflate at level 9 (target within 1 %).
+times the {one_call_size:,} bytes of one-call deflate at level 9 (target within 1 %: {"MET" if written_size <= 1.01 * one_call_size else "MISSED"}).
+
+## Opens of the catalog file
+
+How often one real `kestrova-cli` run opens the catalog of 100,000 films, counted with
+`strace -f -e trace=openat,open` on its path (target: `list` once, `sort` — lock, load,
+save — at most twice):
+
+{opens}
 
 ## Catalog file benchmark
 

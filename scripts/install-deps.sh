@@ -17,10 +17,12 @@ build="cmake make g++ pkg-config zlib1g-dev libicu-dev qt6-base-dev qt6-svg-dev 
 run="qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core xdg-utils"
 # The tests: GoogleTest, the desktop's validators, man, an X server for the screen tests,
 # Chromium for the catalog page, the MIME database, ImageMagick for the pictures, ffmpeg to
-# make the films no fixture should hold (a 16000x16000 MJPEG, an AVI past 1 GB), and the
-# packaging tools, since `make test` builds and checks the package.
+# make the films no fixture should hold (a 16000x16000 MJPEG, an AVI past 1 GB), strace to
+# count how often a command opens its catalog, and the packaging tools, since `make test`
+# builds and checks the package.
 test="libgtest-dev libgmock-dev clang-format appstream desktop-file-utils man-db groff-base
-  xvfb xauth python3 chromium chromium-driver imagemagick shared-mime-info locales ffmpeg"
+  xvfb xauth python3 chromium chromium-driver imagemagick shared-mime-info locales ffmpeg
+  strace"
 bench="libbenchmark-dev python3 chromium chromium-driver ffmpeg"
 # CPack's Debian package: dpkg-shlibdeps (dpkg-dev), file to find the programs, lintian.
 package="dpkg-dev file binutils lintian"

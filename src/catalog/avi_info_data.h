@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/block_pool.h"
+#include "catalog/kept_lines.h"
 
 namespace kestrova {
 
@@ -38,10 +39,12 @@ struct AviInfoData : FileTexts {
   bool operator==(const AviInfoData&) const = default;
 };
 
-// The record a film node owns: the film plus one integer that nothing reads.
+// The record a film node owns: the film, one integer that nothing reads, and the lines of
+// its section in the catalog file that this program does not read.
 struct el {
   AviInfoData data;
   std::int32_t reserved = 0;
+  KeptLines kept;
 
   KESTROVA_POOLED_NEW
 };

@@ -72,13 +72,14 @@ std::unique_ptr<el> Catalog::AddHeapData(std::string_view title) const {
 
 void Catalog::AddToData(const AviInfoData& f) {
   if (!f.Title.empty())
-    fileUnder(f.DiscName, std::make_unique<el>(el{CurrentData, 0}));
+    fileUnder(f.DiscName, std::make_unique<el>(el{CurrentData, 0, {}}));
 }
 
 Node* Catalog::fileRecord(std::unique_ptr<el> record) {
   if (record->data.Title.empty())
     return nullptr;
-  const std::string discName = record->data.DiscName;
+  // The record stays where it is once its node owns it: its name can be looked at after.
+  const std::string_view discName = record->data.DiscName;
   return fileUnder(discName, std::move(record));
 }
 
@@ -106,7 +107,7 @@ Node* Catalog::addDisc(std::string name) {
 }
 
 Node* Catalog::addFilm(Node* disc, AviInfoData record) {
-  return attachFilm(disc, std::make_unique<el>(el{std::move(record), 0}));
+  return attachFilm(disc, std::make_unique<el>(el{std::move(record), 0, {}}));
 }
 
 Node* Catalog::attachFilm(Node* disc, std::unique_ptr<el> record) {

@@ -256,13 +256,13 @@ void applyMerge(Catalog& catalog, BaseVersion& base, const std::vector<Node*>& n
     }
     const std::optional<std::uint32_t> tag = base.baseOf(node);
     catalog.removeFilm(node);
-    if (Node* moved = catalog.fileRecord(std::make_unique<el>(el{record, 0})); moved && tag)
+    if (Node* moved = catalog.fileRecord(std::make_unique<el>(el{record, 0, {}})); moved && tag)
       base.tag(moved, *tag);
   }
   for (std::size_t w : plan.remove)
     catalog.removeFilm(nodes[w]);
   for (std::size_t o : plan.add)
-    catalog.fileRecord(std::make_unique<el>(el{*other[o], 0}));
+    catalog.fileRecord(std::make_unique<el>(el{*other[o], 0, {}}));
 }
 
 }  // namespace kestrova

@@ -216,6 +216,7 @@ void CatalogTree::clear() {
   root_.children_.clear();
   topLevelByFold_.clear();
   dropChildIndexes();
+  kept_.clear();
   count_ = 0;
   ++revision_;
   notify([](TreeObserver& o) { o.treeCleared(); });

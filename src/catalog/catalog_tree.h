@@ -159,6 +159,11 @@ class CatalogTree {
   // The node whose record describes the same film as `film` (CompareData).
   Node* firstSameFilm(const AviInfoData& film) const;
 
+  // What the catalog file held beyond the settings and the films: written back by the next
+  // save, emptied with the tree.
+  KeptSections& keptSections() { return kept_; }
+  const KeptSections& keptSections() const { return kept_; }
+
   // Goes up with every change of the catalog's content: nodes, texts, records, order
   // (not the selection).
   std::uint64_t revision() const { return revision_; }
@@ -200,6 +205,7 @@ class CatalogTree {
   mutable NodeIndex recordsByHash_;
   mutable bool childIndexesBuilt_ = false;
   std::vector<TreeObserver*> observers_;
+  KeptSections kept_;
 };
 
 }  // namespace kestrova

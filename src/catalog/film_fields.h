@@ -27,6 +27,9 @@ struct FilmField {
   std::string_view editControl;  // the window's text box or editable list
   bool cut;                      // cut to kFileTextLimit bytes when filed
   bool compared;                 // tells one film from another (CompareData)
+  // Written to the catalog file only when it holds a text, after the fields that every
+  // film has: a film without it is written as before it existed.
+  bool writtenWhenSet = false;
 };
 
 namespace film_field_detail {
@@ -35,14 +38,15 @@ constexpr FilmField disc(std::string AviInfoData::*member, std::string_view cata
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl,
                          bool compared) {
-  return {member,  nullptr,      catalogKey,  name,  label,
-          caption, labelControl, editControl, false, compared};
+  return {member,       nullptr,     catalogKey, name,     label, caption,
+          labelControl, editControl, false,      compared, false};
 }
 
 constexpr FilmField file(std::string FileTexts::*member, std::string_view catalogKey,
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl, bool cut) {
-  return {member, member, catalogKey, name, label, caption, labelControl, editControl, cut, true};
+  return {member,       member,      catalogKey, name, label, caption,
+          labelControl, editControl, cut,        true, false};
 }
 
 }  // namespace film_field_detail

@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "catalog/upper_case_rus.h"
@@ -96,25 +98,43 @@ class TextScanner {
   bool film_ = false;
 };
 
-bool packedTextIsCatalog(int fd, const std::string& path) {
+// Hands the bytes of a file to `take` piece by piece until the end or until `take` says false.
+using PieceSource = std::function<void(const std::function<bool(std::string_view)>&)>;
+
+PieceSource piecesOf(int fd, const std::string& path) {
+  return [fd, &path](const std::function<bool(std::string_view)>& take) {
+    readPieces(fd, path, take);
+  };
+}
+
+PieceSource piecesOf(std::string_view bytes) {
+  return [bytes](const std::function<bool(std::string_view)>& take) { take(bytes); };
+}
+
+bool packedTextIsCatalog(const PieceSource& pieces, const std::string& path) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK)
     throw StoreError("Не удалось начать распаковку файла «" + path + "»");
   TextScanner scanner;
   bool streamGoesOn = true;
-  readPieces(fd, path, [&](std::string_view piece) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-    z.avail_in = static_cast<uInt>(piece.size());
-    while (z.avail_in > 0 && streamGoesOn) {
-      char out[65536];
-      z.next_out = reinterpret_cast<Bytef*>(out);
-      z.avail_out = sizeof out;
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      const std::size_t produced = sizeof out - z.avail_out;
-      if (!scanner.feed(std::string_view(out, produced)))
-        streamGoesOn = false;
-      if (rc != Z_OK)  // the end of the stream, or damage: what came out is all there is
-        streamGoesOn = false;
+  pieces([&](std::string_view piece) {
+    while (!piece.empty() && streamGoesOn) {
+      // zlib counts in uInt: a piece from memory may be larger.
+      const auto chunk = static_cast<uInt>(std::min<std::size_t>(piece.size(), 1u << 30));
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      z.avail_in = chunk;
+      while (z.avail_in > 0 && streamGoesOn) {
+        char out[65536];
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const std::size_t produced = sizeof out - z.avail_out;
+        if (!scanner.feed(std::string_view(out, produced)))
+          streamGoesOn = false;
+        if (rc != Z_OK)  // the end of the stream, or damage: what came out is all there is
+          streamGoesOn = false;
+      }
+      piece.remove_prefix(chunk - z.avail_in);
     }
     return streamGoesOn;
   });
@@ -122,9 +142,9 @@ bool packedTextIsCatalog(int fd, const std::string& path) {
   return scanner.found();
 }
 
-bool plainTextIsCatalog(int fd, const std::string& path) {
+bool plainTextIsCatalog(const PieceSource& pieces) {
   TextScanner scanner;
-  readPieces(fd, path, [&](std::string_view piece) { return scanner.feed(piece); });
+  pieces([&](std::string_view piece) { return scanner.feed(piece); });
   return scanner.found();
 }
 
@@ -145,7 +165,7 @@ bool rewound(int fd) {
 // Whether the file at `fd`, of any name but ".pkb", is a compressed catalog: a backup
 // (films.pkb.bak), a copy renamed by hand (other.dat).
 bool packedWhateverTheName(int fd, const std::string& path) {
-  return fileBeginsLikeZlib(fd) && rewound(fd) && packedTextIsCatalog(fd, path);
+  return fileBeginsLikeZlib(fd) && rewound(fd) && packedTextIsCatalog(piecesOf(fd, path), path);
 }
 
 }  // namespace
@@ -159,15 +179,29 @@ CatalogKind classifyCatalogFile(const std::string& path) {
   const FileDescriptor fd = openToRead(path, st);
   if (!fd.valid())
     return CatalogKind::Missing;
+  return classifyOpenFile(fd.get(), st, path);
+}
+
+CatalogKind classifyOpenFile(int fd, const struct stat& st, const std::string& path, bool* packed) {
+  if (packed)
+    *packed = false;
   if (!S_ISREG(st.st_mode))
     return CatalogKind::NotRegular;
   if (st.st_size == 0)
     return CatalogKind::Empty;
+  bool catalog = false;
   // A ".pkb" is always taken as compressed: a plain text under that name is no catalog.
-  const bool catalog = hasExtension(path, "pkb")
-                           ? packedTextIsCatalog(fd.get(), path)
-                           : packedWhateverTheName(fd.get(), path) ||
-                                 (rewound(fd.get()) && plainTextIsCatalog(fd.get(), path));
+  if (hasExtension(path, "pkb")) {
+    catalog = packedTextIsCatalog(piecesOf(fd, path), path);
+    if (packed)
+      *packed = true;
+  } else if (packedWhateverTheName(fd, path)) {
+    catalog = true;
+    if (packed)
+      *packed = true;
+  } else {
+    catalog = rewound(fd) && plainTextIsCatalog(piecesOf(fd, path));
+  }
   return catalog ? CatalogKind::Catalog : CatalogKind::NotCatalog;
 }
 
@@ -177,7 +211,7 @@ bool holdsCatalogContent(const std::string& path) {
   if (!fd.valid() || !S_ISREG(st.st_mode) || st.st_size == 0)
     return false;
   return packedWhateverTheName(fd.get(), path) ||
-         (rewound(fd.get()) && plainTextIsCatalog(fd.get(), path));
+         (rewound(fd.get()) && plainTextIsCatalog(piecesOf(fd.get(), path)));
 }
 
 bool isPackedCatalog(const std::string& path) {
@@ -186,6 +220,25 @@ bool isPackedCatalog(const std::string& path) {
   struct stat st {};
   const FileDescriptor fd = openToRead(path, st);
   return fd.valid() && S_ISREG(st.st_mode) && packedWhateverTheName(fd.get(), path);
+}
+
+CatalogKind classifyCatalogBytes(std::string_view bytes, const std::string& path, bool* packed) {
+  if (packed)
+    *packed = false;
+  if (bytes.empty())
+    return CatalogKind::Empty;
+  if (hasExtension(path, "pkb")) {
+    if (packed)
+      *packed = true;
+    return packedTextIsCatalog(piecesOf(bytes), path) ? CatalogKind::Catalog
+                                                      : CatalogKind::NotCatalog;
+  }
+  if (beginsLikeZlib(bytes) && packedTextIsCatalog(piecesOf(bytes), path)) {
+    if (packed)
+      *packed = true;
+    return CatalogKind::Catalog;
+  }
+  return plainTextIsCatalog(piecesOf(bytes)) ? CatalogKind::Catalog : CatalogKind::NotCatalog;
 }
 
 bool beginsLikeZlib(std::string_view bytes) {

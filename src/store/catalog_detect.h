@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,18 @@ enum class CatalogKind {
 // its first 16 MiB of text: a catalog begins with them). Reads only as much as it needs.
 // Throws StoreError when the file exists but cannot be read.
 CatalogKind classifyCatalogFile(const std::string& path);
+
+// The same for a file already open at `fd` (read from where it stands, then from its
+// start), with `st` its status. `packed` (when given) tells whether it is a catalog kept
+// compressed, or a ".pkb".
+CatalogKind classifyOpenFile(int fd, const struct stat& st, const std::string& path,
+                             bool* packed = nullptr);
+
+// The same judgement of a file's whole `bytes`, already read (a load reads the file once):
+// `path` gives the name that decides how they are taken. `packed` (when given) tells
+// whether they are a catalog's zlib stream. Never Missing or NotRegular.
+CatalogKind classifyCatalogBytes(std::string_view bytes, const std::string& path,
+                                 bool* packed = nullptr);
 
 // Whether the file at `path` holds a catalog text in either form, whatever its name: a
 // plain catalog text named ".pkb", which no load takes for a catalog, included. Whatever

@@ -10,16 +10,21 @@ const CatalogKeys& catalogKeys() {
     auto w = [](std::string_view utf8) { return utf8ToCp1251(utf8); };
     CatalogKeys k;
     k.settingsSection = w("Общие");
-    k.options = {{{w("Запрос при выходе"), &Options::AutoSaveCB},
-                  {w("Сортировать"), &Options::SortCB},
-                  {w("Запрос при добавлении"), &Options::AddToDiscCB},
-                  {w("Запрос при удалении"), &Options::RemDiscCB},
-                  {w("Краткая информация"), &Options::EasyGenCB}}};
+    k.settingsFolded = UpperCaseRus(k.settingsSection);
+    auto option = [&w](std::string_view utf8, bool Options::*member) {
+      const std::string key = w(utf8);
+      return CatalogKeys::OptionKey{key, UpperCaseRus(key), member};
+    };
+    k.options = {{option("Запрос при выходе", &Options::AutoSaveCB),
+                  option("Сортировать", &Options::SortCB),
+                  option("Запрос при добавлении", &Options::AddToDiscCB),
+                  option("Запрос при удалении", &Options::RemDiscCB),
+                  option("Краткая информация", &Options::EasyGenCB)}};
     k.yes = w("Да");
     k.no = w("Нет");
     for (std::size_t i = 0; i < kFilmFieldCount; ++i) {
       const std::string key = w(kFilmFields[i].catalogKey);
-      k.film[i] = {key, UpperCaseRus(key), kFilmFields[i].member};
+      k.film[i] = {key, UpperCaseRus(key), kFilmFields[i].member, kFilmFields[i].writtenWhenSet};
     }
     k.titleFolded = UpperCaseRus(w(filmFieldOf(&AviInfoData::Title).catalogKey));
     for (std::size_t i = 0; i < k.film.size(); ++i) {

@@ -11,8 +11,10 @@ namespace kestrova {
 // The section and key names of the catalog text, as Windows-1251 bytes.
 struct CatalogKeys {
   std::string settingsSection;  // "Общие"
+  std::string settingsFolded;   // UpperCaseRus(settingsSection)
   struct OptionKey {
     std::string key;
+    std::string foldedKey;
     bool Options::*option;
   };
   // In the order they are written: AutoSaveCB, SortCB, AddToDiscCB, RemDiscCB, EasyGenCB.
@@ -23,6 +25,7 @@ struct CatalogKeys {
     std::string key;
     std::string foldedKey;  // UpperCaseRus(key), for the reader's lookups
     std::string AviInfoData::*field;
+    bool writtenWhenSet;  // left out of a film whose text is empty
   };
   // In the order they are written: the order of kFilmFields.
   std::array<FilmKey, kFilmFieldCount> film;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <new>
 
+#include <zlib.h>
+
 #include "catalog/upper_case_rus.h"
 #include "store/catalog_detect.h"
 #include "store/catalog_keys.h"
@@ -22,12 +24,6 @@ namespace kestrova {
 namespace {
 
 constexpr std::size_t kMaxTextSize = UINT32_MAX;
-
-// What one film costs in the tree beside its longer texts: its node, its record and the
-// record's fourteen strings.
-constexpr std::size_t kFilmCost = sizeof(Node) + sizeof(el) + 64;
-constexpr std::size_t kTreeBudgetFactor = 3;
-constexpr std::size_t kMinimumTreeBudget = std::size_t{16} << 20;
 
 std::string absolutePath(const std::string& path) {
   std::error_code ec;
@@ -75,6 +71,55 @@ std::string keepBackup(const std::string& path) {
                    "»: заняты все имена от .bak до .bak.999; каталог не сохранён");
 }
 
+// Reads from `fd` to the end of the file into `bytes`; `size` is what the file's status
+// said, one byte more tells that it has not grown since.
+void readToEnd(int fd, const std::string& path, std::size_t size, TextBuffer& bytes) {
+  bytes.resize(size + 1);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size())
+      bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+    }
+    if (n == 0)
+      break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+}
+
+// A digest of a file's bytes: two checksums of zlib side by side. A file whose size and
+// digest agree with the ones remembered holds the same bytes.
+std::uint64_t digestOf(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  uLong adler = adler32(0L, Z_NULL, 0);
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + at);
+    const auto n = static_cast<uInt>(std::min(kChunk, bytes.size() - at));
+    crc = crc32(crc, data, n);
+    adler = adler32(adler, data, n);
+  }
+  return (static_cast<std::uint64_t>(crc) << 32) | (adler & 0xFFFFFFFFu);
+}
+
+long long nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+CatalogVersion versionOf(const struct stat& st, std::string_view bytes) {
+  return {true,
+          st.st_dev,
+          st.st_ino,
+          static_cast<long long>(st.st_size),
+          nanoseconds(st.st_mtim),
+          digestOf(bytes)};
+}
+
 void markPartial(LoadResult& result, std::string problem) {
   if (result.partial)
     return;  // the first fault is the one that cost films
@@ -116,38 +161,6 @@ bool CatalogStore::stateOf(const std::string& path, FileState& state) {
   return true;
 }
 
-TextBuffer CatalogStore::readCatalogText(const std::string& path, LoadResult& result) {
-  // A file that exists but will not read is remembered like a damaged one: should the
-  // caller save the (empty) catalog over it, the file is kept first.
-  FileId id{};
-  const bool regular = identify(path, id);
-  try {
-    struct stat st {};
-    const bool packed = isPackedCatalog(path);
-    // A packed catalog is never much larger than its text, so a ".pkb" beyond the bound of
-    // its stream is refused as well, before it is read into memory.
-    const std::uintmax_t largest = packed ? packedSizeBound(inflateLimit_) : inflateLimit_;
-    if (::stat(path.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > largest) {
-      throw StoreError("Файл «" + path + "» больше " + std::to_string(inflateLimit_ >> 20) +
-                       " МиБ: это не каталог, чтение прервано");
-    }
-    std::string bytes = readWholeFile(path);
-    if (!packed)
-      return TextBuffer(bytes);
-    UnpackResult unpacked = UnpackText(bytes, inflateLimit_);
-    if (!unpacked.complete) {
-      markPartial(result, std::move(unpacked.problem));
-      if (regular)
-        damaged_.insert(id);
-    }
-    return std::move(unpacked.text);
-  } catch (const StoreError&) {
-    if (regular)
-      damaged_.insert(id);
-    throw;
-  }
-}
-
 LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Options& options) {
   // A ".pkb" that is missing, or empty (a catalog being made), is a new catalog, unless a
   // staging file left by an interrupted load or save stands in for it. That file is plain
@@ -162,29 +175,39 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
       staging = true;
     }
   }
+  LoadResult result;
   // A file that is no catalog is refused before the tree is touched: whatever the user
   // had open stays, and the file never becomes a catalog to be saved over.
-  CatalogKind kind = CatalogKind::Missing;
+  ReadFile file;
   try {
-    kind = classifyCatalogFile(readPath);
+    file = readFile(readPath);
   } catch (const StoreError&) {
     catalog.tree().clear();
-    FileId id{};
-    if (identify(readPath, id))
-      damaged_.insert(id);
+    keepAsDamaged(readPath);
     throw;
+  } catch (const std::bad_alloc&) {
+    // Not even the file fits in memory: an empty catalog read in part, the file kept.
+    catalog.tree().clear();
+    catalog.markSaved();
+    keepAsDamaged(readPath);
+    result.found = true;
+    markPartial(result, "не хватило памяти, чтобы прочитать каталог целиком");
+    return result;
   }
-  if (kind == CatalogKind::NotCatalog)
+  if (file.kind == CatalogKind::NotCatalog)
     throw NotCatalogError(notCatalogMessage(readPath));
 
   catalog.tree().clear();
   catalog.markSaved();
-  LoadResult result;
-  if (kind == CatalogKind::Missing)
+  if (file.kind != CatalogKind::Missing)
+    result.version = versionOf(file.status, file.bytes.view());
+  if (!staging)
+    known_[absolutePath(path)] = {result.version, file.packed};
+  if (file.kind == CatalogKind::Missing)
     return result;
   // An empty file is a new catalog (one being made by another writer, or by the user): it
   // has no settings to turn the options off with. A ".pkb" without a stream is no file yet.
-  if (kind == CatalogKind::Empty) {
+  if (file.kind == CatalogKind::Empty) {
     result.found = !hasExtension(path, "pkb") || staging;
     return result;
   }
@@ -196,13 +219,11 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
   }
   result.found = true;
   try {
-    readCatalog(readPath, catalog, options, result);
+    readCatalog(readPath, std::move(file), catalog, options, result);
   } catch (const StoreError&) {
     // A refused file leaves no part of itself in the tree.
     catalog.tree().clear();
-    FileId id{};
-    if (identify(readPath, id))
-      damaged_.insert(id);
+    keepAsDamaged(readPath);
     throw;
   } catch (const std::exception& e) {
     // Out of memory (or any other failure) half-way: what was filed stays and is shown as
@@ -210,115 +231,76 @@ LoadResult CatalogStore::LoadData(const std::string& path, Catalog& catalog, Opt
     const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
     markPartial(result, memory ? "не хватило памяти, чтобы прочитать каталог целиком"
                                : std::string("чтение каталога прервано: ") + e.what());
-    FileId id{};
-    if (identify(readPath, id))
-      damaged_.insert(id);
+    keepAsDamaged(readPath);
   }
   // Whatever was read is the catalog as the file has it: nothing unsaved yet.
   catalog.markSaved();
   return result;
 }
 
-void CatalogStore::readCatalog(const std::string& readPath, Catalog& catalog, Options& options,
-                               LoadResult& result) {
-  TextBuffer text = readCatalogText(readPath, result);
+void CatalogStore::readCatalog(const std::string& readPath, ReadFile file, Catalog& catalog,
+                               Options& options, LoadResult& result) {
+  TextBuffer text;
+  if (file.packed) {
+    UnpackResult unpacked = UnpackText(file.bytes.view(), inflateLimit_);
+    file.bytes = TextBuffer();
+    if (!unpacked.complete) {
+      markPartial(result, std::move(unpacked.problem));
+      keepAsDamaged(readPath);
+    }
+    text = std::move(unpacked.text);
+  } else {
+    text = std::move(file.bytes);
+  }
   const bool emptyFile = text.empty();
-
-  IniFile ini(std::move(text));
-  auto keepAsDamaged = [&] {
-    FileId id{};
-    if (identify(readPath, id))
-      damaged_.insert(id);
-  };
-  if (ini.hasTextAfterZeroByte()) {
-    markPartial(result,
-                "текст каталога обрывается на нулевом байте; всё, что после него, не прочитано");
-    keepAsDamaged();
-  }
-
-  const CatalogKeys& keys = catalogKeys();
-  const int settings = ini.findSection(keys.settingsSection);
-  for (const auto& o : keys.options) {
-    const bool yes = ini.valueOf(settings, UpperCaseRus(o.key)) == keys.yes;
-    // Loading may turn sorting on, never off.
-    if (o.option == &Options::SortCB) {
-      if (yes)
-        options.SortCB = true;
-    } else {
-      options.*o.option = yes;
-    }
-  }
-
-  std::array<std::string_view, std::tuple_size_v<decltype(keys.film)>> filmKeys;
-  for (std::size_t i = 0; i < filmKeys.size(); ++i)
-    filmKeys[i] = keys.film[i].foldedKey;
-  std::array<std::string_view, filmKeys.size()> values;
-  char name[24];
-  std::size_t films = 0;
-  // The tree a text builds is held to a small multiple of the text: a text of millions of
-  // one-letter films would otherwise take gigabytes before the memory ran out.
-  const std::size_t treeBudget = kTreeBudgetFactor * ini.textSize() + kMinimumTreeBudget;
-  std::size_t treeCost = 0;
-  Node* lastFilm = nullptr;
-  std::string lastDiscName;
-  unsigned long k = 1;
-  int section = -1;
-  for (;; ++k) {
-    const auto [end, ec] = std::to_chars(name, name + sizeof name, k);
-    section = ini.findSection(std::string_view(name, static_cast<std::size_t>(end - name)));
-    values.fill({});
-    ini.valuesOf(section, filmKeys, values);
-    if (values[keys.titleIndex].empty())
-      break;
-    treeCost += kFilmCost;
-    auto record = std::make_unique<el>();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (values[i].size() > kLongestFilmText) {
-        values[i] = values[i].substr(0, kLongestFilmText);
-        markPartial(result, "текст фильма в разделе [" + std::to_string(k) + "] длиннее " +
-                                std::to_string(kLongestFilmText >> 20) +
-                                " МиБ; он обрезан, остальное не прочитано");
-        keepAsDamaged();
-      }
-      record->data.*keys.film[i].field = values[i];
-      // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
-      if (values[i].size() > 15)
-        treeCost += values[i].size() + 17;
-    }
-    if (treeCost > treeBudget) {
-      throw StoreError(
-          "Каталог состоит из слишком мелких фильмов: в памяти он занял бы во много раз больше, "
-          "чем его текст; это не каталог, чтение прервано");
-    }
-    lastDiscName = values[keys.discNameIndex];
-    lastFilm = catalog.fileRecord(std::move(record));
-    ++films;
-    // The text this film was read from is not needed again: the tree that grows from it
-    // takes the place it gives back, so the load never holds both whole.
-    ini.releaseBelowNumber(static_cast<std::uint32_t>(k + 1));
-  }
-  // The current film is the last one read, as the file gave it.
-  if (lastFilm) {
-    catalog.CurrentData = *lastFilm->record();
-    catalog.CurrentData.DiscName = std::move(lastDiscName);
-  }
-  // The list of films ends at the first number without a titled section; film sections
-  // beyond it are in the file but not in the tree, and must not be lost by the next save.
-  if (section >= 0) {
-    markPartial(result, "раздел [" + std::to_string(k) +
-                            "] без названия обрывает список фильмов; фильмы после него не "
-                            "прочитаны");
-    keepAsDamaged();
-  } else if (ini.highestSectionNumber() > k) {
-    markPartial(result, "в нумерации разделов пропущен номер " + std::to_string(k) +
-                            "; фильмы после него не прочитаны");
-    keepAsDamaged();
-  }
-
-  if (settings < 0 && films == 0 && !emptyFile && !result.partial) {
+  const CatalogTextSummary read = readCatalogText(text, catalog, options, [&](std::string problem) {
+    markPartial(result, std::move(problem));
+    keepAsDamaged(readPath);
+  });
+  if (!read.settings && read.films == 0 && !emptyFile && !result.partial) {
     markPartial(result, "в файле нет ни настроек, ни фильмов каталога; возможно, это не каталог");
-    keepAsDamaged();
+    keepAsDamaged(readPath);
   }
+}
+
+void CatalogStore::keepAsDamaged(const std::string& path) {
+  FileId id{};
+  if (identify(path, id))
+    damaged_.insert(id);
+}
+
+// Opens the file once and reads it whole, unless it is too large to be a catalog: then only
+// as much of it as tells what it is.
+CatalogStore::ReadFile CatalogStore::readFile(const std::string& path) {
+  ReadFile file;
+  const FileDescriptor fd = openToRead(path, file.status);
+  if (!fd.valid())
+    return file;
+  const struct stat& st = file.status;
+  if (!S_ISREG(st.st_mode)) {
+    const char* const what = "Не удалось прочитать файл";
+    if (S_ISDIR(st.st_mode))
+      throw StoreError(fileErrorMessage(what, path, EISDIR));
+    throw StoreError(what + std::string(" «") + path + "»: это не обычный файл");
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > inflateLimit_) {
+    file.kind = classifyOpenFile(fd.get(), st, path, &file.packed);
+    if (file.kind == CatalogKind::NotCatalog)
+      return file;
+    // A packed catalog is never much larger than its text, so a ".pkb" beyond the bound of
+    // its stream is refused as well, before it is read into memory.
+    if (!file.packed || size > packedSizeBound(inflateLimit_)) {
+      throw StoreError("Файл «" + path + "» больше " + std::to_string(inflateLimit_ >> 20) +
+                       " МиБ: это не каталог, чтение прервано");
+    }
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0)
+      throw StoreError(fileErrorMessage("Не удалось прочитать файл", path, errno));
+  }
+  readToEnd(fd.get(), path, static_cast<std::size_t>(size), file.bytes);
+  if (size <= inflateLimit_)
+    file.kind = classifyCatalogBytes(file.bytes.view(), path, &file.packed);
+  return file;
 }
 
 void CatalogStore::replaceFile(const std::string& path, std::string_view bytes, SaveResult& result,
@@ -371,46 +353,96 @@ void refuseUnlessCatalog(const std::string& path) {
     throw NotCatalogError(notCatalogMessage(path) + "; он не заменён");
 }
 
-// Whether the ".pkb" beside a plain-text catalog holds that very catalog (as the last save
-// left them both) rather than another one.
-bool holdsSameText(const std::string& packed, const std::string& textPath) {
-  if (!fileExists(textPath))
+}  // namespace
+
+bool unchangedSince(const std::string& path, const CatalogVersion& version) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return !version.exists && errno == ENOENT;
+  if (!version.exists || !S_ISREG(st.st_mode) || st.st_size != version.size)
     return false;
+  if (st.st_dev == version.device && st.st_ino == version.inode &&
+      nanoseconds(st.st_mtim) == version.modifiedNs) {
+    return true;
+  }
+  // Written again, copied or touched: only the bytes tell whether it changed.
   try {
-    const UnpackResult unpacked = UnpackText(readWholeFile(packed));
-    return unpacked.complete && unpacked.text.view() == readWholeFile(textPath);
+    const std::string bytes = readWholeFile(path);
+    return static_cast<long long>(bytes.size()) == version.size &&
+           digestOf(bytes) == version.digest;
   } catch (const StoreError&) {
     return false;
   }
 }
 
-}  // namespace
+bool CatalogStore::isKnownFile(const std::string& path, bool& packed) const {
+  const auto it = known_.find(absolutePath(path));
+  if (it == known_.end() || !unchangedSince(path, it->second.version))
+    return false;
+  packed = it->second.packed;
+  return true;
+}
+
+void CatalogStore::remember(const std::string& path, std::string_view bytes, bool packed) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    known_[absolutePath(path)] = {versionOf(st, bytes), packed};
+  else
+    known_.erase(absolutePath(path));
+}
+
+// Whether the ".pkb" beside a plain-text catalog holds that very catalog (as the last save
+// left them both) rather than another one. The text is read again only when it is not the
+// one this store last read or wrote.
+bool CatalogStore::holdsSameText(const std::string& packed, const std::string& textPath,
+                                 bool textKnown) const {
+  try {
+    const UnpackResult unpacked = UnpackText(readWholeFile(packed));
+    if (!unpacked.complete)
+      return false;
+    if (textKnown) {
+      const CatalogVersion& text = known_.at(absolutePath(textPath)).version;
+      return text.exists && static_cast<long long>(unpacked.text.size()) == text.size &&
+             digestOf(unpacked.text.view()) == text.digest;
+    }
+    return fileExists(textPath) && unpacked.text.view() == readWholeFile(textPath);
+  } catch (const StoreError&) {
+    return false;
+  }
+}
 
 SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalog,
                                   const Options& options, CatalogLock* lock) {
   SaveResult result;
   const bool staged = hasExtension(path, "tmp");
+  // The file there is still the one last read or written: a catalog, or no file.
+  bool knownPacked = false;
+  const bool known = isKnownFile(path, knownPacked);
   // A compressed catalog of another name (a backup opened to be saved) stays compressed
   // in its own file, with no ".pkb" beside it.
-  const bool packedOnly = hasExtension(path, "pkb") || (!staged && isPackedCatalog(path));
+  const bool packedOnly =
+      hasExtension(path, "pkb") || (!staged && (known ? knownPacked : isPackedCatalog(path)));
   const std::string packed = packedOnly ? path : PkbFileName(path);
 
   // Only catalogs are saved over: a film or a picture that happens to bear the name stays.
-  refuseUnlessCatalog(path);
-  if (packed != path)
-    refuseUnlessCatalog(packed);
+  if (!known)
+    refuseUnlessCatalog(path);
   // The ".pkb" written beside a text may be another catalog (a convert to a new name, a
   // text edited by hand since): it is kept before it is replaced.
-  if (!packedOnly && !staged && classifyCatalogFile(packed) == CatalogKind::Catalog &&
-      !wroteTwin(packed) && !holdsSameText(packed, path)) {
-    FileId id{};
-    if (identify(packed, id))
-      damaged_.insert(id);
+  if (packed != path && !wroteTwin(packed)) {
+    const CatalogKind twin = classifyCatalogFile(packed);
+    if (twin == CatalogKind::NotCatalog)
+      throw NotCatalogError(notCatalogMessage(packed) + "; он не заменён");
+    if (!packedOnly && !staged && twin == CatalogKind::Catalog &&
+        !holdsSameText(packed, path, known)) {
+      keepAsDamaged(packed);
+    }
   }
 
   if (!packedOnly && !staged) {
     const std::string text = CatalogText(catalog.tree(), options);
     replaceFile(path, text, result, lock);
+    remember(path, text, false);
     replaceFile(packed, PackText(text), result, nullptr);
     FileState state{};
     if (stateOf(packed, state))
@@ -421,12 +453,16 @@ SaveResult CatalogStore::SaveData(const std::string& path, const Catalog& catalo
     Deflater deflater;
     WriteCatalogText(catalog.tree(), options,
                      [&deflater](std::string_view piece) { deflater.add(piece); });
-    replaceFile(packed, deflater.finish(), result, packedOnly ? lock : nullptr);
+    const std::string bytes = deflater.finish();
+    replaceFile(packed, bytes, result, packedOnly ? lock : nullptr);
+    remember(packed, bytes, true);
   }
   forgetStaging(packed, result);
   // A ".tmp" path only carries the text on its way into the ".pkb".
-  if (staged)
+  if (staged) {
     removeFile(path, result);
+    known_.erase(absolutePath(path));
+  }
   catalog.markSaved();
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "catalog/stored_text.h"
 #include "store/catalog_keys.h"
@@ -30,11 +31,21 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
   std::string out;
   out.reserve(kPiece + 4096);
 
+  const KeptSections& kept = tree.keptSections();
+  out += kept.leading.text();
   out += '[';
   out += keys.settingsSection;
   out += "]\r\n";
   for (const auto& o : keys.options)
     appendLine(out, o.key, options.*o.option ? keys.yes : keys.no);
+  out += kept.settings.text();
+  // The sections kept from the file go back after the film they followed there.
+  auto block = kept.blocks.begin();
+  auto keptUpTo = [&](std::size_t film) {
+    for (; block != kept.blocks.end() && block->afterFilm <= film; ++block)
+      out += block->sections.text();
+  };
+  keptUpTo(0);
 
   unsigned long number = 0;
   char digits[24];
@@ -48,6 +59,8 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
     out += "]\r\n";
     for (const auto& f : keys.film) {
       const std::string& value = r->*f.field;
+      if (f.writtenWhenSet && value.empty())
+        continue;
       // A title of blanks reads back empty, and an empty title ends the list of films:
       // every film after it would be lost. Such a title is kept as "?".
       if (f.field == &AviInfoData::Title && trimmedAsRead(value).empty()) {
@@ -56,11 +69,14 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
         appendLine(out, f.key, value);
       }
     }
+    out += n->data()->kept.text();
+    keptUpTo(number);
     if (out.size() >= kPiece) {
       sink(out);
       out.clear();
     }
   }
+  keptUpTo(SIZE_MAX);
   if (!out.empty())
     sink(out);
 }
