@@ -21,7 +21,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/ordering.h"
-#include "commands/filing.h"
+#include "session/filing.h"
 #include "store/catalog_store.h"
 #include "store/catalog_text.h"
 #include "store/pkb_codec.h"

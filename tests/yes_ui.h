@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/user_interface.h"
+#include "session/user_interface.h"
 
 namespace kestrova::test {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "commands/user_interface.h"
+#include "session/user_interface.h"
 
 namespace kestrova {
 

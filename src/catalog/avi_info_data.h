@@ -8,7 +8,7 @@
 
 namespace kestrova {
 
-// The ten texts of the file panel, in the order the window shows them. The probe gives
+// The texts of the file panel, in the order the window shows them. The probe gives
 // them, and the form hands them to FillAviData. src/catalog/film_fields.h describes each.
 struct FileTexts {
   std::string Title;
@@ -25,7 +25,7 @@ struct FileTexts {
   bool operator==(const FileTexts&) const = default;
 };
 
-// The film record: the file texts and the disc's three. Texts are Windows-1251 bytes of any
+// The film record: the file texts and the disc's. Texts are Windows-1251 bytes of any
 // length; the three integers come from the probe and are neither shown, compared, stored
 // nor reported.
 struct AviInfoData : FileTexts {

@@ -33,7 +33,7 @@ void cutFileTexts(AviInfoData& f) {
 }
 
 std::uint64_t filmHash(const AviInfoData& f) {
-  // Three of the compared texts tell films apart well enough; hashing all eleven would
+  // Three of the compared texts tell films apart well enough; hashing all of them would
   // make indexing a large catalog several times slower for no fewer candidates.
   std::uint64_t h = storedTitleHash(f.Title, 0);
   h = storedHash(f.FileSize, h);

@@ -34,7 +34,7 @@ class Catalog {
   // through the tree's index.
   Node* SearchDataItem(const AviInfoData& f) const;
 
-  // Fills CurrentData: disc name and title whole, the nine file texts cut to 24 bytes,
+  // Fills CurrentData: disc name and title whole, the file texts cut to 24 bytes,
   // disc type and quality from the two lists' current texts. Width, Height and
   // FrameCount stay as they are.
   void FillAviData(std::string_view discName, const FileTexts& texts, std::string_view discType,
@@ -73,7 +73,7 @@ class Catalog {
   std::uint64_t lastDiscRevision_ = 0;
 };
 
-// Whether two records describe the same film: the eleven texts from Title to Bpp
+// Whether two records describe the same film: the texts of the fields marked compared in kFilmFields
 // (DiscType and DiscName aside) equal byte for byte, letter case included, as the catalog
 // file will give them back (storedText): a film is the same film before and after a save.
 bool CompareData(const AviInfoData& a, const AviInfoData& b);
@@ -82,7 +82,7 @@ std::uint64_t filmHash(const AviInfoData& f);
 
 // The file texts (all but the title) hold at most this many bytes once filed.
 inline constexpr std::size_t kFileTextLimit = 24;
-// Cuts the nine file texts from FileSize to Bpp to kFileTextLimit bytes, as filing does.
+// Cuts the file texts marked cut in kFilmFields to kFileTextLimit bytes, as filing does.
 void cutFileTexts(AviInfoData& f);
 
 }  // namespace kestrova

@@ -190,10 +190,9 @@ MergePlan planMerge(const std::vector<FilmPrint>& base, const std::vector<Window
 
 Options mergeOptions(const Options& base, const Options& window, const Options& other) {
   Options merged = window;
-  for (bool Options::*option : {&Options::SortCB, &Options::AddToDiscCB, &Options::RemDiscCB,
-                                &Options::AutoSaveCB, &Options::EasyGenCB}) {
-    if (window.*option == base.*option)
-      merged.*option = other.*option;
+  for (const OptionField& field : kOptionFields) {
+    if (window.*field.member == base.*field.member)
+      merged.*field.member = other.*field.member;
   }
   return merged;
 }

@@ -20,7 +20,7 @@ namespace kestrova {
 //   A node without a tag is a film the window filed; a base film without a node is one the
 //   window deleted.
 // - On the other side by its content, in passes over what is still unpaired: first the
-//   whole record (an unchanged film); then the file facts (the nine texts the probe gives:
+//   whole record (an unchanged film); then the file facts (the texts the probe gives:
 //   size, duration, frame size, FourCC, codecs, bitrates, bits per pixel) on the same disc
 //   (a new title, quality or type); then the file facts alone (a film moved to another
 //   disc); then the title on the same disc (file facts typed anew). A pass pairs a key only
@@ -34,7 +34,7 @@ namespace kestrova {
 // the texts back.
 struct FilmPrint {
   std::uint64_t record = 0;       // every stored text: the same version or not
-  std::uint64_t facts = 0;        // the nine file texts; 0 when they are all empty
+  std::uint64_t facts = 0;        // the file texts the probe gives; 0 when they are all empty
   std::uint64_t factsOnDisc = 0;  // the file texts and the folded disc name; 0 as above
   std::uint64_t titleOnDisc = 0;  // the title and the folded disc name
 };

@@ -10,14 +10,14 @@
 
 namespace kestrova {
 
-// The one description of a film's thirteen texts. The record's members, the keys of the
+// The one description of a film's texts. The record's members, the keys of the
 // catalog file, the window's labels and text boxes, the JSON names and the header rows of
 // the command line and the CSV file are all read from kFilmFields; a new field is one line
 // here, one member in the record, and what the probe puts into it.
 struct FilmField {
   std::string AviInfoData::*member;
   // The same member as one of the file panel's texts (FileTexts); nullptr for the disc's
-  // three fields, which the disc panel and the filing questions give.
+  // fields, which the disc panel and the filing questions give.
   std::string FileTexts::*fileText;
   std::string_view catalogKey;  // the key in the catalog file (UTF-8 here)
   std::string_view name;        // Latin, as in JSON: "DiscName" …
@@ -44,47 +44,53 @@ constexpr FilmField disc(std::string AviInfoData::*member, std::string_view cata
 
 constexpr FilmField file(std::string FileTexts::*member, std::string_view catalogKey,
                          std::string_view name, std::string_view label, std::string_view caption,
-                         std::string_view labelControl, std::string_view editControl, bool cut) {
-  return {member,       member,      catalogKey, name, label, caption,
-          labelControl, editControl, cut,        true, false};
+                         std::string_view labelControl, std::string_view editControl, bool cut,
+                         bool compared) {
+  return {member,       member,      catalogKey, name,     label, caption,
+          labelControl, editControl, cut,        compared, false};
 }
 
 }  // namespace film_field_detail
 
 // In the order of the catalog file, which is also the order of every listing (disc first,
 // then the film); the file texts among them are in the order of the window's file panel.
+// Every row says last whether the field tells one film from another; a file text says
+// before it whether it is cut when filed.
 inline constexpr FilmField kFilmFields[] = {
     film_field_detail::disc(&AviInfoData::DiscName, "Имя", "DiscName", "Имя диска",
                             "Название диска*", "DiskNameLbl", "cdNameEdit", false),
     film_field_detail::disc(&AviInfoData::DiscType, "Тип", "DiscType", "Тип диска", "Тип диска*",
                             "DiskTypeLbl", "TypeCombo", false),
     film_field_detail::file(&FileTexts::Title, "Название", "Title", "Название",
-                            "Название:", "TitleLbl", "TitleEdit", false),
+                            "Название:", "TitleLbl", "TitleEdit", false, true),
     film_field_detail::disc(&AviInfoData::Quality, "Качество", "Quality", "Качество", "Качество*",
                             "QualityLbl", "QualityCombo", true),
     film_field_detail::file(&FileTexts::FileSize, "Размер", "FileSize", "Размер",
-                            "Размер файла:", "fSizeLbl", "FileSizeEdit", true),
+                            "Размер файла:", "fSizeLbl", "FileSizeEdit", true, true),
     film_field_detail::file(&FileTexts::Duration, "Продолжительность", "Duration",
-                            "Продолжительность", "Продолжительность:", "LenLbl", "LenEdit", true),
+                            "Продолжительность", "Продолжительность:", "LenLbl", "LenEdit", true,
+                            true),
     film_field_detail::file(&FileTexts::FrameSize, "Разрешение", "FrameSize", "Разрешение",
-                            "Разрешение:", "vResLbl", "FrameSizeEdit", true),
+                            "Разрешение:", "vResLbl", "FrameSizeEdit", true, true),
     film_field_detail::file(&FileTexts::FourCC, "Декодер", "FourCC", "Декодер",
-                            "Декодер (FourCC):", "FccLbl", "FourCCEdit", true),
+                            "Декодер (FourCC):", "FccLbl", "FourCCEdit", true, true),
     film_field_detail::file(&FileTexts::VideoCodec, "Видео кодек", "VideoCodec", "Видео кодек",
-                            "Видео кодек:", "vCodecLbl", "vCodecEdit", true),
+                            "Видео кодек:", "vCodecLbl", "vCodecEdit", true, true),
     film_field_detail::file(&FileTexts::VideoBitrate, "Битрейт видео", "VideoBitrate",
-                            "Битрейт видео", "Битрейт видео:", "bVideoLbl", "vBitrateEdit", true),
+                            "Битрейт видео", "Битрейт видео:", "bVideoLbl", "vBitrateEdit", true,
+                            true),
     film_field_detail::file(&FileTexts::AudioCodec, "Аудио кодек", "AudioCodec", "Аудио кодек",
-                            "Аудио кодек:", "aCodecLbl", "aCodecEdit", true),
+                            "Аудио кодек:", "aCodecLbl", "aCodecEdit", true, true),
     film_field_detail::file(&FileTexts::AudioBitrate, "Битрейт аудио", "AudioBitrate",
-                            "Битрейт аудио", "Битрейт аудио:", "bAudioLbl", "aBitrateEdit", true),
+                            "Битрейт аудио", "Битрейт аудио:", "bAudioLbl", "aBitrateEdit", true,
+                            true),
     // The catalog file has always spelt this key with a Latin "c" (0x63) in the middle,
     // unlike the window's label; the same word with Cyrillic "с" is another key.
     film_field_detail::file(&FileTexts::Bpp,
                             "Бит/пик"
                             "c"
                             "ель",
-                            "Bpp", "Бит/пиксель", "Бит/пиксель:", "bppLbl", "bppEdit", true),
+                            "Bpp", "Бит/пиксель", "Бит/пиксель:", "bppLbl", "bppEdit", true, true),
 };
 
 inline constexpr std::size_t kFilmFieldCount = std::size(kFilmFields);

@@ -9,10 +9,10 @@
 #include "argument_check.h"
 #include "catalog_cli.h"
 #include "cli_io.h"
-#include "commands/filing.h"
 #include "probe/avi_probe.h"
 #include "probe/film_probe.h"
 #include "review_table.h"
+#include "session/filing.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
 

@@ -4,17 +4,6 @@
 
 namespace kestrova::cli {
 
-const std::array<OptionName, 5>& optionNames() {
-  static const std::array<OptionName, 5> names = {{
-      {"AutoSaveCB", "Запрос при выходе", &Options::AutoSaveCB},
-      {"SortCB", "Сортировать", &Options::SortCB},
-      {"AddToDiscCB", "Запрос при добавлении", &Options::AddToDiscCB},
-      {"RemDiscCB", "Запрос при удалении", &Options::RemDiscCB},
-      {"EasyGenCB", "Краткая информация", &Options::EasyGenCB},
-  }};
-  return names;
-}
-
 std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
                                              CatalogLock::IfMissing ifMissing) {
   return std::make_unique<CatalogLock>(path, ifMissing, kCatalogLockWait, [&io, &path] {
@@ -24,42 +13,12 @@ std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
   });
 }
 
-int lockCatalog(const std::string& path, OpenCatalog& open, CliIo& io,
-                CatalogLock::IfMissing ifMissing) {
-  try {
-    open.lock = lockCatalogFile(path, io, ifMissing);
-  } catch (const StoreError& e) {
-    return fail(io, std::string(e.what()) + "; каталог не изменён");
-  }
-  return kExitOk;
-}
-
-int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
-  LoadResult result;
-  try {
-    result = open.store.LoadData(path, open.catalog, open.options);
-  } catch (const StoreError& e) {
-    return fail(io, e.what());
-  }
-  if (!result.found)
-    return fail(io, "каталог «" + path + "» не найден");
-  if (result.staging) {
-    complain(io) << "файла «" << path << "» нет, прочитан оставшийся от прерванной работы файл «"
-                 << path << ".tmp»\n";
-  }
-  if (result.partial) {
-    open.partial = true;
-    complain(io) << "внимание: каталог «" << path << "» прочитан не полностью: " << result.problem
-                 << "\n";
-  }
-  return kExitOk;
-}
-
-int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
+int saveCatalogAs(const std::string& path, const CatalogSession& session, CatalogLock* lock,
+                  CliIo& io) {
   SaveResult result;
   try {
-    CatalogLock* lock = open.lock && open.lock->path() == path ? open.lock.get() : nullptr;
-    result = open.store.SaveData(path, open.catalog, open.options, lock);
+    result = CatalogStore().SaveData(path, session.catalog(), session.options(),
+                                     lock && lock->path() == path ? lock : nullptr);
   } catch (const StoreError& e) {
     return fail(io, std::string(e.what()) + "; каталог не сохранён");
   }
@@ -69,18 +28,6 @@ int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io) {
   for (const auto& warning : result.warnings)
     complain(io) << "внимание: " << warning << "\n";
   return kExitOk;
-}
-
-int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliIo& io) {
-  if (!open.partial || open.catalog.tree().count() != 0)
-    return kExitOk;
-  return fail(io,
-              "из файла «" + path +
-                  "» не прочитано ни одного фильма — возможно, это не каталог; файл не изменён");
-}
-
-int finish(const OpenCatalog& open) {
-  return open.partial ? kExitFailure : kExitOk;
 }
 
 namespace {
@@ -119,6 +66,8 @@ int openForChange(const std::string& path, CatalogSession& session, CliIo& io,
   }
   const OpenResult opened = session.open(path, std::move(lock));
   if (!opened.ok()) {
+    if (!rules.changes)
+      return fail(io, opened.problem);
     fail(io, opened.problem);
     return fail(io, "каталог «" + path + "» не прочитан; он не изменён");
   }
@@ -135,7 +84,7 @@ int openForChange(const std::string& path, CatalogSession& session, CliIo& io,
 
 int openForReading(const std::string& path, CatalogSession& session, CliIo& io) {
   return openForChange(path, session, io,
-                       {CatalogLock::IfMissing::LeaveMissing, PartialCatalog::Read, false});
+                       {CatalogLock::IfMissing::LeaveMissing, PartialCatalog::Read, false, false});
 }
 
 int saveChanges(CatalogSession& session, CliIo& io) {

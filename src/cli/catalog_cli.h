@@ -17,48 +17,21 @@
 namespace kestrova::cli {
 
 // What the catalog subcommands share: loading and saving with the user told of every
-// failure, warning and backup, and the names of the five options.
-
-struct OptionName {
-  std::string_view name;   // as on the command line and in JSON: "AutoSaveCB" …
-  std::string_view label;  // the options dialog's wording
-  bool Options::*option;
-};
-// In the order the catalog file keeps them.
-const std::array<OptionName, 5>& optionNames();
+// failure, warning and backup. The options' names are kOptionFields (catalog/options.h).
 
 // What a subcommand that reads one catalog says when it is given none or more.
 inline constexpr std::string_view kOneCatalog = "нужен ровно один каталог";
 
-// One catalog opened from the command line.
-struct OpenCatalog {
-  Catalog catalog;
-  Options options;
-  CatalogStore store;
-  bool partial = false;               // read only in part: the command ends with kExitFailure
-  std::unique_ptr<CatalogLock> lock;  // held from before the load until the command ends
-};
-
 // Takes the lock of the catalog at `path` for a command that changes it: no other writer
-// comes between its load and its save. Waits a few seconds for another writer, saying so
-// on the terminal. Returns kExitOk or kExitFailure having told the user why.
-int lockCatalog(const std::string& path, OpenCatalog& open, CliIo& io,
-                CatalogLock::IfMissing ifMissing);
-// The same for commands that keep their lock elsewhere.
+// comes between its load and its save. Waits a few seconds for another writer, saying so on
+// the terminal; throws StoreError when it cannot.
 std::unique_ptr<CatalogLock> lockCatalogFile(const std::string& path, CliIo& io,
                                              CatalogLock::IfMissing ifMissing);
 
-// Loads `path`; a missing file is an error. Returns kExitOk or the exit status, having
-// told the user why.
-int loadCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
-// Saves to `path`, naming the backups it kept. Returns kExitOk or kExitFailure.
-int saveCatalog(const std::string& path, OpenCatalog& open, CliIo& io);
-// Before a save over the catalog just loaded: a file read in part from which not one
-// film came is most likely no catalog at all (a mistyped name), and an empty catalog in
-// its place would help no one. Returns kExitFailure having said so, or kExitOk.
-int refuseToReplaceUnread(const std::string& path, const OpenCatalog& open, CliIo& io);
-// kExitFailure when the catalog was read only in part, kExitOk otherwise.
-int finish(const OpenCatalog& open);
+// Saves the session's catalog to `path`, another file than its own (a conversion), under
+// `lock` (of `path`), naming the backups it kept. Returns kExitOk or kExitFailure.
+int saveCatalogAs(const std::string& path, const CatalogSession& session, CatalogLock* lock,
+                  CliIo& io);
 
 // How a command treats a catalog read only in part.
 enum class PartialCatalog {
@@ -72,7 +45,8 @@ enum class PartialCatalog {
 struct OpenForChange {
   CatalogLock::IfMissing ifMissing = CatalogLock::IfMissing::LeaveMissing;
   PartialCatalog partial = PartialCatalog::Refuse;
-  bool lock = true;  // held from before the load until the session goes; off for a dry run
+  bool lock = true;     // held from before the load until the session goes; off for a dry run
+  bool changes = true;  // the command may change the catalog (the user is told it did not)
 };
 
 // When another program saved the catalog between the load and the save (one that takes no
@@ -86,6 +60,8 @@ inline constexpr ChangedFilePolicy kChangedFilePolicy = ChangedFilePolicy::Merge
 int openForChange(const std::string& path, CatalogSession& session, CliIo& io,
                   const OpenForChange& rules);
 // The same opening for a command that only reads: no lock, a partial load said and read.
+// Its failures are the same as a command's that changes the catalog, less the word that
+// the catalog was not changed.
 int openForReading(const std::string& path, CatalogSession& session, CliIo& io);
 // Saves the session's catalog by kChangedFilePolicy, naming the backups it kept. Returns
 // kExitOk or kExitFailure having said that the catalog was not saved.

@@ -4,9 +4,10 @@
 #include <ostream>
 
 #include "catalog_cli.h"
-#include "json.h"
 #include "stats/duplicates.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
+#include "text/json.h"
 
 namespace kestrova::cli {
 namespace {
@@ -66,16 +67,17 @@ void writeText(const std::vector<DuplicateGroup>& groups, std::ostream& out) {
 int runDupes(const ParsedArgs& args, CliIo& io) {
   if (args.names.size() != 1)
     return usageError(io, kOneCatalog);
-  OpenCatalog open;
-  if (const int status = loadCatalog(args.names[0], open, io); status != kExitOk)
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  if (const int status = openForReading(args.names[0], session, io); status != kExitOk)
     return status;
-  const auto groups = findDuplicates(open.catalog.tree());
+  const auto groups = findDuplicates(session.catalog().tree());
   if (args.has("--json")) {
     writeJson(groups, io.out);
   } else {
     writeText(groups, io.out);
   }
-  return finish(open);
+  return finish(session);
 }
 
 }  // namespace kestrova::cli

@@ -7,9 +7,10 @@
 
 #include "catalog_cli.h"
 #include "cli_io.h"
-#include "commands/frame_commands.h"
+#include "session/kept_frames.h"
 #include "store/atomic_file.h"
 #include "store/frame_store.h"
+#include "terminal_ui.h"
 
 namespace kestrova::cli {
 namespace {
@@ -37,13 +38,13 @@ std::optional<std::string> check(const ParsedArgs& args, FramesArgs& out) {
   return std::nullopt;
 }
 
-int prune(const FramesArgs& a, const OpenCatalog& open, CliIo& io) {
+int prune(const FramesArgs& a, const CatalogSession& session, CliIo& io) {
   // A catalog read in part lacks films whose frames are not orphans at all.
-  if (open.partial)
+  if (session.lastLoad().partial)
     return fail(io, "каталог прочитан не полностью; кадры не удалены");
   std::vector<std::string> removed;
   try {
-    removed = pruneFrames(a.catalog, open.catalog.tree(), a.dryRun);
+    removed = pruneFrames(a.catalog, session.catalog().tree(), a.dryRun);
   } catch (const StoreError& e) {
     return fail(io, e.what());
   }
@@ -59,24 +60,22 @@ int runFrames(const ParsedArgs& args, CliIo& io) {
   FramesArgs a;
   if (const auto error = check(args, a))
     return usageError(io, *error);
-  OpenCatalog open;
   // A clean-up holds the catalog's lock from its load to its last removal, so that no
   // film filed meanwhile loses the frames written for it. Taking frames only reads the
   // catalog; each film's frames take the lock while they are written.
-  if (a.prune) {
-    if (const int status = lockCatalog(a.catalog, open, io, CatalogLock::IfMissing::LeaveMissing);
-        status != kExitOk)
-      return status;
-  }
-  if (const int status = loadCatalog(a.catalog, open, io); status != kExitOk)
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  const OpenForChange rules{CatalogLock::IfMissing::LeaveMissing, PartialCatalog::Read, a.prune,
+                            a.prune};
+  if (const int status = openForChange(a.catalog, session, io, rules); status != kExitOk)
     return status;
   if (a.prune)
-    return prune(a, open, io);
+    return prune(a, session, io);
 
   int taken = 0, skipped = 0;
   for (const std::string& path : a.files) {
     const std::string shown = terminalText(path);
-    const FiledFilm filed = filedFilmOf(open.catalog, path);
+    const FiledFilm filed = filedFilmOf(session.catalog(), path);
     if (!filed.film) {
       io.err << shown << ": пропущен — " << filed.problem << "\n";
       ++skipped;
@@ -93,7 +92,7 @@ int runFrames(const ParsedArgs& args, CliIo& io) {
     ++taken;
   }
   io.out << "Сняты кадры фильмов: " << taken << ", пропущено: " << skipped << "\n";
-  return skipped || open.partial ? kExitFailure : kExitOk;
+  return skipped || session.lastLoad().partial ? kExitFailure : kExitOk;
 }
 
 }  // namespace kestrova::cli

@@ -3,19 +3,20 @@
 
 #include "catalog/film_fields.h"
 #include "catalog_cli.h"
-#include "json.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
+#include "text/json.h"
 
 namespace kestrova::cli {
 namespace {
 
-void writeJson(const OpenCatalog& open, std::ostream& out) {
+void writeJson(const CatalogSession& open, std::ostream& out) {
   JsonWriter j(out);
   j.beginObject().key("options").beginObject();
-  for (const auto& o : optionNames())
-    j.member(o.name, open.options.*o.option);
+  for (const auto& o : kOptionFields)
+    j.member(o.name, open.options().*o.member);
   j.endObject().key("discs").beginArray();
-  const CatalogTree& tree = open.catalog.tree();
+  const CatalogTree& tree = open.catalog().tree();
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     const Node* disc = tree.topLevel(d);
     j.beginObject().member("name", cp1251ToUtf8(disc->text())).key("films").beginArray();
@@ -34,14 +35,14 @@ void writeJson(const OpenCatalog& open, std::ostream& out) {
   out << "\n";
 }
 
-void writeText(const std::string& path, const OpenCatalog& open, std::ostream& out) {
+void writeText(const std::string& path, const CatalogSession& open, std::ostream& out) {
   out << "Каталог: " << path << "\n";
   out << "Настройки:\n";
-  for (const auto& o : optionNames()) {
-    out << "  " << o.label << " (" << o.name << "): " << (open.options.*o.option ? "да" : "нет")
-        << "\n";
+  for (const auto& o : kOptionFields) {
+    out << "  " << o.catalogKey << " (" << o.name
+        << "): " << (open.options().*o.member ? "да" : "нет") << "\n";
   }
-  const CatalogTree& tree = open.catalog.tree();
+  const CatalogTree& tree = open.catalog().tree();
   const std::size_t discs = static_cast<std::size_t>(tree.topLevelCount());
   out << "Дисков: " << discs << ", фильмов: " << tree.count() - discs << "\n";
   for (int d = 0; d < tree.topLevelCount(); ++d) {
@@ -75,15 +76,16 @@ int runList(const ParsedArgs& args, CliIo& io) {
   if (args.names.size() != 1)
     return usageError(io, kOneCatalog);
   const std::string& path = args.names[0];
-  OpenCatalog open;
-  if (const int status = loadCatalog(path, open, io); status != kExitOk)
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  if (const int status = openForReading(path, session, io); status != kExitOk)
     return status;
   if (args.has("--json")) {
-    writeJson(open, io.out);
+    writeJson(session, io.out);
   } else {
-    writeText(path, open, io.out);
+    writeText(path, session, io.out);
   }
-  return finish(open);
+  return finish(session);
 }
 
 }  // namespace kestrova::cli

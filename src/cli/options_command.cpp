@@ -19,8 +19,8 @@ bool sameAscii(std::string_view a, std::string_view b) {
 }
 
 void show(const Options& options, std::ostream& out) {
-  for (const auto& o : optionNames()) {
-    out << o.name << "=" << (options.*o.option ? "on" : "off") << "\t" << o.label << "\n";
+  for (const auto& o : kOptionFields) {
+    out << o.name << "=" << (options.*o.member ? "on" : "off") << "\t" << o.catalogKey << "\n";
   }
 }
 
@@ -36,20 +36,20 @@ int runOptions(const ParsedArgs& parsed, CliIo& io) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const auto eq = a.find('=');
-    const OptionName* found = nullptr;
-    for (const auto& o : optionNames()) {
+    const OptionField* found = nullptr;
+    for (const auto& o : kOptionFields) {
       if (eq != std::string::npos && sameAscii(std::string_view(a).substr(0, eq), o.name))
         found = &o;
     }
     const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
     if (!found || (value != "on" && value != "off")) {
       std::string names;
-      for (const auto& o : optionNames())
+      for (const auto& o : kOptionFields)
         names += (names.empty() ? "" : ", ") + std::string(o.name);
       return usageError(io, "не понимаю «" + terminalText(a) +
                                 "»: нужно ИМЯ=on или ИМЯ=off, где ИМЯ — одно из: " + names);
     }
-    settings.emplace_back(found->option, value == "on");
+    settings.emplace_back(found->member, value == "on");
   }
 
   TerminalUi ui(io, false);

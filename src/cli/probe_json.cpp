@@ -1,9 +1,9 @@
 #include <sstream>
 
 #include "catalog/film_fields.h"
-#include "json.h"
 #include "probe_output.h"
 #include "text/cp1251.h"
+#include "text/json.h"
 
 namespace kestrova::cli {
 

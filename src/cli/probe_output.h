@@ -6,13 +6,13 @@
 
 namespace kestrova::cli {
 
-// One JSON object (no line end) for a probed file: the ten texts decoded from
+// One JSON object (no line end) for a probed file: the file texts decoded from
 // Windows-1251, the three numbers, the DVD preselection, the container's name, the size in
 // bytes and the duration in seconds; or the failure message.
 // Bytes of `path` that are not UTF-8 show as U+FFFD.
 std::string probeJson(const std::string& path, const ProbeResult& result);
 
-// The ten texts under the main window's labels, one per line after the file's path.
+// The file texts under the main window's labels, one per line after the file's path.
 // Control characters, which a terminal would act on, show as "?".
 std::string probeText(const std::string& path, const FileTexts& texts);
 

@@ -1,29 +1,25 @@
-// kestrova-cli report CATALOG OUT [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]
+// kestrova-cli report CATALOG OUT [--brief] [a kind's switch from the table of report kinds]
+// [--raw]
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "argument_check.h"
-#include "catalog/catalog.h"
-#include "catalog/options.h"
 #include "cli_io.h"
 #include "report_output.h"
-#include "reports/browse_page.h"
-#include "reports/csv_report.h"
 #include "reports/report_file.h"
-#include "reports/reports.h"
+#include "reports/report_kinds.h"
+#include "session/catalog_session.h"
 #include "store/catalog_store.h"
 #include "terminal_text.h"
+#include "terminal_ui.h"
 #include "text/cp1251.h"
 
 namespace kestrova::cli {
 namespace {
-
-enum class ReportKind { Text, Html, Browse, Csv };
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size())
@@ -38,14 +34,28 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
   return true;
 }
 
-std::optional<ReportKind> kindByName(std::string_view out) {
-  if (endsWithNoCase(out, ".txt"))
-    return ReportKind::Text;
-  if (endsWithNoCase(out, ".htm") || endsWithNoCase(out, ".html"))
-    return ReportKind::Html;
-  if (endsWithNoCase(out, ".csv"))
-    return ReportKind::Csv;
-  return std::nullopt;
+const ReportKindInfo* kindByName(std::string_view out) {
+  for (const ReportKindInfo& kind : reportKinds()) {
+    for (const std::string_view extension : kind.namedBy) {
+      if (endsWithNoCase(out, extension))
+        return &kind;
+    }
+  }
+  return nullptr;
+}
+
+// "--txt, --html и --csv"; with the kinds' words: "--txt (текст) или --csv (таблица)".
+std::string kindOptions(bool withNouns, std::string_view lastJoin) {
+  const auto kinds = reportKinds();
+  std::string out;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0)
+      out += i + 1 == kinds.size() ? lastJoin : std::string_view(", ");
+    out += kinds[i].option;
+    if (withNouns)
+      out += " (" + std::string(kinds[i].noun) + ")";
+  }
+  return out;
 }
 
 struct ReportArgs {
@@ -54,48 +64,25 @@ struct ReportArgs {
   bool brief = false;
   bool noFrames = false;
   bool raw = false;
-  std::optional<ReportKind> kind;
+  const ReportKindInfo* kind = nullptr;
 };
-
-struct KindFlag {
-  std::string_view flag;
-  ReportKind kind;
-  std::string_view extension;  // added to a name without one
-};
-
-constexpr KindFlag kKindFlags[] = {
-    {"--txt", ReportKind::Text, kTextReportExtension},
-    {"--html", ReportKind::Html, kHtmlReportExtension},
-    {"--browse", ReportKind::Browse, kBrowsePageExtension},
-    {"--csv", ReportKind::Csv, kCsvReportExtension},
-};
-
-const KindFlag& flagOf(ReportKind kind) {
-  for (const auto& k : kKindFlags) {
-    if (k.kind == kind)
-      return k;
-  }
-  return kKindFlags[0];
-}
 
 bool isSameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec);  // false when either is missing
 }
 
-}  // namespace
-
-int runReport(const ParsedArgs& args, CliIo& io) {
-  ReportArgs a;
+// The command line read and judged; kExitOk or the usage error told.
+int readReportArgs(const ParsedArgs& args, ReportArgs& a, CliIo& io) {
   a.brief = args.has("--brief");
   a.noFrames = args.has("--no-frames");
   a.raw = args.has("--raw");
-  for (const KindFlag& flag : kKindFlags) {
-    if (!args.has(flag.flag))
+  for (const ReportKindInfo& kind : reportKinds()) {
+    if (!args.has(kind.option))
       continue;
-    if (a.kind && *a.kind != flag.kind)
-      return usageError(io, "ключи --txt, --html, --browse и --csv исключают друг друга");
-    a.kind = flag.kind;
+    if (a.kind && a.kind != &kind)
+      return usageError(io, "ключи " + kindOptions(false, " и ") + " исключают друг друга");
+    a.kind = &kind;
   }
   const std::vector<std::string>& positional = args.names;
   if (positional.size() != 2)
@@ -105,82 +92,89 @@ int runReport(const ParsedArgs& args, CliIo& io) {
   if (!a.kind)
     a.kind = kindByName(a.out);
   if (!a.kind) {
-    return usageError(io, "по имени «" + a.out +
-                              "» не понять вид отчёта: укажите --txt (текст), --html (страница), "
-                              "--browse (страница каталога) или --csv (таблица)");
+    return usageError(
+        io, "по имени «" + a.out + "» не понять вид отчёта: укажите " + kindOptions(true, " или "));
   }
-  const bool whole = *a.kind == ReportKind::Browse || *a.kind == ReportKind::Csv;
-  if (whole && a.brief)
+  if (a.kind->wholeCatalog && a.brief)
     return usageError(io, "ключ --brief только для текстового отчёта и страницы HTML");
-  if (a.noFrames && *a.kind != ReportKind::Browse)
+  if (a.noFrames && !a.kind->takesFrames)
     return usageError(io, "ключ --no-frames только для страницы каталога (--browse)");
-
-  const bool toStandardOutput = a.out == "-";
-  if (a.raw && !toStandardOutput)
+  if (a.raw && a.out != "-")
     return usageError(io, "ключ --raw только для отчёта в стандартный вывод («-»)");
+  return kExitOk;
+}
+
+// Reads the catalog whole into `session`; kExitOk or kExitFailure having said why not.
+int openWhole(const std::string& path, CatalogSession& session, CliIo& io) {
+  const OpenResult opened = session.open(path);
+  if (!opened.ok()) {
+    complain(io) << opened.problem << "\n";
+    return kExitFailure;
+  }
+  if (!opened.load.found) {
+    complain(io) << "файл каталога «" << path << "» не найден\n";
+    return kExitFailure;
+  }
+  if (opened.load.partial) {
+    // A report of part of the catalog could replace a good one; write nothing.
+    complain(io) << "каталог «" << path << "» прочитан не полностью (" << opened.load.problem
+                 << "); отчёт не записан\n";
+    return kExitFailure;
+  }
+  if (opened.load.staging) {
+    complain(io) << "файла «" << path << "» нет, прочитан оставшийся от прерванной записи «" << path
+                 << ".tmp»\n";
+  }
+  return kExitOk;
+}
+
+// The report to standard output, which takes it alone.
+int writeToStandardOutput(std::string bytes, const ReportArgs& a, CliIo& io) {
+  // Text and page go out in the locale's encoding unless --raw asks for the file's bytes.
+  if (a.kind->cp1251)
+    bytes = reportForStandardOutput(bytes, a.kind->kind == ReportKind::Html, a.raw);
+  // A terminal shows the report made safe, as every command shows texts: a title's escape
+  // sequences must not drive it. A pipe or a file takes the bytes as they are.
+  if (io.outputIsTerminal)
+    bytes = terminalLines(a.kind->cp1251 && a.raw ? cp1251ToUtf8(bytes) : bytes);
+  io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  io.out.flush();
+  if (!io.out) {
+    complain(io) << "отчёт не записан в стандартный вывод\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int runReport(const ParsedArgs& args, CliIo& io) {
+  ReportArgs a;
+  if (const int status = readReportArgs(args, a, io); status != kExitOk)
+    return status;
+  const bool toStandardOutput = a.out == "-";
   const std::string path =
-      toStandardOutput ? a.out : withDefaultExtension(a.out, flagOf(*a.kind).extension);
+      toStandardOutput ? a.out : withDefaultExtension(a.out, a.kind->extension);
   if (!toStandardOutput &&
       (isSameFile(path, a.catalog) || isSameFile(path, PkbFileName(a.catalog)))) {
     complain(io) << "отчёт «" << path << "» заменил бы сам каталог; выберите другое имя\n";
     return kExitUsage;
   }
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  if (const int status = openWhole(a.catalog, session, io); status != kExitOk)
+    return status;
+  const ReportRequest request{a.brief, !a.noFrames};
   try {
-    Catalog catalog;
-    Options options;
-    CatalogStore store;
-    const LoadResult loaded = store.LoadData(a.catalog, catalog, options);
-    if (!loaded.found) {
-      complain(io) << "файл каталога «" << a.catalog << "» не найден\n";
-      return kExitFailure;
-    }
-    if (loaded.partial) {
-      // A report of part of the catalog could replace a good one; write nothing.
-      complain(io) << "каталог «" << a.catalog << "» прочитан не полностью (" << loaded.problem
-                   << "); отчёт не записан\n";
-      return kExitFailure;
-    }
-    if (loaded.staging) {
-      complain(io) << "файла «" << a.catalog << "» нет, прочитан оставшийся от прерванной записи «"
-                   << a.catalog << ".tmp»\n";
-    }
-    const bool brief = a.brief || options.EasyGenCB;
-    std::string bytes;
-    switch (*a.kind) {
-      case ReportKind::Text:
-        bytes = textReport(catalog.tree(), brief);
-        break;
-      case ReportKind::Html:
-        bytes = htmlReport(catalog.tree(), brief);
-        break;
-      case ReportKind::Browse:
-        bytes = a.noFrames ? browsePage(catalog.tree())
-                           : browsePageWithFrames(catalog.tree(), a.catalog);
-        break;
-      case ReportKind::Csv:
-        bytes = csvReport(catalog.tree());
-        break;
-    }
-    if (toStandardOutput) {
-      // Text and page go out in the locale's encoding unless --raw asks for the file's bytes.
-      const bool cp1251 = *a.kind == ReportKind::Text || *a.kind == ReportKind::Html;
-      if (cp1251)
-        bytes = reportForStandardOutput(bytes, *a.kind == ReportKind::Html, a.raw);
-      // A terminal shows the report made safe, as every command shows texts: a title's
-      // escape sequences must not drive it. A pipe or a file takes the bytes as they are.
-      if (io.outputIsTerminal)
-        bytes = terminalLines(cp1251 && a.raw ? cp1251ToUtf8(bytes) : bytes);
-      io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      io.out.flush();
-      if (!io.out) {
-        complain(io) << "отчёт не записан в стандартный вывод\n";
-        return kExitFailure;
-      }
-      return kExitOk;  // the report alone goes to standard output
-    }
-    writeReportFile(path, bytes);
+    if (toStandardOutput)
+      return writeToStandardOutput(session.report(a.kind->kind, request), a, io);
   } catch (const StoreError& e) {
     complain(io) << e.what() << "\n";
+    return kExitFailure;
+  }
+  if (const std::string problem = session.writeReport(a.kind->kind, path, request);
+      !problem.empty()) {
+    complain(io) << problem << "\n";
     return kExitFailure;
   }
   io.out << "Файл - ( " << path << " ) был создан\n";

@@ -5,11 +5,11 @@
 #include <ostream>
 
 #include "catalog_cli.h"
-#include "json.h"
 #include "stats/catalog_stats.h"
 #include "stats/figure_text.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
+#include "text/json.h"
 
 namespace kestrova::cli {
 namespace {
@@ -126,16 +126,17 @@ void writeText(const CatalogStats& s, char sep, std::ostream& out) {
 int runStats(const ParsedArgs& args, CliIo& io) {
   if (args.names.size() != 1)
     return usageError(io, kOneCatalog);
-  OpenCatalog open;
-  if (const int status = loadCatalog(args.names[0], open, io); status != kExitOk)
+  TerminalUi ui(io, false);
+  CatalogSession session(ui);
+  if (const int status = openForReading(args.names[0], session, io); status != kExitOk)
     return status;
-  const CatalogStats stats = computeStats(open.catalog.tree());
+  const CatalogStats stats = computeStats(session.catalog().tree());
   if (args.has("--json")) {
     writeJson(stats, io.out);
   } else {
     writeText(stats, localeDecimalSeparator(), io.out);
   }
-  return finish(open);
+  return finish(session);
 }
 
 }  // namespace kestrova::cli

@@ -1,8 +1,11 @@
 #include "subcommands.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "argument_check.h"
+#include "reports/report_kinds.h"
 #include "terminal_text.h"
 #include "version.h"
 
@@ -43,21 +46,55 @@ constexpr OptionSpec kAddOptions[] = {
      "they are asked on the terminal, and without a terminal the answer is No"},
 };
 
-constexpr OptionSpec kReportOptions[] = {
-    {"--brief", "", "краткий список: название и качество",
-     "titles only, whatever the catalog's own brief-report option says"},
-    {"--txt", "", "текстовый отчёт", "a text list"},
-    {"--html", "", "HTML-страница", "an HTML page"},
-    {"--browse", "", "страница каталога для просмотра, с кадрами фильмов",
-     "a page to browse the whole catalog in a web browser: one file that loads nothing else, "
-     "each film's first frame beside its row and all six on a click"},
-    {"--no-frames", "", "страница каталога без кадров", "leaves the frames out of the page"},
-    {"--csv", "", "таблица CSV",
-     "a CSV table; a text cell that begins with =, +, -, @, TAB or CR (and is not a number) "
-     "gets a leading \"'\", so that a spreadsheet never runs it as a formula"},
-    {"--raw", "", "в стандартный вывод — байты файла (Windows-1251), а не UTF-8",
-     "with FILE \"-\": the file's Windows-1251 bytes instead of UTF-8"},
-};
+// The report command's options, synopsis and page follow the table of report kinds: a
+// switch per kind, --no-frames after a kind that carries frames.
+std::span<const OptionSpec> reportOptions() {
+  static const std::vector<OptionSpec> options = [] {
+    std::vector<OptionSpec> o;
+    o.push_back({"--brief", "", "краткий список: название и качество",
+                 "titles only, whatever the catalog's own brief-report option says"});
+    for (const ReportKindInfo& kind : reportKinds()) {
+      o.push_back({kind.option, "", kind.help, kind.manual});
+      if (kind.takesFrames) {
+        o.push_back({"--no-frames", "", "страница каталога без кадров",
+                     "leaves the frames out of the page"});
+      }
+    }
+    o.push_back({"--raw", "", "в стандартный вывод — байты файла (Windows-1251), а не UTF-8",
+                 "with FILE \"-\": the file's Windows-1251 bytes instead of UTF-8"});
+    return o;
+  }();
+  return options;
+}
+
+const std::string& reportSynopsis() {
+  static const std::string synopsis = [] {
+    std::string kinds;
+    for (const ReportKindInfo& kind : reportKinds()) {
+      kinds += (kinds.empty() ? "" : "|") + std::string(kind.option);
+      if (kind.takesFrames)
+        kinds += " [--no-frames]";
+    }
+    return "report КАТАЛОГ ФАЙЛ|- [--brief] [" + kinds + "] [--raw]";
+  }();
+  return synopsis;
+}
+
+const std::string& reportManual() {
+  static const std::string manual = [] {
+    std::string names;
+    for (const ReportKindInfo& kind : reportKinds()) {
+      for (const std::string_view extension : kind.namedBy)
+        names += (names.empty() ? "" : ", ") + std::string(extension);
+    }
+    return "Writes the catalog as a report. Without a kind the name of FILE chooses it (" + names +
+           ", in any letter case). A FILE that is a catalog, whatever its name (a backup "
+           "films.pkb.bak, a copy other.dat), is refused. FILE \"-\" writes the report to "
+           "standard output: the text list and the HTML page in UTF-8 (the page's charset says "
+           "so); on a terminal, control characters are shown as \"?\".";
+  }();
+  return manual;
+}
 
 constexpr OptionSpec kScanOptions[] = {
     {"--disc", "ИМЯ", "название диска (по умолчанию — имя папки)",
@@ -89,7 +126,7 @@ constexpr ArgumentKind kCatalogReport[] = {Catalog, Report};
 constexpr ArgumentKind kCatalogFolder[] = {Catalog, Folder};
 constexpr ArgumentKind kCatalogText[] = {Catalog, Text};
 
-constexpr std::array kSubcommands{
+const std::array kSubcommands{
     Subcommand{
         .name = "list",
         .synopsis = "list [--json] КАТАЛОГ",
@@ -158,19 +195,13 @@ constexpr std::array kSubcommands{
     },
     Subcommand{
         .name = "report",
-        .synopsis =
-            "report КАТАЛОГ ФАЙЛ|- [--brief] [--txt|--html|--browse [--no-frames]|--csv] [--raw]",
+        .synopsis = reportSynopsis(),
         .purpose = "список фильмов",
-        .options = kReportOptions,
+        .options = reportOptions(),
         .notes = "  ФАЙЛ «-» — стандартный вывод, текст в UTF-8\n",
         .run = runReport,
         .operands = kCatalogReport,
-        .manual = "Writes the catalog as a report. Without a kind the name of FILE chooses it "
-                  "(.txt, .htm, .html, .csv, in any letter case). A FILE that is a catalog, "
-                  "whatever its name (a backup films.pkb.bak, a copy other.dat), is refused. "
-                  "FILE \"-\" writes the report to standard output: the text list and the HTML "
-                  "page in UTF-8 (the page's charset says so); on a terminal, control "
-                  "characters are shown as \"?\".",
+        .manual = reportManual(),
     },
     Subcommand{
         .name = "scan",

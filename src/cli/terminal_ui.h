@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli_io.h"
-#include "commands/user_interface.h"
+#include "session/user_interface.h"
 
 namespace kestrova::cli {
 

@@ -55,10 +55,8 @@ inline constexpr std::string_view kAviFilter = "Файлы в формате AVI
 inline constexpr std::string_view kCatalogFilter = "Файлы базы данных программы|*.ini;*.pkb";
 inline constexpr std::string_view kBackupFilter = "Резервные копии|*.bak;*.bak.*";
 inline constexpr std::string_view kReportFilter = "htm|*.htm|txt|*.txt";
-// Each report button's dialog adds a third filter for the whole-catalog file of its kind.
-inline constexpr std::string_view kHtmlReportFilter =
-    "htm|*.htm|txt|*.txt|Страница каталога|*.html";
-inline constexpr std::string_view kTextReportFilter = "htm|*.htm|txt|*.txt|csv|*.csv";
+// Each report button's dialog adds the whole-catalog kinds of its button: the table of
+// report kinds (reports/report_kinds.h) gives them.
 
 // Options dialog.
 inline constexpr std::string_view kOptionsWindow = "Настройки";

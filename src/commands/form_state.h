@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog/avi_info_data.h"
+#include "session/film_choices.h"
 
 namespace kestrova {
 
@@ -17,8 +18,5 @@ struct FormState {
 
   bool operator==(const FormState&) const = default;
 };
-
-inline const char* const kDiscTypes[] = {"CD", "DVD", "DVD-DL", "Blu-Ray"};
-inline const char* const kQualities[] = {"Cam Rip", "DVD Rip", "HDTV Rip", "TV Rip", "TS", "WP"};
 
 }  // namespace kestrova

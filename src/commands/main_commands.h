@@ -9,12 +9,12 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
-#include "commands/filing.h"
 #include "commands/form_state.h"
-#include "commands/user_interface.h"
 #include "commands/web_settings.h"
 #include "reports/reports.h"
 #include "session/catalog_session.h"
+#include "session/filing.h"
+#include "session/user_interface.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 #include "store/frame_store.h"
@@ -65,15 +65,11 @@ class MainCommands {
   char decimalSeparator() const { return session_.decimalSeparator(); }
   // The brief text report's order (locale-aware, case-insensitive; the front end's).
   void setReportCollation(TextCollation collation) {
-    session_.setReportCollation(collation);
-    reportCollation_ = std::move(collation);
+    session_.setReportCollation(std::move(collation));
   }
   // The same order given as a key per line (e.g. QCollator::sortKey); when set, it is used
   // instead of the collation, which is far quicker on a large catalog.
-  void setReportSortKey(ReportSortKey key) {
-    session_.setReportSortKey(key);
-    reportSortKey_ = std::move(key);
-  }
+  void setReportSortKey(ReportSortKey key) { session_.setReportSortKey(std::move(key)); }
 
   // Start-up: SetVariables, DataFileName := path, LoadData, status := the path.
   // A load that fails or reads in part is shown as an error box after the load. A file
@@ -152,7 +148,7 @@ class MainCommands {
   // Saves, the user deciding about another program's save; the note of a merge goes to
   // mergeNote_.
   bool saveCatalog();
-  void createReport(int filterIndex, const char* extension, bool text);
+  void createReport(ReportKind own);
 
   CatalogSession session_;
   // The session's own, under the names the window's commands use.
@@ -168,8 +164,6 @@ class MainCommands {
   std::string lastReportPath_;
   std::string lastOpenedFilm_;
   FileTexts lastOpenedTexts_;  // as the probe gave them
-  TextCollation reportCollation_;
-  ReportSortKey reportSortKey_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;
   bool showSelection_ = true;  // off while a new film is selected with the form as typed
 };

@@ -2,14 +2,15 @@
 
 #include <string_view>
 
-// What the main window tells the user: status texts, question and box texts (UTF-8). The
-// pieces that name a file, film or disc are joined around these in the commands.
+#include "session/session_messages.h"
+
+// What the main window alone tells the user: status texts and box texts (UTF-8). The
+// pieces that name a file, film or disc are joined around these in the commands. The
+// questions and complaints of the catalog session, which the command line shows too, are
+// in session/session_messages.h.
 namespace kestrova::messages {
 
 // Status bar.
-inline constexpr std::string_view kNoTitle = "Введите название видео";
-inline constexpr std::string_view kMissingFields =
-    "Пожалуйста заполните все поля, помеченные звездочкой";
 inline constexpr std::string_view kChangesApplied = "Изменения сохранены";
 inline constexpr std::string_view kOpenedPrefix = "Файл ( ";
 inline constexpr std::string_view kOpenedSuffix = " ) - открыт";
@@ -29,38 +30,11 @@ inline constexpr std::string_view kFoundMiddle = "\": найдено \"";
 inline constexpr std::string_view kFoundSuffix = "\"";
 inline constexpr std::string_view kNotFoundSuffix = "\": не найдено";
 
-// Question boxes: caption, then the text around the name it carries.
-inline constexpr std::string_view kSaveCaption = "Сообщение";
-inline constexpr std::string_view kSavePrefix = "Сохранить изменения в файле ";
-inline constexpr std::string_view kSaveSuffix = "?";
-
-inline constexpr std::string_view kSameTitleCaption = "Предупреждение";
-inline constexpr std::string_view kSameTitlePrefix = "Фильм с названием \"";
-inline constexpr std::string_view kSameTitleSuffix =
-    "\" уже присутствует на одном из дисков. Продолжить добавление?";
-
-// The caption's spelling is the program's own and stays as it is.
-inline constexpr std::string_view kDiscExistsCaption = "Диск уже сушествует";
-inline constexpr std::string_view kDiscExistsPrefix = "Диск с именем \"";
-inline constexpr std::string_view kDiscExistsSuffix = "\" уже существует, хотите добавить в него?";
-
-inline constexpr std::string_view kDeleteDiscCaption = "Подтверждение";
-inline constexpr std::string_view kDeleteDiscText =
-    "Вы уверены что хотите удалить диск, со всем содержимым?";
-
 // Information box after a save that first kept a damaged or unreadable catalog file.
 inline constexpr std::string_view kBackupKeptPrefix = "Прежний файл каталога сохранён как «";
 inline constexpr std::string_view kBackupKeptSuffix = "»";
 
-// Information box: "Фильм "title" уже есть на диске "disc"".
-inline constexpr std::string_view kDuplicatePrefix = "Фильм \"";
-inline constexpr std::string_view kDuplicateMiddle = "\" уже есть на диске \"";
-inline constexpr std::string_view kDuplicateSuffix = "\"";
-
-// The question before a save over a catalog file that another program saved since it was
-// read; and the status after the window took in such a file by itself.
-inline constexpr std::string_view kFileChanged = "Файл каталога изменён другой программой";
-inline constexpr std::string_view kFileChangedCaption = "Сообщение";
+// The status after the window took in a catalog file that another program saved.
 inline constexpr std::string_view kReloadedPrefix = "Файл ( ";
 inline constexpr std::string_view kReloadedSuffix =
     " ) изменён другой программой и загружен заново";
@@ -72,11 +46,6 @@ inline constexpr std::string_view kMergedPrefix =
     "; объединено с изменениями другой программы: принято фильмов — ";
 inline constexpr std::string_view kMergedRemoved = ", удалено — ";
 inline constexpr std::string_view kMergedConflicts = ", в конфликте — ";
-
-// Question after a save that failed because the catalog's folder is gone or cannot be
-// written.
-inline constexpr std::string_view kSaveElsewherePrefix = "Каталог нельзя сохранить в папку «";
-inline constexpr std::string_view kSaveElsewhereSuffix = "». Сохранить его в другой файл?";
 
 // Error box when a catalog was read only in part and the store gave no reason.
 inline constexpr std::string_view kPartialLoadPrefix = "Файл каталога ";
@@ -100,8 +69,6 @@ inline constexpr std::string_view kPruneFramesPrefix =
     "Кадры фильмов, которых нет в каталоге, будут удалены из папки ( ";
 inline constexpr std::string_view kPruneFramesMiddle = " ), файлов: ";
 inline constexpr std::string_view kPruneFramesQuestion = "Удалить эти файлы?";
-inline constexpr std::string_view kPruneFramesUnreadable =
-    "Файл каталога на диске прочитан не полностью: неизвестно, чьи это кадры; ничего не удалено";
 inline constexpr std::string_view kFramesRemovedPrefix = "Удалено кадров: ";
 
 }  // namespace kestrova::messages

@@ -1,6 +1,7 @@
 #include "commands/open_filters.h"
 
 #include "commands/captions.h"
+#include "probe/disc_layouts.h"
 #include "probe/film_formats.h"
 
 namespace kestrova {
@@ -13,8 +14,11 @@ std::string filmOpenFilter() {
     patterns += "*.";
     patterns += extension;
   }
-  // A DVD-Video disc is a folder; its VIDEO_TS.IFO stands for it in a dialog of files.
-  patterns += ";VIDEO_TS.IFO";
+  // A disc is a folder; a file of its own stands for it in a dialog of files.
+  for (const DiscLayout& layout : discLayouts()) {
+    if (!layout.standInFile.empty())
+      patterns += ";" + std::string(layout.standInFile);
+  }
   return "Видеофайлы|" + patterns + "|" + std::string(captions::kAviFilter) + "|Все файлы|*";
 }
 

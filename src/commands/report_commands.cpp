@@ -1,53 +1,35 @@
-#include "commands/captions.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
-#include "reports/browse_page.h"
-#include "reports/csv_report.h"
 #include "reports/report_file.h"
-#include "reports/reports.h"
-#include "store/atomic_file.h"
+#include "reports/report_kinds.h"
 
 // "Создать TXT" and "Создать HTML": one save dialog for both, which offers the path last
-// chosen in either. Each button's dialog has a third filter: the whole catalog as a CSV
-// table (text button) or as a page to browse (HTML button), with the frames kept beside the
-// catalog file.
+// chosen in either. Each button's dialog offers the two brief reports, then the
+// whole-catalog kinds of that button (the table of report kinds says which); a brief filter
+// writes the button's own report whichever of the two is chosen.
 
 namespace kestrova {
-namespace {
 
-constexpr int kHtmFilter = 0;
-constexpr int kTxtFilter = 1;
-constexpr int kWholeCatalogFilter = 2;
-
-}  // namespace
-
-void MainCommands::createReport(int filterIndex, const char* extension, bool text) {
+void MainCommands::createReport(ReportKind own) {
+  const ReportButton button = reportKind(own).button;
+  const std::vector<const ReportKindInfo*> kinds = reportDialogKinds(button);
+  int ownFilter = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i]->kind == own)
+      ownFilter = static_cast<int>(i);
+  }
   const auto chosen =
-      ui_.chooseReportTarget(text ? captions::kTextReportFilter : captions::kHtmlReportFilter,
-                             filterIndex, lastReportPath_);
+      ui_.chooseReportTarget(reportDialogFilters(button), ownFilter, lastReportPath_);
   if (!chosen)
     return;
   lastReportPath_ = chosen->path;
-  const bool wholeCatalog = chosen->filterIndex == kWholeCatalogFilter;
-  const std::string_view defaultExtension =
-      !wholeCatalog ? std::string_view(extension)
-                    : (text ? kCsvReportExtension : kBrowsePageExtension);
-  const std::string target = withDefaultExtension(chosen->path, defaultExtension);
-  try {
-    const CatalogTree& tree = catalog_.tree();
-    const bool brief = options_.EasyGenCB;
-    std::string bytes;
-    if (wholeCatalog) {
-      bytes = text ? csvReport(tree) : browsePageWithFrames(tree, dataFileName_);
-    } else if (!text) {
-      bytes = htmlReport(tree, brief);
-    } else {
-      bytes = reportSortKey_ ? textReport(tree, brief, reportSortKey_)
-                             : textReport(tree, brief, reportCollation_);
-    }
-    writeReportFile(target, bytes);
-  } catch (const StoreError& e) {
-    ui_.showError(e.what());
+  const ReportKindInfo* kind = &reportKind(own);
+  if (chosen->filterIndex >= 0 && static_cast<std::size_t>(chosen->filterIndex) < kinds.size() &&
+      kinds[static_cast<std::size_t>(chosen->filterIndex)]->wholeCatalog)
+    kind = kinds[static_cast<std::size_t>(chosen->filterIndex)];
+  const std::string target = withDefaultExtension(chosen->path, kind->extension);
+  if (const std::string problem = session_.writeReport(kind->kind, target); !problem.empty()) {
+    ui_.showError(problem);
     return;
   }
   setStatus(std::string(messages::kReportPrefix) + chosen->path +
@@ -55,11 +37,11 @@ void MainCommands::createReport(int filterIndex, const char* extension, bool tex
 }
 
 void MainCommands::CreateTxtBtnClick() {
-  createReport(kTxtFilter, ".txt", true);
+  createReport(ReportKind::Text);
 }
 
 void MainCommands::CreateHtmBtnClick() {
-  createReport(kHtmFilter, ".htm", false);
+  createReport(ReportKind::Html);
 }
 
 }  // namespace kestrova

@@ -1,5 +1,5 @@
 // The main window's frame commands.
-#include "commands/frame_commands.h"
+#include "session/kept_frames.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
 #include "store/catalog_lock.h"

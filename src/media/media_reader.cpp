@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "media/media_input.h"
@@ -91,6 +92,70 @@ bool parserRateIsCeiling(AVCodecID id) {
   return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
 }
 
+// Recognises the file as one of the film containers and opens it; on failure `problem`
+// says why. Recognising the format first keeps "not a film container" apart from "a
+// damaged one".
+MediaFormat openFilmContainer(MediaInput& input, std::string& problem) {
+  AVFormatContext* raw = input.formatContext(kBufferBytes);
+  // The library reads 20 frames of a stream without a stated rate to estimate it; a
+  // program or transport stream's 90 kHz time stamps give the same rate from 5, and each
+  // frame read may be a frame decoded.
+  raw->fps_probe_size = kFramesForRate;
+  const AVInputFormat* recognised = nullptr;
+  const int score = av_probe_input_buffer2(raw->pb, &recognised, "", nullptr, 0, 1 << 20);
+  if (score < 0 || !recognised || av_match_list(recognised->name, kFilmDemuxers, ',') <= 0) {
+    problem = score == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
+                                    : "это не видеофайл известного формата";
+    return nullptr;
+  }
+  int opened = 0;
+  MediaFormat format = input.openFormat(recognised, kFilmDemuxers, opened);
+  if (!format) {
+    problem = opened == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
+                                     : "заголовок повреждён или файл обрезан";
+  }
+  return format;
+}
+
+// The film's video facts and duration, or why it has none worth taking (UTF-8).
+std::string takeVideoFacts(const AVFormatContext& format, std::int64_t headerVideoRate,
+                           MediaFacts& facts) {
+  const AVStream* video = firstStream(format, AVMEDIA_TYPE_VIDEO);
+  if (!video)
+    return "в файле нет видео";
+  const AVCodecParameters& vp = *video->codecpar;
+  if (vp.width <= 0 || vp.height <= 0)
+    return "размер кадра не указан";
+  if (vp.width > kLargestFrameSide || vp.height > kLargestFrameSide)
+    return "размер кадра неправдоподобен";
+  facts.durationSeconds = durationOf(format);
+  if (!(facts.durationSeconds > 0))
+    return "продолжительность не указана";
+  if (facts.durationSeconds > kLongestFilmSeconds)
+    return "продолжительность неправдоподобна";
+  facts.video = streamFacts(vp);
+  if (parserRateIsCeiling(vp.codec_id))
+    facts.video.bitRate = headerVideoRate > 0 ? headerVideoRate : 0;
+  facts.width = vp.width;
+  facts.height = vp.height;
+  facts.frameRate = frameRateOf(*video, format.iformat->name);
+  return {};
+}
+
+// The first audio stream's facts, its rate reckoned from the samples when none is stated.
+void takeAudioFacts(const AVFormatContext& format, MediaFacts& facts) {
+  const AVStream* audio = firstStream(format, AVMEDIA_TYPE_AUDIO);
+  if (!audio)
+    return;
+  facts.hasAudio = true;
+  facts.audio = streamFacts(*audio->codecpar);
+  const AVCodecParameters& ap = *audio->codecpar;
+  const int bitsPerSample = av_get_bits_per_sample(ap.codec_id);
+  if (facts.audio.bitRate == 0 && bitsPerSample > 0)
+    facts.audio.bitRate =
+        static_cast<std::int64_t>(bitsPerSample) * ap.sample_rate * ap.ch_layout.nb_channels;
+}
+
 }  // namespace
 
 MediaRead readMediaFacts(const std::string& path) {
@@ -101,26 +166,9 @@ MediaRead readMediaFacts(const std::string& path) {
     return out;
   const std::uint64_t fileSize = input.size();
   input.startClock(kTimeLimit);
-  AVFormatContext* raw = input.formatContext(kBufferBytes);
-  // The library reads 20 frames of a stream without a stated rate to estimate it; a
-  // program or transport stream's 90 kHz time stamps give the same rate from 5, and each
-  // frame read may be a frame decoded.
-  raw->fps_probe_size = kFramesForRate;
-  // Recognising the format first keeps "not a film container" apart from "a damaged one".
-  const AVInputFormat* recognised = nullptr;
-  const int score = av_probe_input_buffer2(raw->pb, &recognised, "", nullptr, 0, 1 << 20);
-  if (score < 0 || !recognised || av_match_list(recognised->name, kFilmDemuxers, ',') <= 0) {
-    out.problem = score == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
-                                        : "это не видеофайл известного формата";
+  const MediaFormat format = openFilmContainer(input, out.problem);
+  if (!format)
     return out;
-  }
-  int opened = 0;
-  const MediaFormat format = input.openFormat(recognised, kFilmDemuxers, opened);
-  if (!format) {
-    out.problem = opened == AVERROR_EXIT ? "заголовок не прочитан за 2 с"
-                                         : "заголовок повреждён или файл обрезан";
-    return out;
-  }
 
   const ReadAt readAt = [&](std::uint64_t position, std::span<unsigned char> bytes) {
     return preadFully(input.fd(), position, bytes);
@@ -145,45 +193,9 @@ MediaRead readMediaFacts(const std::string& path) {
       return out;
     }
   }
-
-  const AVStream* video = firstStream(*format, AVMEDIA_TYPE_VIDEO);
-  if (!video) {
-    out.problem = "в файле нет видео";
-    return out;
-  }
-  const AVCodecParameters& vp = *video->codecpar;
-  if (vp.width <= 0 || vp.height <= 0) {
-    out.problem = "размер кадра не указан";
-    return out;
-  }
-  if (vp.width > kLargestFrameSide || vp.height > kLargestFrameSide) {
-    out.problem = "размер кадра неправдоподобен";
-    return out;
-  }
-  facts.durationSeconds = durationOf(*format);
-  if (!(facts.durationSeconds > 0)) {
-    out.problem = "продолжительность не указана";
-    return out;
-  }
-  if (facts.durationSeconds > kLongestFilmSeconds) {
-    out.problem = "продолжительность неправдоподобна";
-    return out;
-  }
-  facts.video = streamFacts(vp);
-  if (parserRateIsCeiling(vp.codec_id))
-    facts.video.bitRate = headerVideoRate > 0 ? headerVideoRate : 0;
-  facts.width = vp.width;
-  facts.height = vp.height;
-  facts.frameRate = frameRateOf(*video, format->iformat->name);
-  if (const AVStream* audio = firstStream(*format, AVMEDIA_TYPE_AUDIO)) {
-    facts.hasAudio = true;
-    facts.audio = streamFacts(*audio->codecpar);
-    const AVCodecParameters& ap = *audio->codecpar;
-    const int bitsPerSample = av_get_bits_per_sample(ap.codec_id);
-    if (facts.audio.bitRate == 0 && bitsPerSample > 0)
-      facts.audio.bitRate =
-          static_cast<std::int64_t>(bitsPerSample) * ap.sample_rate * ap.ch_layout.nb_channels;
-  }
+  out.problem = takeVideoFacts(*format, headerVideoRate, facts);
+  if (out.problem.empty())
+    takeAudioFacts(*format, facts);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "catalog/record_texts.h"
 #include "probe/codec_names.h"
 #include "probe/header_values.h"
 #include "probe/number_format.h"
@@ -10,10 +11,6 @@
 
 namespace kestrova {
 namespace {
-
-// "МБ" in Windows-1251.
-constexpr std::string_view kMegabytes = " \xCC\xC1";
-constexpr std::string_view kKbps = " kbps";
 
 // A file above 702.5 MB (rounded halves to even) does not fit a CD.
 constexpr double kLargestCdMegabytes = 702;
@@ -68,14 +65,14 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
   const char sep = decimalSeparator;
   FileTexts& t = result.texts;
   t.Title = titleFromPath(path);
-  t.FileSize = formatHashPattern(megabytes, 2, sep).append(kMegabytes);
+  t.FileSize = formatHashPattern(megabytes, 2, sep).append(kRecordMegabytes);
   t.Duration = formatDuration(seconds);
   t.FrameSize = std::to_string(v.width) + "x" + std::to_string(v.height);
   t.FourCC.assign(v.compression.begin(), v.compression.end());
   t.VideoCodec = videoCodecName(v.handlerCount, v.handler, v.compression);
-  t.VideoBitrate = formatHashPattern(videoKbps, 0, sep).append(kKbps);
+  t.VideoBitrate = formatHashPattern(videoKbps, 0, sep).append(kRecordKbps);
   t.AudioCodec = audioCodecName(v.formatTag);
-  t.AudioBitrate = formatHashPattern(audioKbps, 0, sep).append(kKbps);
+  t.AudioBitrate = formatHashPattern(audioKbps, 0, sep).append(kRecordKbps);
   t.Bpp = formatGeneral(bitsPerPixel, sep).substr(0, 5);
 
   result.Width = v.width;

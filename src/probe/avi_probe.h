@@ -17,7 +17,7 @@ struct ProbeResult {
     NotAFilm,          // not an AVI file and no film the media reader accepts; see `reason`
   };
   Status status = Status::Unreadable;
-  FileTexts texts;  // Windows-1251; the nine file texts not yet cut to 24 bytes
+  FileTexts texts;  // Windows-1251; the file texts not yet cut to 24 bytes
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;
@@ -30,11 +30,11 @@ struct ProbeResult {
   bool ok() const { return status == Status::Ok; }
 };
 
-// Reads the header values of the AVI file at `path` (UTF-8 path) and formats the ten
+// Reads the header values of the AVI file at `path` (UTF-8 path) and formats the
 // texts, with `decimalSeparator` in the numbers.
 ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 
-// A film record of the probed file: its ten texts (uncut) and the three integers; the disc
+// A film record of the probed file: its file texts (uncut) and the three integers; the disc
 // fields and the quality are the caller's.
 AviInfoData filmOf(const ProbeResult& result);
 

@@ -37,8 +37,4 @@ bool isFilmFileName(std::string_view name, std::string_view folderName) {
                      [&](std::string_view e) { return equalsIgnoringCase(extension, e); });
 }
 
-bool isVideoTsName(std::string_view folderName) {
-  return equalsIgnoringCase(folderName, "VIDEO_TS");
-}
-
 }  // namespace kestrova

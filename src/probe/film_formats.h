@@ -13,7 +13,4 @@ std::span<const std::string_view> filmExtensions();
 // of the extensions above, ".dat" only in a Video CD's MPEGAV folder.
 bool isFilmFileName(std::string_view name, std::string_view folderName);
 
-// Whether a folder of this name holds a DVD-Video title set ("VIDEO_TS" in any case).
-bool isVideoTsName(std::string_view folderName);
-
 }  // namespace kestrova

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "probe/dvd_folder.h"
+#include "probe/disc_layouts.h"
 #include "probe/film_formats.h"
 #include "probe/media_probe.h"
 #include "probe/media_worker.h"
@@ -32,6 +32,8 @@ bool startsAsAvi(const std::string& path) {
          std::memcmp(head.data() + 8, "AVI ", 4) == 0;
 }
 
+}  // namespace
+
 ProbeResult notAFilm(std::string reason) {
   ProbeResult r;
   r.status = ProbeResult::Status::NotAFilm;
@@ -39,33 +41,24 @@ ProbeResult notAFilm(std::string reason) {
   return r;
 }
 
-// A disc's main title or a container's header, read by the media worker.
-ProbeResult filmOf(const MediaRead& media, std::string title, char decimalSeparator) {
+ProbeResult filmOfMediaRead(const MediaRead& media, std::string title, char decimalSeparator) {
   if (!media.ok())
     return notAFilm(media.problem);
   return filmFromMediaFacts(media.facts, std::move(title), decimalSeparator);
 }
 
-ProbeResult dvdFilm(const std::string& videoTs, char decimalSeparator) {
-  const MediaRead disc = threadMediaWorker().readDvdVideo(videoTs);
-  return filmOf(disc, disc.facts.title, decimalSeparator);
-}
-
-}  // namespace
-
 ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
-    if (const auto videoTs = videoTsFolderOf(path))
-      return dvdFilm(*videoTs, decimalSeparator);
+    if (const auto disc = discFolderOf(path))
+      return disc->layout->probe(disc->path, decimalSeparator);
     return notAFilm("это папка без DVD-Video");
   }
-  // A dialog of files picks a DVD-Video disc by its VIDEO_TS.IFO.
-  const std::string name = fileNameOf(path);
-  if (exists && S_ISREG(st.st_mode) && name.size() == 12 &&
-      isVideoTsName(std::string_view(name).substr(0, 8)) && hasExtension(name, "ifo")) {
-    return dvdFilm(folderOf(path), decimalSeparator);
+  // A dialog of files picks a disc by the file that stands for its folder (VIDEO_TS.IFO).
+  if (exists && S_ISREG(st.st_mode)) {
+    if (const DiscLayout* layout = discLayoutOfStandIn(fileNameOf(path)))
+      return layout->probe(folderOf(path), decimalSeparator);
   }
   if (hasExtension(path, "avi") || startsAsAvi(path)) {
     ProbeResult r = probeAviFile(path, decimalSeparator);
@@ -75,7 +68,8 @@ ProbeResult probeFilm(const std::string& path, char decimalSeparator) {
       r.reason = unreadableAviReason(path);
     return r;
   }
-  return filmOf(threadMediaWorker().readFacts(path), titleFromPath(path), decimalSeparator);
+  return filmOfMediaRead(threadMediaWorker().readFacts(path), titleFromPath(path),
+                         decimalSeparator);
 }
 
 }  // namespace kestrova

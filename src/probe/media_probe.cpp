@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/record_texts.h"
 #include "probe/media_codec_names.h"
 #include "probe/media_containers.h"
 #include "probe/number_format.h"
@@ -10,9 +11,6 @@
 namespace kestrova {
 namespace {
 
-// "МБ" in Windows-1251.
-constexpr std::string_view kMegabytes = " \xCC\xC1";
-constexpr std::string_view kKbps = " kbps";
 constexpr double kLargestCdMegabytes = 702;
 constexpr std::size_t kFourCcLimit = 24;
 
@@ -54,15 +52,15 @@ ProbeResult filmFromMediaFacts(const MediaFacts& f, std::string title, char sep)
 
   FileTexts& t = result.texts;
   t.Title = std::move(title);
-  t.FileSize = formatHashPattern(megabytes, 2, sep).append(kMegabytes);
+  t.FileSize = formatHashPattern(megabytes, 2, sep).append(kRecordMegabytes);
   t.Duration = formatDuration(seconds);
   t.FrameSize = std::to_string(f.width) + "x" + std::to_string(f.height);
   t.FourCC = fourCcOf(f);
   t.VideoCodec = cp1251(mediaVideoCodecName(f.video.codecName, f.video.codecLongName));
-  t.VideoBitrate = formatHashPattern(videoKbps, 0, sep).append(kKbps);
+  t.VideoBitrate = formatHashPattern(videoKbps, 0, sep).append(kRecordKbps);
   if (f.hasAudio) {
     t.AudioCodec = cp1251(mediaAudioCodecName(f.audio.codecName, f.audio.codecLongName));
-    t.AudioBitrate = formatHashPattern(f.audio.bitRate / 1000.0, 0, sep).append(kKbps);
+    t.AudioBitrate = formatHashPattern(f.audio.bitRate / 1000.0, 0, sep).append(kRecordKbps);
   }
   // Without a frame rate there are no frames to count and no bits per pixel to give.
   if (f.frameRate > 0) {

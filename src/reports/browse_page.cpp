@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "catalog/film_fields.h"
 #include "stats/catalog_stats.h"
 #include "stats/figure_text.h"
 #include "stats/film_figures.h"
 #include "store/frame_store.h"
 #include "text/cp1251.h"
+
+// kBrowsePageCss and kBrowsePageJs: browse_page.css and browse_page.js, embedded at build
+// time.
+#include "browse_page_parts.h"
 
 // The page carries the films as data (JSON in a script element that is never run) and
 // shows them in a table of the rows in view, built as the user scrolls: a browser lays out
@@ -95,44 +100,87 @@ void appendJsonNumber(std::string& out, const std::optional<Number>& value) {
   }
 }
 
-// One film: [disc, title, quality, size, size value, duration, seconds, frame size,
-// pixels, video codec, video bitrate, kbps, audio codec, audio bitrate, kbps].
+// The columns of the page's table of films, in order: the disc's name, then film fields
+// headed by their labels. A column sorted by number carries that number in the film's data
+// right after its text.
+struct PageColumn {
+  std::string AviInfoData::*member;  // nullptr: the disc's name
+  std::string_view headClass;
+  std::optional<double> (*value)(const FilmFigures&);  // nullptr: sorted by its text
+};
+
+template <typename Number>
+std::optional<double> asDouble(const std::optional<Number>& n) {
+  return n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
+}
+
+const PageColumn kColumns[] = {
+    {nullptr, "col-disc", nullptr},
+    {&AviInfoData::Title, "col-title", nullptr},
+    {&AviInfoData::Quality, "", nullptr},
+    {&AviInfoData::FileSize, "n", [](const FilmFigures& f) { return f.sizeMb; }},
+    {&AviInfoData::Duration, "n", [](const FilmFigures& f) { return asDouble(f.seconds); }},
+    {&AviInfoData::FrameSize, "n",
+     [](const FilmFigures& f) {
+       return f.frame ? std::optional<double>(
+                            static_cast<double>(std::int64_t{f.frame->width} * f.frame->height))
+                      : std::nullopt;
+     }},
+    {&AviInfoData::VideoCodec, "", nullptr},
+    {&AviInfoData::VideoBitrate, "n", [](const FilmFigures& f) { return asDouble(f.videoKbps); }},
+    {&AviInfoData::AudioCodec, "", nullptr},
+    {&AviInfoData::AudioBitrate, "n", [](const FilmFigures& f) { return asDouble(f.audioKbps); }},
+};
+
+// One film: its disc's position, then each column's text and, for one sorted by number,
+// that number.
 void appendFilm(std::string& out, int disc, const AviInfoData& film) {
   const FilmFigures f = figuresOf(film);
-  std::optional<std::int64_t> pixels;
-  if (f.frame)
-    pixels = std::int64_t{f.frame->width} * f.frame->height;
   out += '[';
   out += std::to_string(disc);
-  out += ',';
-  appendJsonString(out, film.Title);
-  out += ',';
-  appendJsonString(out, film.Quality);
-  out += ',';
-  appendJsonString(out, film.FileSize);
-  out += ',';
-  appendJsonNumber(out, f.sizeMb);
-  out += ',';
-  appendJsonString(out, film.Duration);
-  out += ',';
-  appendJsonNumber(out, f.seconds);
-  out += ',';
-  appendJsonString(out, film.FrameSize);
-  out += ',';
-  appendJsonNumber(out, pixels);
-  out += ',';
-  appendJsonString(out, film.VideoCodec);
-  out += ',';
-  appendJsonString(out, film.VideoBitrate);
-  out += ',';
-  appendJsonNumber(out, f.videoKbps);
-  out += ',';
-  appendJsonString(out, film.AudioCodec);
-  out += ',';
-  appendJsonString(out, film.AudioBitrate);
-  out += ',';
-  appendJsonNumber(out, f.audioKbps);
+  for (const PageColumn& column : kColumns) {
+    if (!column.member)
+      continue;
+    out += ',';
+    appendJsonString(out, film.*column.member);
+    if (column.value) {
+      out += ',';
+      appendJsonNumber(out, column.value(f));
+    }
+  }
   out += ']';
+}
+
+// The table's head row.
+void appendHeads(std::string& out) {
+  for (const PageColumn& column : kColumns) {
+    out +=
+        column.headClass.empty() ? "<th>" : "<th class=\"" + std::string(column.headClass) + "\">";
+    out += column.member ? filmFieldOf(column.member).label : std::string_view("Диск");
+    out += "</th>";
+  }
+}
+
+// The script, told where each column finds its text in a film's data and its number (-1:
+// the disc's name; none, sorted by the text itself).
+std::string pageScript() {
+  std::string text = "-1", value = "-1";
+  int at = 1;
+  for (const PageColumn& column : kColumns) {
+    if (!column.member)
+      continue;
+    text += ", " + std::to_string(at++);
+    value += ", " + (column.value ? std::to_string(at++) : std::string("-1"));
+  }
+  std::string script(kBrowsePageJs);
+  const auto fill = [&script](std::string_view mark, const std::string& list) {
+    const auto where = script.find(mark);
+    if (where != std::string::npos)
+      script.replace(where, mark.size(), list);
+  };
+  fill("/*TEXT*/", text);
+  fill("/*VALUE*/", value);
+  return "<script>\n" + script + "</script>\n";
 }
 
 bool isJpeg(std::string_view bytes) {
@@ -197,33 +245,9 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <meta name="generator" content="Kestrova">
 <title>Каталог фильмов</title>
 <style>
-body { font: 14px/1.4 "DejaVu Sans", Arial, sans-serif; margin: 16px; color: #1b2f4d; }
-h1 { font-size: 20px; margin: 0 0 8px; }
-#counts, #types { margin: 4px 0; }
-#tools { position: sticky; top: 0; z-index: 1; background: #fff; padding: 8px 0; display: flex; gap: 16px; align-items: center; }
-#filter { font: inherit; padding: 4px 8px; width: 24em; }
-table { border-collapse: collapse; width: 100%; table-layout: fixed; }
-th, td { height: 24px; box-sizing: border-box; border-bottom: 1px solid #dde5f0; padding: 2px 6px; text-align: left; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
-thead th { background: #e4edf8; cursor: pointer; user-select: none; }
-thead th.col-disc { width: 10%; }
-thead th.col-title { width: 18%; }
-thead th.asc::after { content: " \25B2"; }
-thead th.desc::after { content: " \25BC"; }
-td.n, th.n { text-align: right; }
-tr.disc th { background: #f3f7fc; cursor: default; }
-tr.pad td { padding: 0; border: 0; }
-table.framed th, table.framed td { height: 52px; }
-thead th.pic { width: 96px; cursor: default; }
-td.pic { padding: 2px 6px; }
-td.pic button { display: block; padding: 0; border: 0; background: #000; cursor: zoom-in; }
-td.pic button:focus-visible, #frames button:focus-visible { outline: 2px solid #2f6fd0; outline-offset: 2px; }
-td.pic img { display: block; width: 80px; height: 45px; object-fit: contain; }
-#frames { max-width: calc(100vw - 64px); border: 1px solid #9fb3cc; padding: 12px 16px; }
-#frames h2 { font-size: 16px; margin: 0 0 8px; }
-#frames div { display: grid; grid-template-columns: repeat(auto-fill, minmax(160px, 320px)); gap: 8px; width: 976px; max-width: 100%; }
-#frames img { display: block; width: 100%; height: auto; background: #000; }
-#frames button { margin-top: 12px; font: inherit; }
-</style>
+)";
+
+constexpr std::string_view kHeadEnd = R"(</style>
 </head>
 <body>
 <h1>Каталог фильмов</h1>
@@ -232,233 +256,9 @@ td.pic img { display: block; width: 80px; height: 45px; object-fit: contain; }
 constexpr std::string_view kTable =
     R"(<div id="tools"><input id="filter" type="search" autocomplete="off" placeholder="Фильтр: название, диск, кодек…" aria-label="Фильтр"><label><input id="group" type="checkbox"> По дискам</label><span id="shown"></span></div>
 <noscript><p>Таблица фильмов строится сценарием страницы; включите JavaScript.</p></noscript>
-<table id="films"><thead><tr><th class="col-disc">Диск</th><th class="col-title">Название</th><th>Качество</th><th class="n">Размер</th><th class="n">Продолжительность</th><th class="n">Разрешение</th><th>Видео кодек</th><th class="n">Битрейт видео</th><th>Аудио кодек</th><th class="n">Битрейт аудио</th></tr></thead>
+<table id="films"><thead><tr>)";
+constexpr std::string_view kTableEnd = R"(</tr></thead>
 <tbody></tbody></table>
-)";
-
-// Columns of the table: where each takes its text in a film's data, and its sort value
-// (-1: the text itself).
-constexpr std::string_view kScript = R"(<script>
-(function () {
-  "use strict";
-  var data = JSON.parse(document.getElementById("catalog").textContent);
-  var discs = data.discs, films = data.films, n = films.length;
-  var TEXT = [-1, 1, 2, 3, 5, 7, 9, 10, 12, 13], VALUE = [-1, -1, -1, 4, 6, 8, -1, 11, -1, 14];
-  var table = document.getElementById("films"), body = table.tBodies[0];
-  var heads = table.tHead.rows[0].cells;
-  // With frames in the page, a column of first frames comes before the columns of the data.
-  var framed = document.querySelector("script.frames") !== null, P = framed ? 1 : 0;
-  if (framed) {
-    var pic = document.createElement("th");
-    pic.className = "pic";
-    pic.textContent = "Кадр";
-    table.tHead.rows[0].insertBefore(pic, heads[0]);
-    table.classList.add("framed");
-  }
-  var columns = heads.length - P;
-  var filter = document.getElementById("filter"), group = document.getElementById("group");
-  var shown = document.getElementById("shown");
-  var collator = new Intl.Collator("ru", { sensitivity: "base", numeric: true });
-  var column = -1, direction = 1, texts = null, view = [], rowHeight = framed ? 52 : 24;
-  var first = -1, last = -1, thumbs = {}, viewer = null;
-  var padTop = pad(), padBottom = pad();
-
-  function pad() {
-    var tr = document.createElement("tr"), td = document.createElement("td");
-    tr.className = "pad";
-    td.colSpan = heads.length;
-    tr.appendChild(td);
-    return tr;
-  }
-  function textOf(i, c) { return c === 0 ? discs[films[i][0]] : films[i][TEXT[c]]; }
-  function fold(s) { return s.toLowerCase().replace(/ё/g, "е"); }
-
-  function searchTexts() {
-    if (!texts) {
-      texts = new Array(n);
-      for (var i = 0; i < n; i++) {
-        var parts = [];
-        for (var c = 0; c < columns; c++) parts.push(textOf(i, c));
-        texts[i] = fold(parts.join("\n"));
-      }
-    }
-    return texts;
-  }
-
-  // The films to show, in order, with a disc heading (-1 - disc) before each disc's films
-  // when grouped.
-  function arrange() {
-    var words = fold(filter.value).split(/\s+/).filter(Boolean);
-    var t = words.length ? searchTexts() : null, order = [];
-    for (var i = 0; i < n; i++) {
-      var visible = true;
-      for (var w = 0; w < words.length && visible; w++) visible = t[i].indexOf(words[w]) >= 0;
-      if (visible) order.push(i);
-    }
-    if (column >= 0) {
-      var v = VALUE[column];
-      order.sort(function (a, b) {
-        var r;
-        if (v >= 0) {
-          var x = films[a][v], y = films[b][v];
-          r = x === y ? 0 : x === null ? -1 : y === null ? 1 : x < y ? -1 : 1;
-        } else {
-          r = collator.compare(textOf(a, column), textOf(b, column));
-        }
-        return r * direction || a - b;
-      });
-    }
-    if (group.checked) order.sort(function (a, b) { return films[a][0] - films[b][0]; });
-    view = [];
-    var count = {}, lastDisc = -1;
-    for (var k = 0; k < order.length; k++) {
-      var d = films[order[k]][0];
-      count[d] = (count[d] || 0) + 1;
-      if (group.checked && d !== lastDisc) {
-        view.push(-1 - d);
-        lastDisc = d;
-      }
-      view.push(order[k]);
-    }
-    view.count = count;
-    shown.textContent = "Показано фильмов: " + order.length + " из " + n;
-    first = last = -1;
-    render();
-  }
-
-  function row(item) {
-    var tr = document.createElement("tr");
-    if (item < 0) {
-      var th = document.createElement("th"), d = -1 - item;
-      th.colSpan = heads.length;
-      th.textContent = discs[d] + " — " + view.count[d];
-      tr.className = "disc";
-      tr.appendChild(th);
-      return tr;
-    }
-    if (framed) tr.appendChild(thumbCell(item));
-    for (var c = 0; c < columns; c++) {
-      var td = document.createElement("td");
-      td.textContent = textOf(item, c);
-      if (VALUE[c] >= 0) td.className = "n";
-      tr.appendChild(td);
-    }
-    return tr;
-  }
-
-  function framesOf(i) {
-    var block = document.getElementById("frames-" + i);
-    return block ? block.textContent.split(" ") : [];
-  }
-
-  // The film's first frame as a button that shows all of them; made once per film, the
-  // first time its row is built, and kept for the next time.
-  function thumbCell(i) {
-    var td = document.createElement("td");
-    td.className = "pic";
-    if (!(i in thumbs)) {
-      var block = document.getElementById("frames-" + i), button = null;
-      if (block) {
-        var uris = block.textContent, end = uris.indexOf(" ");
-        var img = document.createElement("img");
-        img.alt = "";
-        img.src = end < 0 ? uris : uris.slice(0, end);
-        button = document.createElement("button");
-        button.type = "button";
-        button.title = "Все кадры фильма";
-        button.setAttribute("aria-label", "Кадры фильма «" + films[i][1] + "»");
-        button.appendChild(img);
-        button.addEventListener("click", function () { showFrames(i, button); });
-      }
-      thumbs[i] = button;
-    }
-    if (thumbs[i]) td.appendChild(thumbs[i]);
-    return td;
-  }
-
-  // All the film's frames in a modal dialog: Esc or "Закрыть" closes it, and the focus
-  // goes back to the frame that opened it.
-  function showFrames(i, opener) {
-    if (!viewer) {
-      viewer = document.createElement("dialog");
-      viewer.id = "frames";
-      viewer.setAttribute("aria-labelledby", "frames-title");
-      var heading = document.createElement("h2"), list = document.createElement("div");
-      var close = document.createElement("button");
-      heading.id = "frames-title";
-      close.type = "button";
-      close.textContent = "Закрыть";
-      close.addEventListener("click", function () { viewer.close(); });
-      viewer.addEventListener("close", function () {
-        list.textContent = "";
-        if (viewer.opener && viewer.opener.isConnected) viewer.opener.focus();
-      });
-      viewer.appendChild(heading);
-      viewer.appendChild(list);
-      viewer.appendChild(close);
-      document.body.appendChild(viewer);
-    }
-    var uris = framesOf(i), shown = viewer.querySelector("div");
-    viewer.opener = opener;
-    viewer.querySelector("h2").textContent = films[i][1];
-    shown.textContent = "";
-    uris.forEach(function (uri, k) {
-      var img = document.createElement("img");
-      img.alt = "Кадр " + (k + 1) + " из " + uris.length;
-      img.src = uri;
-      shown.appendChild(img);
-    });
-    viewer.showModal();
-  }
-
-  // Builds the rows in view and a little around them; two empty rows stand for the rest.
-  function render() {
-    var top = table.tHead.getBoundingClientRect().bottom;
-    var from = Math.max(0, Math.floor(-top / rowHeight) - 20);
-    var to = Math.min(view.length, from + Math.ceil(window.innerHeight / rowHeight) + 40);
-    if (from === first && to === last) return;
-    first = from;
-    last = to;
-    // A frame that has the focus keeps it when its row is built again.
-    var focused = body.contains(document.activeElement) ? document.activeElement : null;
-    var list = document.createDocumentFragment();
-    list.appendChild(padTop);
-    for (var k = from; k < to; k++) list.appendChild(row(view[k]));
-    list.appendChild(padBottom);
-    body.textContent = "";
-    body.appendChild(list);
-    if (focused && body.contains(focused)) focused.focus({ preventScroll: true });
-    padTop.hidden = from === 0;
-    padTop.cells[0].style.height = from * rowHeight + "px";
-    padBottom.hidden = to === view.length;
-    padBottom.cells[0].style.height = (view.length - to) * rowHeight + "px";
-    var measured = to > from ? body.rows[1].getBoundingClientRect().height : rowHeight;
-    if (measured > 0 && Math.abs(measured - rowHeight) > 0.5) {
-      rowHeight = measured;
-      first = last = -1;
-      render();
-    }
-  }
-
-  Array.prototype.forEach.call(heads, function (th, k) {
-    if (k < P) return;
-    var c = k - P;
-    th.addEventListener("click", function () {
-      direction = column === c ? -direction : 1;
-      column = c;
-      Array.prototype.forEach.call(heads, function (h) { h.classList.remove("asc", "desc"); });
-      th.classList.add(direction > 0 ? "asc" : "desc");
-      arrange();
-    });
-  });
-  filter.addEventListener("input", arrange);
-  group.addEventListener("change", arrange);
-  window.addEventListener("scroll", render, { passive: true });
-  window.addEventListener("resize", function () { first = last = -1; render(); });
-  arrange();
-  document.body.setAttribute("data-ready", "1");
-})();
-</script>
 )";
 
 // "name: films (size)" for each tally of one kind, on one line.
@@ -550,8 +350,12 @@ std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
   std::string out;
   out.reserve(8192 + tree.count() * 200);
   out += kHead;
+  out += kBrowsePageCss;
+  out += kHeadEnd;
   appendCounts(out, computeStats(tree));
   out += kTable;
+  appendHeads(out);
+  out += kTableEnd;
   out += "<script type=\"application/json\" id=\"catalog\">{\"discs\":[";
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     if (d > 0)
@@ -582,7 +386,8 @@ std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
       }
     }
   }
-  out += kScript;
+  static const std::string script = pageScript();
+  out += script;
   out += "</body>\n</html>\n";
   return out;
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "probe/disc_layouts.h"
 #include "probe/film_formats.h"
 #include "store/atomic_file.h"
 
@@ -66,78 +67,100 @@ bool pathLess(std::string_view a, std::string_view b) {
                                       [&](char x, char y) { return key(x) < key(y); });
 }
 
+namespace {
+
+// A walk through the folders below the root, one folder at a time.
+struct FolderWalk {
+  const std::string& root;  // as the caller gave it, for the message when it cannot be read
+  const std::atomic<bool>* cancel;
+  const std::function<void(std::size_t)>& onFound;
+  FoundFiles& found;
+  // Bind mounts can make a folder its own descendant; a folder is entered once.
+  std::set<std::pair<dev_t, ino_t>> entered;
+  std::vector<std::string> pending;
+
+  void add(std::string path, std::uint64_t size) {
+    found.files.push_back({std::move(path), size});
+    if (onFound)
+      onFound(found.files.size());
+  }
+  void problem(const std::string& path, const char* what, int error) {
+    found.problems.push_back({path, fileErrorMessage(what, path, error)});
+  }
+};
+
+// One entry of `folder`: a film, a disc folder, a folder to enter later, or nothing.
+void visitEntry(FolderWalk& walk, DIR* dir, const std::string& folder, const dirent& entry) {
+  const std::string_view name = entry.d_name;
+  if (name == "." || name == "..")
+    return;
+  // Names that cannot matter need no stat: a plain file that is not a film, a link.
+  const std::string_view folderName = baseName(folder);
+  if (entry.d_type == DT_LNK)
+    return;
+  if (entry.d_type == DT_REG && !isFilmFileName(name, folderName))
+    return;
+
+  struct stat st {};
+  std::string path = join(folder, entry.d_name);
+  if (::fstatat(::dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    walk.problem(path, "Не удалось прочитать", errno);
+    return;
+  }
+  if (S_ISDIR(st.st_mode) && discLayoutOfFolderName(name)) {
+    walk.add(std::move(path), 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    walk.pending.push_back(std::move(path));
+  } else if (S_ISREG(st.st_mode) && isFilmFileName(name, folderName)) {
+    walk.add(std::move(path), static_cast<std::uint64_t>(st.st_size));
+  }
+}
+
+// Reads one folder of the walk; the root that cannot be opened throws ScanError.
+void readFolder(FolderWalk& walk, const std::string& folder) {
+  DirHandle dir(::opendir(folder.c_str()));
+  if (!dir) {
+    if (folder == walk.found.root) {
+      throw ScanError(fileErrorMessage("Не удалось открыть папку", walk.root, errno));
+    }
+    walk.problem(folder, "Не удалось прочитать папку", errno);
+    return;
+  }
+  struct stat self {};
+  if (::fstat(::dirfd(dir.get()), &self) == 0 &&
+      !walk.entered.insert({self.st_dev, self.st_ino}).second) {
+    return;
+  }
+  while (!cancelled(walk.cancel)) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) {
+      if (errno != 0)
+        walk.problem(folder, "Не удалось прочитать папку", errno);
+      break;
+    }
+    visitEntry(walk, dir.get(), folder, *entry);
+  }
+}
+
+}  // namespace
+
 FoundFiles findFilms(const std::string& root, const std::atomic<bool>* cancel,
                      const std::function<void(std::size_t)>& onFound) {
   FoundFiles found;
   found.root = resolvedRoot(root);
+  FolderWalk walk{root, cancel, onFound, found, {}, {}};
 
-  if (isVideoTsName(baseName(found.root))) {
-    found.files.push_back({found.root, 0});
-    if (onFound)
-      onFound(1);
+  if (discLayoutOfFolderName(baseName(found.root))) {
+    walk.add(found.root, 0);
     return found;
   }
 
-  // Bind mounts can make a folder its own descendant; a folder is entered once.
-  std::set<std::pair<dev_t, ino_t>> entered;
-  std::vector<std::string> pending{found.root};
-  while (!pending.empty() && !cancelled(cancel)) {
-    const std::string folder = std::move(pending.back());
-    pending.pop_back();
-
-    DirHandle dir(::opendir(folder.c_str()));
-    if (!dir) {
-      if (folder == found.root) {
-        throw ScanError(fileErrorMessage("Не удалось открыть папку", root, errno));
-      }
-      found.problems.push_back(
-          {folder, fileErrorMessage("Не удалось прочитать папку", folder, errno)});
-      continue;
-    }
-    struct stat self {};
-    if (::fstat(::dirfd(dir.get()), &self) == 0 &&
-        !entered.insert({self.st_dev, self.st_ino}).second) {
-      continue;
-    }
-
-    while (!cancelled(cancel)) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir.get());
-      if (!entry) {
-        if (errno != 0) {
-          found.problems.push_back(
-              {folder, fileErrorMessage("Не удалось прочитать папку", folder, errno)});
-        }
-        break;
-      }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..")
-        continue;
-      // Names that cannot matter need no stat: a plain file that is not a film, a link.
-      const std::string_view folderName = baseName(folder);
-      if (entry->d_type == DT_LNK)
-        continue;
-      if (entry->d_type == DT_REG && !isFilmFileName(name, folderName))
-        continue;
-
-      struct stat st {};
-      const std::string path = join(folder, entry->d_name);
-      if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        found.problems.push_back({path, fileErrorMessage("Не удалось прочитать", path, errno)});
-        continue;
-      }
-      if (S_ISDIR(st.st_mode) && isVideoTsName(name)) {
-        found.files.push_back({path, 0});
-        if (onFound)
-          onFound(found.files.size());
-      } else if (S_ISDIR(st.st_mode)) {
-        pending.push_back(path);
-      } else if (S_ISREG(st.st_mode) && isFilmFileName(name, folderName)) {
-        found.files.push_back({path, static_cast<std::uint64_t>(st.st_size)});
-        if (onFound)
-          onFound(found.files.size());
-      }
-    }
+  walk.pending.push_back(found.root);
+  while (!walk.pending.empty() && !cancelled(cancel)) {
+    const std::string folder = std::move(walk.pending.back());
+    walk.pending.pop_back();
+    readFolder(walk, folder);
   }
   found.cancelled = cancelled(cancel);
 

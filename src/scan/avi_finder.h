@@ -42,13 +42,13 @@ bool hasAviExtension(std::string_view fileName);
 bool pathLess(std::string_view a, std::string_view b);
 
 // Every film in `root` and its subfolders: each regular file whose name isFilmFileName
-// takes (*.avi, *.mkv, … in any letter case), and each DVD-Video folder (VIDEO_TS) as one
-// film, its files not listed on their own. Symbolic links are not
-// followed: whatever one points at inside the folder is found by its own path, and what
-// lies outside is not part of the disc. A subfolder that cannot be read becomes a problem;
-// the root itself throws ScanError. `onFound` hears the running count; `cancel` (may be
-// null) is polled between entries.
+// takes (*.avi, *.mkv, … in any letter case), and each disc folder of the table of disc
+// layouts (DVD-Video's VIDEO_TS) as one film, its files not listed on their own. Symbolic links are
+// not followed: whatever one points at inside the folder is found by its own path, and what lies
+// outside is not part of the disc. A subfolder that cannot be read becomes a problem; the root
+// itself throws ScanError. `onFound` hears the running count; `cancel` (may be null) is polled
+// between entries.
 FoundFiles findFilms(const std::string& root, const std::atomic<bool>* cancel,
-                        const std::function<void(std::size_t found)>& onFound);
+                     const std::function<void(std::size_t found)>& onFound);
 
 }  // namespace kestrova

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <map>
 
-#include "commands/filing.h"
-#include "commands/messages.h"
+#include "session/filing.h"
+#include "session/session_messages.h"
 #include "text/cp1251.h"
 
 namespace kestrova {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/filing.h"
+#include "session/filing.h"
 #include "scan/scan_review.h"
 #include "session/catalog_session.h"
 

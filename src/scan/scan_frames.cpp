@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "commands/frame_commands.h"
+#include "session/kept_frames.h"
 #include "scan/progress_gate.h"
 
 namespace kestrova {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/filing.h"
+#include "session/filing.h"
 #include "scan/disc_proposals.h"
 #include "text/cp1251.h"
 

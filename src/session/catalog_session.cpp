@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "catalog/ordering.h"
-#include "commands/messages.h"
+#include "session/session_messages.h"
 #include "store/atomic_file.h"
 #include "store/catalog_detect.h"
 #include "store/catalog_paths.h"

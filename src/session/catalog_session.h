@@ -9,10 +9,11 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_merge.h"
 #include "catalog/options.h"
-#include "commands/filing.h"
-#include "commands/frame_commands.h"
-#include "commands/user_interface.h"
+#include "reports/report_kinds.h"
 #include "reports/reports.h"
+#include "session/filing.h"
+#include "session/kept_frames.h"
+#include "session/user_interface.h"
 #include "store/catalog_lock.h"
 #include "store/catalog_store.h"
 #include "store/frame_store.h"
@@ -82,12 +83,10 @@ struct TreeOrder {
 };
 TreeOrder orderOf(const CatalogTree& tree);
 
-// The reports a session writes.
-enum class ReportKind {
-  Html,          // the HTML report, brief when EasyGenCB is on
-  Text,          // the text report, brief when EasyGenCB is on
-  CatalogTable,  // the whole catalog as a CSV table
-  BrowsePage,    // the whole catalog as a page to browse, with its frames
+// What a report asks beyond the session's options.
+struct ReportRequest {
+  bool brief = false;  // brief whatever EasyGenCB says
+  bool frames = true;  // a page carries the frames kept beside the catalog file
 };
 
 // One catalog file open for work: its catalog and options, the version of the file last read
@@ -154,8 +153,11 @@ class CatalogSession {
   // letter case aside; every such node.
   Node* find(const std::string& pattern, Node* start) const;
   std::vector<Node*> findAll(const std::string& pattern) const;
+  // A report of the catalog: its bytes (throws StoreError when frames cannot be read).
+  std::string report(ReportKind kind, const ReportRequest& request = {}) const;
   // Writes a report of the catalog to `target`; the reason it could not (UTF-8), or empty.
-  std::string writeReport(ReportKind kind, const std::string& target) const;
+  std::string writeReport(ReportKind kind, const std::string& target,
+                          const ReportRequest& request = {}) const;
   // Takes the frames of the film file at `filmPath` and keeps them beside the catalog file.
   FramesTaken takeFrames(const std::string& filmPath, const FileTexts& film) const;
   // The keys of the films whose frames stay: those of this catalog and of its file as it is

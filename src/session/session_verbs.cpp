@@ -2,11 +2,9 @@
 
 #include "catalog/ordering.h"
 #include "catalog/upper_case_rus.h"
-#include "commands/messages.h"
-#include "reports/browse_page.h"
-#include "reports/csv_report.h"
 #include "reports/report_file.h"
 #include "session/catalog_session.h"
+#include "session/session_messages.h"
 
 // The verbs that file, remove, change, order, find and write out what the catalog holds.
 
@@ -112,27 +110,21 @@ std::vector<Node*> CatalogSession::findAll(const std::string& pattern) const {
   return found;
 }
 
-std::string CatalogSession::writeReport(ReportKind kind, const std::string& target) const {
-  const CatalogTree& tree = catalog_.tree();
-  const bool brief = options_.EasyGenCB;
+std::string CatalogSession::report(ReportKind kind, const ReportRequest& request) const {
+  const ReportKindInfo& info = reportKind(kind);
+  ReportInput input{catalog_.tree()};
+  input.brief = !info.wholeCatalog && (request.brief || options_.EasyGenCB);
+  if (info.takesFrames && request.frames)
+    input.catalogPath = path_;
+  input.collation = reportCollation_;
+  input.sortKey = reportSortKey_;
+  return info.write(input);
+}
+
+std::string CatalogSession::writeReport(ReportKind kind, const std::string& target,
+                                        const ReportRequest& request) const {
   try {
-    std::string bytes;
-    switch (kind) {
-      case ReportKind::Html:
-        bytes = htmlReport(tree, brief);
-        break;
-      case ReportKind::Text:
-        bytes = reportSortKey_ ? textReport(tree, brief, reportSortKey_)
-                               : textReport(tree, brief, reportCollation_);
-        break;
-      case ReportKind::CatalogTable:
-        bytes = csvReport(tree);
-        break;
-      case ReportKind::BrowsePage:
-        bytes = browsePageWithFrames(tree, path_);
-        break;
-    }
-    writeReportFile(target, bytes);
+    writeReportFile(target, report(kind, request));
   } catch (const StoreError& e) {
     return e.what();
   }

@@ -137,15 +137,28 @@ QualityScore qualityScoreOf(const AviInfoData& film) {
   return score;
 }
 
-std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
+namespace {
+
+constexpr std::size_t kNoFilm = static_cast<std::size_t>(-1);
+
+// The catalog's films in tree order with their title keys: every key in one string,
+// [start, end) per film, since 100,000 keys of their own would be as many allocations.
+struct KeyedFilms {
   std::vector<Film> films;
-  // Every title's key in one string, [start, end) per film: 100,000 keys of their own
-  // would be as many allocations.
   std::string keyText;
   std::vector<std::size_t> keyEnd;
-  films.reserve(tree.count());
-  keyText.reserve(tree.count() * 24);
-  keyEnd.reserve(tree.count());
+
+  std::string_view key(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : keyEnd[i - 1];
+    return {keyText.data() + start, keyEnd[i] - start};
+  }
+};
+
+KeyedFilms keyedFilmsOf(const CatalogTree& tree) {
+  KeyedFilms k;
+  k.films.reserve(tree.count());
+  k.keyText.reserve(tree.count() * 24);
+  k.keyEnd.reserve(tree.count());
   for (int d = 0; d < tree.topLevelCount(); ++d) {
     const Node* disc = tree.topLevel(d);
     for (int i = 0; i < disc->childCount(); ++i) {
@@ -153,23 +166,26 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
       const AviInfoData* record = node->record();
       if (!record)
         continue;
-      films.push_back({node, parseDurationSeconds(record->Duration)});
-      appendTitleKey(keyText, record->Title);
-      keyEnd.push_back(keyText.size());
+      k.films.push_back({node, parseDurationSeconds(record->Duration)});
+      appendTitleKey(k.keyText, record->Title);
+      k.keyEnd.push_back(k.keyText.size());
     }
   }
+  return k;
+}
 
+// Joins the films of one title key whose durations are within kSameFilmSeconds of each
+// other (or both unknown), and the films of an empty key that CompareData finds the same.
+void joinSameFilms(const KeyedFilms& k, Groups& groups) {
+  const std::vector<Film>& films = k.films;
   // Films of one title key, chained through `nextOfKey` from the first of them: a vector
   // per key would cost an allocation per film.
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> nextOfKey(films.size(), kNone);
+  std::vector<std::size_t> nextOfKey(films.size(), kNoFilm);
   std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> firstAndLast;
   firstAndLast.reserve(films.size());
-  Groups groups(films.size());
   std::unordered_map<std::string, std::size_t> firstSame;
   for (std::size_t i = 0; i < films.size(); ++i) {
-    const std::size_t keyStart = i == 0 ? 0 : keyEnd[i - 1];
-    const std::string_view key(keyText.data() + keyStart, keyEnd[i] - keyStart);
+    const std::string_view key = k.key(i);
     if (key.empty()) {
       // Films the same for CompareData share their title, and so their key, and their
       // duration: the title search below finds them, except when the key is empty.
@@ -189,60 +205,79 @@ std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
     if (ends.first == ends.second)
       continue;
     members.clear();
-    for (std::size_t i = ends.first; i != kNone; i = nextOfKey[i])
+    for (std::size_t i = ends.first; i != kNoFilm; i = nextOfKey[i])
       members.push_back(i);
     // Unknown durations first, then by duration: neighbours within the limit are one film.
     std::sort(members.begin(), members.end(),
               [&](std::size_t a, std::size_t b) { return films[a].seconds < films[b].seconds; });
-    for (std::size_t k = 1; k < members.size(); ++k) {
-      const auto& before = films[members[k - 1]].seconds;
-      const auto& now = films[members[k]].seconds;
+    for (std::size_t m = 1; m < members.size(); ++m) {
+      const auto& before = films[members[m - 1]].seconds;
+      const auto& now = films[members[m]].seconds;
       const bool bothUnknown = !before && !now;
       const bool close = before && now && *now - *before <= kSameFilmSeconds;
       if (bothUnknown || close)
-        groups.join(members[k - 1], members[k]);
+        groups.join(members[m - 1], members[m]);
     }
   }
+}
 
-  // Members by root; roots are the earliest film of each group, so tree order follows.
-  // Films alone in their group (nearly all) are passed over without a list of their own.
-  std::vector<std::size_t> size(films.size(), 0);
-  for (std::size_t i = 0; i < films.size(); ++i)
+// The members of each group of two films or more, in tree order. Roots are the earliest
+// film of each group, so the groups come in tree order too; films alone in their group
+// (nearly all) are passed over without a list of their own.
+std::vector<std::vector<std::size_t>> membersOfGroups(std::size_t count, Groups& groups) {
+  std::vector<std::size_t> size(count, 0);
+  for (std::size_t i = 0; i < count; ++i)
     ++size[groups.root(i)];
-  std::vector<std::size_t> listOfRoot(films.size(), kNone);
+  std::vector<std::size_t> listOfRoot(count, kNoFilm);
   std::vector<std::vector<std::size_t>> lists;
-  for (std::size_t i = 0; i < films.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const std::size_t r = groups.root(i);
     if (size[r] < 2)
       continue;
-    if (listOfRoot[r] == kNone) {
+    if (listOfRoot[r] == kNoFilm) {
       listOfRoot[r] = lists.size();
       lists.emplace_back();
     }
     lists[listOfRoot[r]].push_back(i);
   }
+  return lists;
+}
 
+// A group as the user sees it: none when all its copies are on one disc; otherwise its
+// films, the best copy first.
+std::optional<DuplicateGroup> rankedGroup(const std::vector<std::size_t>& members,
+                                          const std::vector<Film>& films) {
+  DuplicateGroup g;
+  const Node* lastDisc = nullptr;
+  for (std::size_t i : members) {
+    const Node* disc = films[i].node->parent();
+    if (disc != lastDisc)
+      ++g.discs;  // members come in tree order, so a disc's copies are together
+    lastDisc = disc;
+  }
+  if (g.discs < 2)
+    return std::nullopt;
+  std::vector<std::pair<QualityScore, const Node*>> ranked;
+  ranked.reserve(members.size());
+  for (std::size_t i : members)
+    ranked.emplace_back(qualityScoreOf(*films[i].node->record()), films[i].node);
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [score, node] : ranked)
+    g.films.push_back(node);
+  return g;
+}
+
+}  // namespace
+
+std::vector<DuplicateGroup> findDuplicates(const CatalogTree& tree) {
+  const KeyedFilms keyed = keyedFilmsOf(tree);
+  Groups groups(keyed.films.size());
+  joinSameFilms(keyed, groups);
   std::vector<DuplicateGroup> result;
-  for (auto& group : lists) {
-    DuplicateGroup g;
-    const Node* lastDisc = nullptr;
-    for (std::size_t i : group) {
-      const Node* disc = films[i].node->parent();
-      if (disc != lastDisc)
-        ++g.discs;  // members come in tree order, so a disc's copies are together
-      lastDisc = disc;
-    }
-    if (g.discs < 2)
-      continue;
-    std::vector<std::pair<QualityScore, const Node*>> ranked;
-    ranked.reserve(group.size());
-    for (std::size_t i : group)
-      ranked.emplace_back(qualityScoreOf(*films[i].node->record()), films[i].node);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [score, node] : ranked)
-      g.films.push_back(node);
-    result.push_back(std::move(g));
+  for (const auto& members : membersOfGroups(keyed.films.size(), groups)) {
+    if (auto group = rankedGroup(members, keyed.films))
+      result.push_back(std::move(*group));
   }
   return result;
 }

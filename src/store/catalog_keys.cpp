@@ -15,11 +15,8 @@ const CatalogKeys& catalogKeys() {
       const std::string key = w(utf8);
       return CatalogKeys::OptionKey{key, UpperCaseRus(key), member};
     };
-    k.options = {{option("Запрос при выходе", &Options::AutoSaveCB),
-                  option("Сортировать", &Options::SortCB),
-                  option("Запрос при добавлении", &Options::AddToDiscCB),
-                  option("Запрос при удалении", &Options::RemDiscCB),
-                  option("Краткая информация", &Options::EasyGenCB)}};
+    for (std::size_t i = 0; i < kOptionCount; ++i)
+      k.options[i] = option(kOptionFields[i].catalogKey, kOptionFields[i].member);
     k.yes = w("Да");
     k.no = w("Нет");
     for (std::size_t i = 0; i < kFilmFieldCount; ++i) {

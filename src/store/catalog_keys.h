@@ -17,8 +17,8 @@ struct CatalogKeys {
     std::string foldedKey;
     bool Options::*option;
   };
-  // In the order they are written: AutoSaveCB, SortCB, AddToDiscCB, RemDiscCB, EasyGenCB.
-  std::array<OptionKey, 5> options;
+  // In the order they are written: the order of kOptionFields.
+  std::array<OptionKey, kOptionCount> options;
   std::string yes;  // "Да"
   std::string no;   // "Нет"
   struct FilmKey {

@@ -79,7 +79,8 @@ TEST_F(ReportTest, TheThirdFilterWritesTheWholeCatalogAsCsvOrAsAPage) {
     EXPECT_EQ(readFile(c.written), c.bytes);
     EXPECT_EQ(cmds.status(), "Файл - ( " + c.chosen + " ) был создан");
     EXPECT_EQ(ui.reportDialogs.back().filters,
-              c.textButton ? captions::kTextReportFilter : captions::kHtmlReportFilter);
+              c.textButton ? "htm|*.htm|txt|*.txt|csv|*.csv"
+                           : "htm|*.htm|txt|*.txt|Страница каталога|*.html");
     EXPECT_EQ(ui.reportDialogs.back().filterIndex, c.textButton ? 1 : 0);
   }
   EXPECT_TRUE(ui.errors.empty());

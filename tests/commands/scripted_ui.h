@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
+#include "session/user_interface.h"
 
 namespace kestrova::test {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "probe/disc_layouts.h"
 #include "probe/film_formats.h"
 #include "probe/media_codec_names.h"
 #include "probe/media_containers.h"
@@ -232,9 +233,9 @@ TEST(FilmFormats, FileNamesTheScanLooksAt) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(isFilmFileName(c.name, c.folder), c.film) << c.name << " in " << c.folder;
-  EXPECT_TRUE(isVideoTsName("VIDEO_TS"));
-  EXPECT_TRUE(isVideoTsName("video_ts"));
-  EXPECT_FALSE(isVideoTsName("AUDIO_TS"));
+  EXPECT_TRUE(discLayoutOfFolderName("VIDEO_TS"));
+  EXPECT_TRUE(discLayoutOfFolderName("video_ts"));
+  EXPECT_FALSE(discLayoutOfFolderName("AUDIO_TS"));
 }
 
 }  // namespace

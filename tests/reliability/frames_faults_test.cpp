@@ -12,7 +12,7 @@
 
 #include "catalog/catalog.h"
 #include "cli_process.h"
-#include "commands/frame_commands.h"
+#include "session/kept_frames.h"
 #include "fault_harness.h"
 #include "probe/film_frames.h"
 #include "store/catalog_store.h"

@@ -7,7 +7,7 @@
 
 #include "catalog/ordering.h"
 #include "catalog/stored_text.h"
-#include "commands/filing.h"
+#include "session/filing.h"
 #include "store/catalog_store.h"
 #include "temp_dir.h"
 #include "test_support.h"

@@ -1,15 +1,14 @@
 #include "bash_completion.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "catalog_cli.h"
-#include "commands/form_state.h"
 #include "probe/film_formats.h"
-#include "reports/browse_page.h"
-#include "reports/csv_report.h"
-#include "reports/report_file.h"
+#include "reports/report_kinds.h"
+#include "session/film_choices.h"
 #include "subcommands.h"
 #include "text/cp1251.h"
 
@@ -93,7 +92,7 @@ std::vector<std::string> utf8Words(std::span<const char* const> cp1251Words) {
 std::string offerFunction() {
   std::vector<std::string_view> films(filmExtensions().begin(), filmExtensions().end());
   std::vector<std::string> settings;
-  for (const OptionName& option : optionNames()) {
+  for (const OptionField& option : kOptionFields) {
     settings.push_back(std::string(option.name) + "=on");
     settings.push_back(std::string(option.name) + "=off");
   }
@@ -103,10 +102,12 @@ std::string offerFunction() {
       "  case $1 in\n";
   out += "    catalog) _kestrova_cli_files " + extensionGlob({".pkb", ".ini"}) + " ;;\n";
   out += "    film) _kestrova_cli_files " + extensionGlob(films) + " ;;\n";
-  out += "    report) _kestrova_cli_files " +
-         extensionGlob({kTextReportExtension, kHtmlReportExtension, kBrowsePageExtension,
-                        kCsvReportExtension}) +
-         " ;;\n";
+  std::vector<std::string_view> reports;
+  for (const ReportKindInfo& kind : reportKinds()) {
+    if (std::find(reports.begin(), reports.end(), kind.extension) == reports.end())
+      reports.push_back(kind.extension);
+  }
+  out += "    report) _kestrova_cli_files " + extensionGlob(reports) + " ;;\n";
   out +=
       "    folder)\n"
       "      local IFS=$'\\n'\n"

@@ -1,10 +1,10 @@
-#include "json.h"
+#include "text/json.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace kestrova::cli {
+namespace kestrova {
 namespace {
 
 using namespace std::string_literals;
@@ -52,4 +52,4 @@ TEST(Json, WriterPlacesCommas) {
 }
 
 }  // namespace
-}  // namespace kestrova::cli
+}  // namespace kestrova

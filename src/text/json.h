@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrova::cli {
+namespace kestrova {
 
 // The JSON string literal of UTF-8 text, quotes included. Control characters are
 // escaped; bytes that are not valid UTF-8 become U+FFFD, so the output is always valid.
@@ -52,4 +52,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace kestrova::cli
+}  // namespace kestrova

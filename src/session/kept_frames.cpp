@@ -1,4 +1,4 @@
-#include "commands/frame_commands.h"
+#include "session/kept_frames.h"
 
 #include "catalog/catalog.h"
 #include "probe/film_frames.h"

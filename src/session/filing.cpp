@@ -1,8 +1,8 @@
-#include "commands/filing.h"
+#include "session/filing.h"
 
 #include "catalog/ordering.h"
 #include "catalog/upper_case_rus.h"
-#include "commands/messages.h"
+#include "session/session_messages.h"
 #include "text/cp1251.h"
 
 namespace kestrova {

@@ -9,7 +9,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/options.h"
-#include "commands/user_interface.h"
+#include "session/user_interface.h"
 
 namespace kestrova {
 
@@ -63,7 +63,7 @@ class AskTheUser : public FilingQuestions {
 
 // Files films by the add rules of "Добавить", one after another, without any form: every
 // front end (the window, kestrova-cli add and scan, the whole-disc dialog) files through
-// it. A film is checked for the four required fields, its file texts are cut to
+// it. A film is checked for the required fields, its file texts are cut to
 // kFileTextLimit, it is refused when the same film is filed, the same-title question is asked
 // when the first film found by its folded title carries its title byte for byte, and it goes
 // under the disc of its folded name (made when missing; an existing one asked about unless

@@ -1,11 +1,11 @@
-#include "json.h"
+#include "text/json.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "text/utf8.h"
 
-namespace kestrova::cli {
+namespace kestrova {
 
 std::string jsonString(std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -148,4 +148,4 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova
