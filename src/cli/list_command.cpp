@@ -3,37 +3,12 @@
 
 #include "catalog/film_fields.h"
 #include "catalog_cli.h"
+#include "reports/catalog_json.h"
 #include "terminal_ui.h"
 #include "text/cp1251.h"
-#include "text/json.h"
 
 namespace kestrova::cli {
 namespace {
-
-void writeJson(const CatalogSession& open, std::ostream& out) {
-  JsonWriter j(out);
-  j.beginObject().key("options").beginObject();
-  for (const auto& o : kOptionFields)
-    j.member(o.name, open.options().*o.member);
-  j.endObject().key("discs").beginArray();
-  const CatalogTree& tree = open.catalog().tree();
-  for (int d = 0; d < tree.topLevelCount(); ++d) {
-    const Node* disc = tree.topLevel(d);
-    j.beginObject().member("name", cp1251ToUtf8(disc->text())).key("films").beginArray();
-    for (int f = 0; f < disc->childCount(); ++f) {
-      const AviInfoData* r = disc->child(f)->record();
-      if (!r)
-        continue;
-      j.beginObject();
-      for (const auto& field : kFilmFields)
-        j.member(field.name, cp1251ToUtf8(r->*field.member));
-      j.endObject();
-    }
-    j.endArray().endObject();
-  }
-  j.endArray().endObject();
-  out << "\n";
-}
 
 void writeText(const std::string& path, const CatalogSession& open, std::ostream& out) {
   out << "Каталог: " << path << "\n";
@@ -81,7 +56,8 @@ int runList(const ParsedArgs& args, CliIo& io) {
   if (const int status = openForReading(path, session, io); status != kExitOk)
     return status;
   if (args.has("--json")) {
-    writeJson(session, io.out);
+    writeCatalogJson(session.catalog().tree(), session.options(), io.out);
+    io.out << "\n";
   } else {
     writeText(path, session, io.out);
   }

@@ -30,7 +30,7 @@ constexpr std::string_view kNamedByText[] = {".txt"};
 constexpr std::string_view kNamedByHtml[] = {".htm", ".html"};
 constexpr std::string_view kNamedByTable[] = {".csv"};
 
-const ReportKindInfo kReportKinds[] = {
+constexpr ReportKindInfo kReportKinds[] = {
     {ReportKind::Text, "--txt", kTextReportExtension, kNamedByText, "txt", "текст",
      "текстовый отчёт", "a text list", false, true, false, ReportButton::Text, writeText},
     {ReportKind::Html, "--html", kHtmlReportExtension, kNamedByHtml, "htm", "страница",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalog/catalog_tree.h"
+#include "catalog/options.h"
 #include "reports/reports.h"
 
 namespace kestrova {
@@ -24,6 +25,7 @@ enum class ReportButton { Page, Text };
 // What a report is made from.
 struct ReportInput {
   const CatalogTree& tree;
+  const Options& options;
   bool brief = false;
   // The catalog file whose frames folder a page carries; empty for none.
   std::string catalogPath;

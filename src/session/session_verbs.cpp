@@ -112,7 +112,7 @@ std::vector<Node*> CatalogSession::findAll(const std::string& pattern) const {
 
 std::string CatalogSession::report(ReportKind kind, const ReportRequest& request) const {
   const ReportKindInfo& info = reportKind(kind);
-  ReportInput input{catalog_.tree()};
+  ReportInput input{catalog_.tree(), options_};
   input.brief = !info.wholeCatalog && (request.brief || options_.EasyGenCB);
   if (info.takesFrames && request.frames)
     input.catalogPath = path_;
