@@ -73,9 +73,9 @@ class Catalog {
   std::uint64_t lastDiscRevision_ = 0;
 };
 
-// Whether two records describe the same film: the texts of the fields marked compared in kFilmFields
-// (DiscType and DiscName aside) equal byte for byte, letter case included, as the catalog
-// file will give them back (storedText): a film is the same film before and after a save.
+// Whether two records describe the same film: the texts of the fields marked compared in
+// kFilmFields equal byte for byte, letter case included, as the catalog file will give them
+// back (storedText): a film is the same film before and after a save.
 bool CompareData(const AviInfoData& a, const AviInfoData& b);
 // A hash that agrees with CompareData: records it calls the same film hash alike.
 std::uint64_t filmHash(const AviInfoData& f);

@@ -1,7 +1,7 @@
 // The main window's frame commands.
-#include "session/kept_frames.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
+#include "session/kept_frames.h"
 #include "store/catalog_lock.h"
 #include "store/frame_store.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "session/filing.h"
 #include "scan/scan_review.h"
 #include "session/catalog_session.h"
+#include "session/filing.h"
 
 namespace kestrova {
 

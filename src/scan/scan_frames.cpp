@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "session/kept_frames.h"
 #include "scan/progress_gate.h"
+#include "session/kept_frames.h"
 
 namespace kestrova {
 

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "session/filing.h"
 #include "scan/disc_proposals.h"
+#include "session/filing.h"
 #include "text/cp1251.h"
 
 namespace kestrova {

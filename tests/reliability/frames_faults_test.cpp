@@ -12,9 +12,9 @@
 
 #include "catalog/catalog.h"
 #include "cli_process.h"
-#include "session/kept_frames.h"
 #include "fault_harness.h"
 #include "probe/film_frames.h"
+#include "session/kept_frames.h"
 #include "store/catalog_store.h"
 #include "store/frame_store.h"
 #include "temp_dir.h"
