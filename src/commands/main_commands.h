@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -105,7 +107,8 @@ class MainCommands {
   bool CheckFormInput();
   // "Добавить": the form's film filed through FilingRun, questions put to the user.
   AddResult SD();
-  void DelBtnClick();
+  // What the removal took away (nothing when there was no selection or the user said No).
+  Removal DelBtnClick();
   void TreeView1Change();  // the tree's change event (wired in the constructor)
   bool GetData(Node* node);
   void ApplyBtnLblClick();
@@ -113,6 +116,10 @@ class MainCommands {
 
   // Options dialog closed (however it was closed).
   void OptionsFormClose();
+
+  // The order before the last name order that a command ran (after an apply, a cancelled
+  // "Открыть AVI", the options), once: the window keeps it to move the nodes back.
+  std::optional<TreeOrder> takeOrderBefore() { return std::exchange(orderBefore_, std::nullopt); }
 
   // Search dialog.
   Node* FindNodeByText(const std::string& pattern, Node* start) const;  // pattern Windows-1251
@@ -153,6 +160,8 @@ class MainCommands {
   // mergeNote_.
   bool saveCatalog();
   void createReport(int filterIndex, const char* extension, bool text);
+  // The name order, the order before it kept for takeOrderBefore().
+  void sortByName();
 
   CatalogSession session_;
   // The session's own, under the names the window's commands use.
@@ -171,7 +180,8 @@ class MainCommands {
   TextCollation reportCollation_;
   ReportSortKey reportSortKey_;
   std::unique_ptr<SearchNodeGuard> searchGuard_;
-  bool showSelection_ = true;  // off while a new film is selected with the form as typed
+  bool showSelection_ = true;
+  std::optional<TreeOrder> orderBefore_;  // off while a new film is selected with the form as typed
 };
 
 }  // namespace kestrova
