@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalog_model.h"
 #include "catalog_view.h"
@@ -25,6 +26,19 @@ namespace {
 const QString kListShownKey = QStringLiteral("collection/listShown");
 const QString kHiddenColumnsKey = QStringLiteral("collection/hiddenColumns");
 const QString kShownColumnsKey = QStringLiteral("collection/shownColumns");
+
+// A filter box wide enough to show its whole hint, so that the user reads what it searches.
+class FilterEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  QSize sizeHint() const override {
+    QSize hint = QLineEdit::sizeHint();
+    const int clearButton = hint.height();
+    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(placeholderText()) +
+                                             clearButton + 2 * textMargins().left() + 12));
+    return hint;
+  }
+};
 
 QToolButton* switchButton(const QString& text, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -53,7 +67,7 @@ CollectionPane::CollectionPane(CatalogTree& tree, CatalogModel& treeModel, Catal
 
   auto* filterRow = new QHBoxLayout;
   filterRow->setSpacing(6);
-  filterEdit_ = new QLineEdit(this);
+  filterEdit_ = new FilterEdit(this);
   filterEdit_->setObjectName(QStringLiteral("FilterEdit"));
   filterEdit_->setAccessibleName(QStringLiteral("Фильтр"));
   filterEdit_->setPlaceholderText(QStringLiteral("Фильтр: название, диск, год, жанр…"));
@@ -91,6 +105,8 @@ CollectionPane::CollectionPane(CatalogTree& tree, CatalogModel& treeModel, Catal
   listView_->setSelectionMode(QAbstractItemView::SingleSelection);
   listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
   listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Columns are fitted to the rows in view, never to a hundred thousand of them.
+  listView_->header()->setResizeContentsPrecision(200);
   listView_->setModel(listModel_);
   listView_->header()->setSectionsMovable(true);
   listView_->header()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -114,6 +130,7 @@ CollectionPane::CollectionPane(CatalogTree& tree, CatalogModel& treeModel, Catal
                               Qt::WidgetShortcut);
   connect(clear, &QShortcut::activated, filterEdit_, &QLineEdit::clear);
   connect(listModel_, &FilmListModel::rowsRefreshed, this, [this] {
+    fitColumnsOnce();
     applyFilterToTree();
     showCount();
     followTreeSelection();
@@ -140,6 +157,15 @@ void CollectionPane::showList(bool on) {
   QSettings().setValue(kListShownKey, on);
   if (on)
     followTreeSelection();
+}
+
+void CollectionPane::fitColumnsOnce() {
+  // The first rows shown give the columns their widths; after that they are the user's.
+  if (columnsFitted_ || listModel_->rowCount() == 0)
+    return;
+  columnsFitted_ = true;
+  for (int c = 0; c < listModel_->columnCount(); ++c)
+    listView_->resizeColumnToContents(c);
 }
 
 void CollectionPane::focusFilter() {
@@ -180,6 +206,9 @@ void CollectionPane::applyFilterToTree() {
 }
 
 void CollectionPane::showCount() {
+  // As wide as the count can get, so that the filter box does not move as it changes.
+  const QString widest = QStringLiteral("%1 из %1").arg(listModel_->filmCount());
+  countLabel_->setMinimumWidth(countLabel_->fontMetrics().horizontalAdvance(widest));
   countLabel_->setText(
       QStringLiteral("%1 из %2").arg(listModel_->rowCount()).arg(listModel_->filmCount()));
 }

@@ -42,6 +42,7 @@ class CollectionPane : public QWidget {
   void filterChanged();
   void applyFilterToTree();
   void showCount();
+  void fitColumnsOnce();
   void listSelectionChanged();
   void followTreeSelection();
   void showHeaderMenu(const QPoint& at);
@@ -60,7 +61,8 @@ class CollectionPane : public QWidget {
   QToolButton* treeButton_ = nullptr;
   QToolButton* listButton_ = nullptr;
   bool following_ = false;
-  bool treeFiltered_ = false;  // some rows of the tree may be hidden
+  bool treeFiltered_ = false;
+  bool columnsFitted_ = false;  // some rows of the tree may be hidden
 };
 
 }  // namespace kestrova

@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -16,8 +20,11 @@
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "collection_pane.h"
+#include "dialogs/options_form.h"
+#include "dialogs/scan_dialog.h"
 #include "film_list_model.h"
 #include "qt_text.h"
+#include "scan/scan_fixtures.h"
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -233,13 +240,32 @@ class FilmListTest : public QObject {
     QCOMPARE(list.currentIndex().row(), 0);
     QCOMPARE(list.currentIndex().data().toString(), QStringLiteral("Альфа"));
 
-    // The other fields come on demand, and the choice stays.
+    // The other fields come on demand through the header's menu, and the choice stays.
     const int bpp = pane.listModel().columnOf("Bpp");
     QVERIFY(list.header()->isSectionHidden(bpp));
     QVERIFY(!list.header()->isSectionHidden(pane.listModel().columnOf("Quality")));
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      for (QAction* a : menu->actions()) {
+        offered << a->text();
+        if (a->text() == QStringLiteral("Бит/пиксель"))
+          a->trigger();
+      }
+      menu->close();
+    });
+    emit list.header()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(offered.size(), pane.listModel().columnCount());
+    QCOMPARE(offered.first(), QStringLiteral("Название"));
+    QVERIFY(!list.header()->isSectionHidden(bpp));
 
     f_.restart();
     QVERIFY(f_.window().collection().listShown());
+    QTreeView& listAgain = f_.window().collection().listView();
+    QVERIFY(!listAgain.header()->isSectionHidden(bpp));
+    const int audio = f_.window().collection().listModel().columnOf("AudioBitrate");
+    QVERIFY(listAgain.header()->isSectionHidden(audio));
     click("ShowTreeBtn");
     f_.restart();
     QVERIFY(!f_.window().collection().listShown());
@@ -328,6 +354,47 @@ class FilmListTest : public QObject {
     QCOMPARE(treeTexts(), (QStringList{"А", "  а2", "Б", "  б0", "  б1"}));
   }
 };
+
+void aWholeDiscAddAndTheOptionsAreUndoneAsOneStepEach() {
+  const std::string folder = toUtf8(f_.path(QStringLiteral("FILMS")));
+  test::writeSmallAvi(folder + "/Matrix.avi");
+  test::writeSmallAvi(folder + "/Alien.avi", test::SmallAvi{.frameCount = 9000});
+  addThroughTheForm(QStringLiteral("Старый"), QStringLiteral("Фильм"));
+  bool filed = false;
+  whenModal<ScanDialog>([&](ScanDialog* dialog) {
+    QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+    answerNextBox(QMessageBox::Ok);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                      Qt::LeftButton);
+    filed = true;
+    QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000));
+  });
+  f_.window().scanFolder(fromUtf8(folder));
+  QVERIFY(filed);
+  QCOMPARE(f_.commands().tree().count(), std::size_t{5});
+  auto* undoButton = f_.find<QToolButton>("UndoBtn");
+  QCOMPARE(undoButton->defaultAction()->text(),
+           QStringLiteral("Отменить добавление фильмов с диска «FILMS»"));
+  click("UndoBtn");
+  QCOMPARE(treeTexts(), (QStringList{"Старый", "  Фильм"}));
+  click("RedoBtn");
+  QCOMPARE(f_.commands().tree().count(), std::size_t{5});
+
+  // The options, and the name order their closing ran, go back together.
+  whenModal<OptionsForm>([](OptionsForm* form) {
+    form->findChild<QCheckBox*>(QStringLiteral("SortCB"))->setChecked(true);
+    form->close();
+  });
+  click("OptionsBtn");
+  QVERIFY(f_.commands().options().SortCB);
+  QCOMPARE(treeTexts().first(), QStringLiteral("FILMS"));
+  QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить изменение настроек"));
+  click("UndoBtn");
+  QVERIFY(!f_.commands().options().SortCB);
+  QCOMPARE(treeTexts().first(), QStringLiteral("Старый"));
+}
+}
+;
 
 QTEST_MAIN(FilmListTest)
 #include "film_list_test.moc"
