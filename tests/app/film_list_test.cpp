@@ -353,48 +353,46 @@ class FilmListTest : public QObject {
     click("RedoBtn");
     QCOMPARE(treeTexts(), (QStringList{"А", "  а2", "Б", "  б0", "  б1"}));
   }
+
+  void aWholeDiscAddAndTheOptionsAreUndoneAsOneStepEach() {
+    const std::string folder = toUtf8(f_.path(QStringLiteral("FILMS")));
+    test::writeSmallAvi(folder + "/Matrix.avi");
+    test::writeSmallAvi(folder + "/Alien.avi", test::SmallAvi{.frameCount = 9000});
+    addThroughTheForm(QStringLiteral("Старый"), QStringLiteral("Фильм"));
+    bool filed = false;
+    whenModal<ScanDialog>([&](ScanDialog* dialog) {
+      QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
+      answerNextBox(QMessageBox::Ok);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
+                        Qt::LeftButton);
+      filed = true;
+      QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000));
+    });
+    f_.window().scanFolder(fromUtf8(folder));
+    QVERIFY(filed);
+    QCOMPARE(f_.commands().tree().count(), std::size_t{5});
+    auto* undoButton = f_.find<QToolButton>("UndoBtn");
+    QCOMPARE(undoButton->defaultAction()->text(),
+             QStringLiteral("Отменить добавление фильмов с диска «FILMS»"));
+    click("UndoBtn");
+    QCOMPARE(treeTexts(), (QStringList{"Старый", "  Фильм"}));
+    click("RedoBtn");
+    QCOMPARE(f_.commands().tree().count(), std::size_t{5});
+
+    // The options, and the name order their closing ran, go back together.
+    whenModal<OptionsForm>([](OptionsForm* form) {
+      form->findChild<QCheckBox*>(QStringLiteral("SortCB"))->setChecked(true);
+      form->close();
+    });
+    click("OptionsBtn");
+    QVERIFY(f_.commands().options().SortCB);
+    QCOMPARE(treeTexts().first(), QStringLiteral("FILMS"));
+    QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить изменение настроек"));
+    click("UndoBtn");
+    QVERIFY(!f_.commands().options().SortCB);
+    QCOMPARE(treeTexts().first(), QStringLiteral("Старый"));
+  }
 };
-
-void aWholeDiscAddAndTheOptionsAreUndoneAsOneStepEach() {
-  const std::string folder = toUtf8(f_.path(QStringLiteral("FILMS")));
-  test::writeSmallAvi(folder + "/Matrix.avi");
-  test::writeSmallAvi(folder + "/Alien.avi", test::SmallAvi{.frameCount = 9000});
-  addThroughTheForm(QStringLiteral("Старый"), QStringLiteral("Фильм"));
-  bool filed = false;
-  whenModal<ScanDialog>([&](ScanDialog* dialog) {
-    QVERIFY(QTest::qWaitFor([dialog] { return dialog->reviewModel() != nullptr; }, 20000));
-    answerNextBox(QMessageBox::Ok);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ScanAddBtn")),
-                      Qt::LeftButton);
-    filed = true;
-    QVERIFY(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000));
-  });
-  f_.window().scanFolder(fromUtf8(folder));
-  QVERIFY(filed);
-  QCOMPARE(f_.commands().tree().count(), std::size_t{5});
-  auto* undoButton = f_.find<QToolButton>("UndoBtn");
-  QCOMPARE(undoButton->defaultAction()->text(),
-           QStringLiteral("Отменить добавление фильмов с диска «FILMS»"));
-  click("UndoBtn");
-  QCOMPARE(treeTexts(), (QStringList{"Старый", "  Фильм"}));
-  click("RedoBtn");
-  QCOMPARE(f_.commands().tree().count(), std::size_t{5});
-
-  // The options, and the name order their closing ran, go back together.
-  whenModal<OptionsForm>([](OptionsForm* form) {
-    form->findChild<QCheckBox*>(QStringLiteral("SortCB"))->setChecked(true);
-    form->close();
-  });
-  click("OptionsBtn");
-  QVERIFY(f_.commands().options().SortCB);
-  QCOMPARE(treeTexts().first(), QStringLiteral("FILMS"));
-  QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить изменение настроек"));
-  click("UndoBtn");
-  QVERIFY(!f_.commands().options().SortCB);
-  QCOMPARE(treeTexts().first(), QStringLiteral("Старый"));
-}
-}
-;
 
 QTEST_MAIN(FilmListTest)
 #include "film_list_test.moc"
