@@ -23,10 +23,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "apply_control.h"
 #include "catalog_model.h"
 #include "catalog_view.h"
+#include "collection_pane.h"
 #include "control_texts.h"
 #include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
@@ -40,6 +44,7 @@
 #include "qt_text.h"
 #include "qt_user_interface.h"
 #include "shortcuts.h"
+#include "undo/catalog_undo.h"
 #include "user_settings.h"
 #include "window_fit.h"
 
@@ -118,6 +123,8 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   ui_.setOwner(this);
 
   model_ = new CatalogModel(commands_.tree(), this);
+  undo_ = new CatalogUndo(commands_.session(), this);
+  connect(undo_, &CatalogUndo::catalogChanged, this, &MainForm::refresh);
 
   addToolBar(createToolBar());
 
@@ -253,6 +260,26 @@ QToolBar* MainForm::createToolBar() {
   bar->addWidget(save);
   bar->addWidget(scan);
   bar->addSeparator();
+  // Undo and redo name the step they would take, in the hint and for a screen reader.
+  const struct {
+    QAction* action;
+    const char* name;
+    const char* picture;
+  } steps[] = {{undo_->createUndoAction(this), "UndoBtn", "undo"},
+               {undo_->createRedoAction(this), "RedoBtn", "redo"}};
+  steps[0].action->setShortcuts({shortcutOf("UndoBtn")});
+  steps[1].action->setShortcuts({shortcutOf("RedoBtn"), QKeySequence(QStringLiteral("Ctrl+Y"))});
+  for (const auto& step : steps) {
+    addAction(step.action);
+    step.action->setIcon(pictureIcon(QString::fromLatin1(step.picture)));
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(step.name));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setDefaultAction(step.action);
+    bar->addWidget(button);
+  }
+  bar->addSeparator();
   bar->addWidget(options);
   bar->addWidget(screen);
   bar->addSeparator();
@@ -282,8 +309,17 @@ QToolBar* MainForm::createToolBar() {
   connect(prune, &QAction::triggered, this,
           [this] { run([this] { commands_.PruneFramesClick(); }); });
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
-  connect(save, &QToolButton::clicked, this,
-          [this] { run([this] { commands_.FileSaveBtnClick(); }); });
+  connect(save, &QToolButton::clicked, this, [this] {
+    run([this] {
+      const std::uint64_t revision = commands_.tree().revision();
+      if (!commands_.FileSaveBtnClick())
+        return;
+      // A merge with another program's save moved the tree under the recorded steps.
+      if (commands_.tree().revision() != revision)
+        undo_->forgetAll();
+      undo_->saved();
+    });
+  });
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
   connect(screen, &QToolButton::clicked, this, &MainForm::ScreenBtnClick);
@@ -313,7 +349,11 @@ QWidget* MainForm::createTreePane() {
 
   treeView_ = new CatalogView(pane);
   treeView_->setMinimumHeight(200);
-  layout->addWidget(treeView_, 1);
+  // The filter above, the tree or the list of films below it.
+  collection_ = new CollectionPane(
+      commands_.tree(), *model_, *treeView_,
+      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, pane);
+  layout->addWidget(collection_, 1);
   return pane;
 }
 
@@ -382,8 +422,7 @@ QWidget* MainForm::createFilePane() {
   applyControl_ = new ApplyControl(pane);
   layout->addSpacing(4);
   layout->addWidget(applyControl_, 0, Qt::AlignRight);
-  connect(applyControl_, &ApplyControl::clicked, this,
-          [this] { run([this] { commands_.ApplyBtnLblClick(); }); });
+  connect(applyControl_, &ApplyControl::clicked, this, &MainForm::applyChanges);
   return pane;
 }
 
@@ -403,10 +442,9 @@ QWidget* MainForm::createCommandRow() {
   for (QPushButton* button : {openAvi, add, del, find, txt, htm})
     layout->addWidget(button, 1);
 
-  connect(openAvi, &QPushButton::clicked, this,
-          [this] { run([this] { commands_.Button5Click(); }); });
-  connect(add, &QPushButton::clicked, this, [this] { run([this] { commands_.SD(); }); });
-  connect(del, &QPushButton::clicked, this, [this] { run([this] { commands_.DelBtnClick(); }); });
+  connect(openAvi, &QPushButton::clicked, this, &MainForm::openVideoRecorded);
+  connect(add, &QPushButton::clicked, this, &MainForm::addFilm);
+  connect(del, &QPushButton::clicked, this, &MainForm::deleteSelected);
   connect(find, &QPushButton::clicked, this, &MainForm::FindBtnClick);
   connect(txt, &QPushButton::clicked, this,
           [this] { run([this] { commands_.CreateTxtBtnClick(); }); });
@@ -425,8 +463,13 @@ void MainForm::createShortcuts() {
     connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
   }
   // In a text box the key deletes text; only in the tree does it delete the film or disc.
-  auto* del = new QShortcut(shortcutOf("DelBtn"), treeView_, nullptr, nullptr, Qt::WidgetShortcut);
-  connect(del, &QShortcut::activated, this, [this] { run([this] { commands_.DelBtnClick(); }); });
+  for (QWidget* view :
+       {static_cast<QWidget*>(treeView_), static_cast<QWidget*>(&collection_->listView())}) {
+    auto* del = new QShortcut(shortcutOf("DelBtn"), view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &MainForm::deleteSelected);
+  }
+  auto* filter = new QShortcut(shortcutOf("FilterEdit"), this);
+  connect(filter, &QShortcut::activated, collection_, &CollectionPane::focusFilter);
   auto* next = new QShortcut(shortcutOf("SpeedButton2"), this);
   connect(next, &QShortcut::activated, this, &MainForm::findNext);
 }
@@ -441,7 +484,52 @@ void MainForm::applyFromField() {
   // Enter in a film's field applies it; with a disc or nothing selected it does nothing.
   const Node* selected = commands_.tree().selected();
   if (selected && selected->record())
-    run([this] { commands_.ApplyBtnLblClick(); });
+    applyChanges();
+}
+
+void MainForm::addFilm() {
+  undo_->beginStep();
+  run([this] {
+    const AddResult result = commands_.SD();
+    if (result.outcome == AddResult::Outcome::Added && result.film) {
+      undo_->added({result.film}, QStringLiteral("добавление «") + fromCp1251(result.film->text()) +
+                                      QStringLiteral("»"));
+    }
+  });
+  undo_->endStep();
+}
+
+void MainForm::deleteSelected() {
+  run([this] { undo_->removed(commands_.DelBtnClick()); });
+}
+
+void MainForm::applyChanges() {
+  commands_.takeOrderBefore();
+  undo_->beginStep();
+  run([this] {
+    Node* film = commands_.tree().selected();
+    const AviInfoData before = film && film->record() ? *film->record() : AviInfoData{};
+    commands_.ApplyBtnLblClick();
+    // The node stays through a change and the name order; only its record is new.
+    if (film && film->record())
+      undo_->changed(before, *film->record());
+    recordSortAfter();
+  });
+  undo_->endStep();
+}
+
+void MainForm::openVideoRecorded() {
+  // Cancelled, "Открыть AVI" runs the name order when it is on.
+  commands_.takeOrderBefore();
+  run([this] {
+    commands_.Button5Click();
+    recordSortAfter();
+  });
+}
+
+void MainForm::recordSortAfter() {
+  if (const std::optional<TreeOrder> before = commands_.takeOrderBefore())
+    undo_->sorted(*before);
 }
 
 void MainForm::run(const std::function<void()>& command) {
@@ -503,8 +591,10 @@ void MainForm::catalogFileTouched() {
   }
   bool reloaded = false;
   run([this, &reloaded] { reloaded = commands_.reloadIfChangedOnDisk(); });
-  if (reloaded)
+  if (reloaded) {
+    undo_->forgetAll();
     emit catalogLoaded();
+  }
 }
 
 void MainForm::refreshFrames() {
@@ -551,15 +641,21 @@ void MainForm::IntInit(const std::string& path, const std::string& fallback) {
 }
 
 void MainForm::FileOpenBtnClick() {
+  const std::uint64_t revision = commands_.tree().revision();
   run([this] { commands_.FileOpenBtnClick(); });
+  // A catalog read anew leaves nothing to undo; a cancelled choice keeps the steps.
+  if (commands_.tree().revision() != revision)
+    undo_->forgetAll();
   afterCatalogLoaded();
 }
 
 bool MainForm::openCatalogAsking(const QString& path) {
   bool opened = false;
   run([this, &path, &opened] { opened = commands_.openCatalog(toUtf8(path)); });
-  if (opened)
+  if (opened) {
+    undo_->forgetAll();
     afterCatalogLoaded();
+  }
   return opened;
 }
 
@@ -584,7 +680,7 @@ void MainForm::openCatalog(const QString& path) {
 
 void MainForm::openVideo(const QString& path) {
   ui_.answerNextFileDialog(path);
-  run([this] { commands_.Button5Click(); });
+  openVideoRecorded();
   ui_.answerNextFileDialog({});
 }
 
@@ -623,9 +719,26 @@ void MainForm::ScanBtnClick() {
 
 void MainForm::scanFolder(const QString& folder) {
   lastScanFolder_ = folder;
+  // The films the scan files are those whose nodes were not there before it.
+  std::unordered_set<const Node*> before;
+  for (const Node* n = commands_.tree().first(); n; n = n->next())
+    before.insert(n);
   ScanDialog dialog(commands_, ui_, this);
   dialog.startScan(lastScanFolder_);
   dialog.exec();
+  std::vector<Node*> filed;
+  for (Node* n = commands_.tree().first(); n; n = n->next()) {
+    if (n->record() && !before.count(n))
+      filed.push_back(n);
+  }
+  if (!filed.empty()) {
+    const QString text =
+        filed.size() == 1 ? QStringLiteral("добавление «") + fromCp1251(filed.front()->text()) +
+                                QStringLiteral("»")
+                          : QStringLiteral("добавление фильмов с диска «") +
+                                fromCp1251(filed.front()->parent()->text()) + QStringLiteral("»");
+    undo_->added(filed, text);
+  }
   if (!dialog.filedSummary().isEmpty())
     commands_.showStatus(toUtf8(dialog.filedSummary()));
   refresh();
@@ -633,8 +746,14 @@ void MainForm::scanFolder(const QString& folder) {
 }
 
 void MainForm::OptionsBtnClick() {
+  const Options before = commands_.options();
+  commands_.takeOrderBefore();
+  undo_->beginStep();
   if (optionsForm_)
     optionsForm_->exec();
+  undo_->optionsChanged(before, commands_.options());
+  recordSortAfter();
+  undo_->endStep();
   refresh();
   update();
 }

@@ -22,6 +22,8 @@ namespace kestrova {
 
 class ApplyControl;
 class CatalogModel;
+class CatalogUndo;
+class CollectionPane;
 class CatalogView;
 class FormBinding;
 class FrameStrip;
@@ -53,6 +55,9 @@ class MainForm : public QMainWindow {
   // The statistics window while it is open, else nullptr.
   StatsDialog* statsDialog() const;
   CatalogView& treeView() { return *treeView_; }
+  // The filter, the tree and the list of films.
+  CollectionPane& collection() { return *collection_; }
+  CatalogUndo& undo() { return *undo_; }
   FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
 
@@ -112,6 +117,13 @@ class MainForm : public QMainWindow {
   void StatsBtnClick();
   void DupesBtnClick();
 
+  // The commands that change the catalog, each recorded as a step to undo.
+  void addFilm();
+  void deleteSelected();
+  void applyChanges();
+  void openVideoRecorded();
+  void recordSortAfter();
+
   MainCommands& commands_;
   QtUserInterface& ui_;
   SearchForm* searchForm_ = nullptr;
@@ -125,6 +137,8 @@ class MainForm : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;
+  CollectionPane* collection_ = nullptr;
+  CatalogUndo* undo_ = nullptr;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

@@ -16,9 +16,10 @@ struct CommandShortcut {
 };
 
 inline constexpr CommandShortcut kCommandShortcuts[] = {
-    {"FileOpenBtn", "Ctrl+O"}, {"FileSaveBtn", "Ctrl+S"}, {"ScanBtn", "Ctrl+Shift+A"},
-    {"AboutBtn", "F1"},        {"ExitBtn", "Ctrl+Q"},     {"DelBtn", "Del"},
-    {"FindBtn", "Ctrl+F"},     {"SpeedButton2", "F3"},
+    {"FileOpenBtn", "Ctrl+O"}, {"FileSaveBtn", "Ctrl+S"},   {"ScanBtn", "Ctrl+Shift+A"},
+    {"AboutBtn", "F1"},        {"ExitBtn", "Ctrl+Q"},       {"DelBtn", "Del"},
+    {"FindBtn", "Ctrl+F"},     {"SpeedButton2", "F3"},      {"FilterEdit", "Ctrl+L"},
+    {"UndoBtn", "Ctrl+Z"},     {"RedoBtn", "Ctrl+Shift+Z"},
 };
 
 inline QKeySequence shortcutOf(std::string_view control) {

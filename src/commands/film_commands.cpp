@@ -12,7 +12,7 @@ void MainCommands::Button5Click() {
   const auto path = ui_.chooseAviFile();
   if (!path) {
     if (options_.SortCB)
-      session_.sort();
+      sortByName();
     return;
   }
   try {
@@ -61,16 +61,18 @@ bool MainCommands::CheckFormInput() {
   return true;
 }
 
-void MainCommands::DelBtnClick() {
+Removal MainCommands::DelBtnClick() {
   Node* selected = catalog_.tree().selected();
   if (!selected)
-    return;
+    return {};
   const bool wholeDisc = selected->hasChildren();
   const std::string name = cp1251ToUtf8(selected->text());
-  if (!session_.remove(selected).removed)
-    return;
+  Removal removal = session_.remove(selected);
+  if (!removal.removed)
+    return removal;
   setStatus(std::string(wholeDisc ? messages::kDiscDeletedPrefix : messages::kFilmDeletedPrefix) +
             name + std::string(messages::kDeletedSuffix));
+  return removal;
 }
 
 void MainCommands::TreeView1Change() {
@@ -112,7 +114,7 @@ void MainCommands::ApplyBtnLblClick() {
     setStatus(std::string(messages::kChangesApplied));
   }
   if (options_.SortCB)
-    session_.sort();
+    sortByName();
 }
 
 bool MainCommands::SetData(Node* node) {

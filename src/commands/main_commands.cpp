@@ -195,7 +195,11 @@ bool MainCommands::FileSaveBtnClick() {
 
 void MainCommands::OptionsFormClose() {
   if (options_.SortCB)
-    session_.sort();
+    sortByName();
+}
+
+void MainCommands::sortByName() {
+  orderBefore_ = session_.sort();
 }
 
 void MainCommands::WebBtnClick() {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -101,7 +103,8 @@ class MainCommands {
   bool CheckFormInput();
   // "Добавить": the form's film filed through FilingRun, questions put to the user.
   AddResult SD();
-  void DelBtnClick();
+  // What the removal took away (nothing when there was no selection or the user said No).
+  Removal DelBtnClick();
   void TreeView1Change();  // the tree's change event (wired in the constructor)
   bool GetData(Node* node);
   void ApplyBtnLblClick();
@@ -109,6 +112,10 @@ class MainCommands {
 
   // Options dialog closed (however it was closed).
   void OptionsFormClose();
+
+  // The order before the last name order that a command ran (after an apply, a cancelled
+  // "Открыть AVI", the options), once: the window keeps it to move the nodes back.
+  std::optional<TreeOrder> takeOrderBefore() { return std::exchange(orderBefore_, std::nullopt); }
 
   // Search dialog.
   Node* FindNodeByText(const std::string& pattern, Node* start) const;  // pattern Windows-1251
@@ -149,6 +156,8 @@ class MainCommands {
   // mergeNote_.
   bool saveCatalog();
   void createReport(ReportKind own);
+  // The name order, the order before it kept for takeOrderBefore().
+  void sortByName();
 
   CatalogSession session_;
   // The session's own, under the names the window's commands use.
@@ -166,6 +175,7 @@ class MainCommands {
   FileTexts lastOpenedTexts_;  // as the probe gave them
   std::unique_ptr<SearchNodeGuard> searchGuard_;
   bool showSelection_ = true;  // off while a new film is selected with the form as typed
+  std::optional<TreeOrder> orderBefore_;  // the order before the last name sort
 };
 
 }  // namespace kestrova

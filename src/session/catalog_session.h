@@ -83,6 +83,17 @@ struct TreeOrder {
 };
 TreeOrder orderOf(const CatalogTree& tree);
 
+// How an order change moved the nodes, by position only (the nodes themselves may be made
+// anew by the time it is undone): for each position after the change, the position the node
+// there had before.
+struct Reordering {
+  std::vector<int> discs;
+  std::vector<std::vector<int>> films;  // per disc, by the disc's position after the change
+  bool moved() const;
+};
+// The reordering from `before` (taken just before the change) to the tree as it is now.
+Reordering reorderingSince(const TreeOrder& before, const CatalogTree& now);
+
 // What a report asks beyond the session's options.
 struct ReportRequest {
   bool brief = false;  // brief whatever EasyGenCB says
@@ -140,13 +151,20 @@ class CatalogSession {
   FilingRun filing(FilingQuestions& questions) { return FilingRun(catalog_, options_, questions); }
   // Files one film, the questions put to the user; the name order runs after it.
   AddResult file(const AviInfoData& film);
-  // Removes a film, or a disc with its films (asked first when RemDiscCB is on).
-  Removal remove(Node* node);
+  // Removes a film, or a disc with its films (asked first when RemDiscCB is on and
+  // `askFirst`: a removal done again by a redo is not asked).
+  Removal remove(Node* node, bool askFirst = true);
+  // Puts back what `removal` took away, each disc and film where it was, and gives the first
+  // film put back (nullptr when nothing was removed). The tree must be as the removal left it.
+  Node* restore(const Removal& removal);
   // Gives the film `film` the record `record` (its disc stays: DiscName is not read). The
   // film's frames follow its new texts.
   Change change(Node* film, AviInfoData record);
   // The name order; the order before it.
   TreeOrder sort();
+  // Moves every disc and film back to where it was before `reordering`; the tree must be
+  // as that change left it.
+  void undoReordering(const Reordering& reordering);
   // The options before.
   Options setOptions(const Options& options);
   // The first node from `start` on (pre-order) whose name holds `pattern` (Windows-1251),

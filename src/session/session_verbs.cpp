@@ -28,12 +28,12 @@ AddResult CatalogSession::file(const AviInfoData& film) {
   return run.file(film);  // the run's end runs the name order
 }
 
-Removal CatalogSession::remove(Node* node) {
+Removal CatalogSession::remove(Node* node, bool askFirst) {
   Removal removal;
   if (!node)
     return removal;
   const bool wholeDisc = node->hasChildren();
-  if (wholeDisc && options_.RemDiscCB &&
+  if (wholeDisc && askFirst && options_.RemDiscCB &&
       !ui_.askYesNo(std::string(messages::kDeleteDiscText),
                     std::string(messages::kDeleteDiscCaption))) {
     return removal;
