@@ -5,26 +5,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
 
 #include "apply_control.h"
+#include "catalog_file_watch.h"
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "control_texts.h"
@@ -33,12 +30,13 @@
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
 #include "dialogs/stats_dialog.h"
-#include "drop_target.h"
+#include "drop_receiver.h"
 #include "form_binding.h"
 #include "frame_strip.h"
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
+#include "recent_catalogs_menu.h"
 #include "shortcuts.h"
 #include "user_settings.h"
 #include "window_fit.h"
@@ -118,9 +116,19 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   ui_.setOwner(this);
 
   model_ = new CatalogModel(commands_.tree(), this);
-
   addToolBar(createToolBar());
+  setCentralWidget(createCentral());
+  setStatusBar(createStatusBar());
+  bindForm();
+  attachTreeView();
+  connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
+  createShortcuts();
+  watchCatalogChanges();
+  receiveDrops();
+  takeNaturalSize();
+}
 
+QWidget* MainForm::createCentral() {
   // The tree and the two panels scroll when the screen is smaller than they are; the
   // toolbar, the command row and the status bar stay in view.
   auto* central = new QWidget(this);
@@ -146,8 +154,10 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   scroll->setWidget(bodyWidget);
   root->addWidget(scroll, 1);
   root->addWidget(createCommandRow());
-  setCentralWidget(central);
+  return central;
+}
 
+QStatusBar* MainForm::createStatusBar() {
   auto* statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("StatBar"));
   statusBar->setSizeGripEnabled(true);
@@ -158,34 +168,35 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusLabel_->setContentsMargins(6, 0, 6, 0);
   statusBar->addWidget(statusLabel_, 1);
-  setStatusBar(statusBar);
+  return statusBar;
+}
 
+void MainForm::bindForm() {
   binding_ =
       new FormBinding(commands_.form(), cdNameEdit_, typeCombo_, qualityCombo_, fileEdits_, this);
   connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
   connect(&ui_, &QtUserInterface::formRefreshNeeded, this, &MainForm::refreshFrames);
+}
 
-  attachTreeView();
-  connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
-  createShortcuts();
+void MainForm::watchCatalogChanges() {
+  // Another program's save of the catalog is taken in when there is nothing unsaved.
+  catalogWatch_ = new CatalogFileWatch(this);
+  connect(catalogWatch_, &CatalogFileWatch::touched, this, &MainForm::catalogFileTouched);
+}
 
-  watcher_ = new QFileSystemWatcher(this);
-  recheck_ = new QTimer(this);
-  recheck_->setSingleShot(true);
-  // A save is a rename and a few folder changes at once: look once they have settled.
-  recheck_->setInterval(200);
-  connect(watcher_, &QFileSystemWatcher::fileChanged, recheck_, qOverload<>(&QTimer::start));
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, recheck_, qOverload<>(&QTimer::start));
-  connect(recheck_, &QTimer::timeout, this, &MainForm::catalogFileTouched);
-
-  setAcceptDrops(true);
+void MainForm::receiveDrops() {
+  auto* drops = new DropReceiver(this);
+  drops->receiveOn(this);
   QList<QLineEdit*> textBoxes(fileEdits_.begin(), fileEdits_.end());
   textBoxes << cdNameEdit_ << typeCombo_->lineEdit() << qualityCombo_->lineEdit();
   for (QLineEdit* box : textBoxes)
-    box->installEventFilter(this);
+    drops->receiveOn(box);
+  connect(drops, &DropReceiver::dropped, this, &MainForm::openDropped);
+}
 
+void MainForm::takeNaturalSize() {
   // The window may grow and shrink; below its natural size the panels scroll. The screen
   // decides the real minimum once the window is shown on it.
   naturalSize_ = sizeHint();
@@ -265,12 +276,10 @@ QToolBar* MainForm::createToolBar() {
   bar->addWidget(exit);
 
   // The catalogs opened last, under the open button's arrow.
-  recentMenu_ = new QMenu(open);
-  recentMenu_->setObjectName(QStringLiteral("RecentCatalogsMenu"));
-  recentMenu_->setToolTipsVisible(true);
-  open->setMenu(recentMenu_);
+  auto* recent = new RecentCatalogsMenu(open);
+  open->setMenu(recent);
   open->setPopupMode(QToolButton::MenuButtonPopup);
-  connect(recentMenu_, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
+  connect(recent, &RecentCatalogsMenu::openRequested, this, &MainForm::openCatalog);
   // The clean-up of the frames folder, under the frames button's arrow.
   auto* framesMenu = new QMenu(screen);
   framesMenu->setObjectName(QStringLiteral("FramesMenu"));
@@ -475,32 +484,11 @@ void MainForm::updateTitle() {
 }
 
 void MainForm::watchCatalogFile() {
-  const QString file = QFileInfo(fromUtf8(commands_.DataFileName())).absoluteFilePath();
-  if (commands_.DataFileName().empty() || file == watchedFile_)
-    return;
-  if (!watcher_->files().isEmpty())
-    watcher_->removePaths(watcher_->files());
-  if (!watcher_->directories().isEmpty())
-    watcher_->removePaths(watcher_->directories());
-  watchedFile_ = file;
-  // The folder as well: a save puts a new file in place of the watched one.
-  watcher_->addPath(QFileInfo(file).absolutePath());
-  if (QFileInfo::exists(file))
-    watcher_->addPath(file);
+  if (!commands_.DataFileName().empty())
+    catalogWatch_->watch(QFileInfo(fromUtf8(commands_.DataFileName())).absoluteFilePath());
 }
 
 void MainForm::catalogFileTouched() {
-  // The watch of a file replaced by rename follows the old file: watch the new one.
-  if (!watchedFile_.isEmpty()) {
-    watcher_->removePath(watchedFile_);
-    if (QFileInfo::exists(watchedFile_))
-      watcher_->addPath(watchedFile_);
-  }
-  // Not while a question or a dialog is open: the user is in the middle of something.
-  if (QApplication::activeModalWidget()) {
-    recheck_->start();
-    return;
-  }
   bool reloaded = false;
   run([this, &reloaded] { reloaded = commands_.reloadIfChangedOnDisk(); });
   if (reloaded)
@@ -588,29 +576,6 @@ void MainForm::openVideo(const QString& path) {
   ui_.answerNextFileDialog({});
 }
 
-void MainForm::fillRecentMenu() {
-  recentMenu_->clear();
-  const QStringList paths = UserSettings::recentCatalogs();
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    QString text = QStringLiteral("%1   (%2)")
-                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
-    QAction* item = recentMenu_->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
-    item->setData(path);
-    item->setToolTip(path);
-    // A catalog on a disc that is not in the drive comes back with the disc.
-    item->setEnabled(file.isFile());
-    connect(item, &QAction::triggered, this, [this, path] { openCatalog(path); });
-  }
-  if (paths.isEmpty())
-    recentMenu_->addAction(QStringLiteral("Недавних каталогов нет"))->setEnabled(false);
-  recentMenu_->addSeparator();
-  QAction* clear = recentMenu_->addAction(QStringLiteral("Очистить список"));
-  clear->setObjectName(QStringLiteral("ClearRecentCatalogs"));
-  clear->setEnabled(!paths.isEmpty());
-  connect(clear, &QAction::triggered, this, [] { UserSettings::clearRecentCatalogs(); });
-}
-
 void MainForm::ScanBtnClick() {
   QFileDialog chooser(this, QStringLiteral("Выберите папку или диск с фильмами"),
                       lastScanFolder_.isEmpty() ? QDir::homePath() : lastScanFolder_);
@@ -688,57 +653,20 @@ void MainForm::treeSelectionChanged(const QModelIndex& index) {
   syncingSelection_ = false;
 }
 
-void MainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
-    event->acceptProposedAction();
-}
-
-void MainForm::dragMoveEvent(QDragMoveEvent* event) {
-  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
-    event->acceptProposedAction();
-}
-
-void MainForm::dropEvent(QDropEvent* event) {
-  const DropTarget target = dropTargetOf(event->mimeData());
-  if (target.kind == DropTarget::Kind::None)
-    return;
-  event->acceptProposedAction();
-  // The commands may show dialogs: they run once the drop is over, not inside it, so that
-  // the program the file came from is not kept waiting.
-  QMetaObject::invokeMethod(
-      this,
-      [this, target] {
-        switch (target.kind) {
-          case DropTarget::Kind::Catalog:
-            openCatalog(target.path);
-            break;
-          case DropTarget::Kind::Folder:
-            scanFolder(target.path);
-            break;
-          case DropTarget::Kind::Video:
-            openVideo(target.path);
-            break;
-          case DropTarget::Kind::None:
-            break;
-        }
-      },
-      Qt::QueuedConnection);
-}
-
-bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  // A file dropped on a text box is for the window, not a text to paste; a dragged text is
-  // still the box's.
-  const QEvent::Type type = event->type();
-  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-    return QMainWindow::eventFilter(watched, event);
-  auto* drag = static_cast<QDropEvent*>(event);
-  if (dropTargetOf(drag->mimeData()).kind == DropTarget::Kind::None)
-    return QMainWindow::eventFilter(watched, event);
-  if (type == QEvent::Drop)
-    dropEvent(drag);
-  else
-    drag->acceptProposedAction();
-  return true;
+void MainForm::openDropped(const DropTarget& target) {
+  switch (target.kind) {
+    case DropTarget::Kind::Catalog:
+      openCatalog(target.path);
+      break;
+    case DropTarget::Kind::Folder:
+      scanFolder(target.path);
+      break;
+    case DropTarget::Kind::Video:
+      openVideo(target.path);
+      break;
+    case DropTarget::Kind::None:
+      break;
+  }
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

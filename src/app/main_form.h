@@ -12,17 +12,17 @@
 #include "catalog/film_fields.h"
 #include "commands/main_commands.h"
 
-class QFileSystemWatcher;
-class QMenu;
 class QPushButton;
-class QTimer;
+class QStatusBar;
 class QToolBar;
 
 namespace kestrova {
 
 class ApplyControl;
+class CatalogFileWatch;
 class CatalogModel;
 class CatalogView;
+struct DropTarget;
 class FormBinding;
 class FrameStrip;
 class OptionsForm;
@@ -71,13 +71,17 @@ class MainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's steps, in their order.
   QToolBar* createToolBar();
+  QWidget* createCentral();
+  QStatusBar* createStatusBar();
+  void bindForm();
+  void watchCatalogChanges();
+  void receiveDrops();
+  void takeNaturalSize();
+
   QWidget* createTreePane();
   QWidget* createDiscPane();
   QWidget* createFilePane();
@@ -89,7 +93,6 @@ class MainForm : public QMainWindow {
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
   void createShortcuts();
-  void fillRecentMenu();
   void rememberCatalog();
   void findNext();
   void applyFromField();
@@ -105,6 +108,7 @@ class MainForm : public QMainWindow {
   void updateTitle();
   void watchCatalogFile();
   void catalogFileTouched();
+  void openDropped(const DropTarget& target);
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
@@ -122,7 +126,6 @@ class MainForm : public QMainWindow {
   ApplyControl* applyControl_ = nullptr;
   FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
-  QMenu* recentMenu_ = nullptr;
   QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;
 
@@ -132,10 +135,7 @@ class MainForm : public QMainWindow {
   std::array<QLineEdit*, kFileTextCount> fileEdits_{};
 
   QString lastScanFolder_;
-  // Another program's save of the catalog is taken in when there is nothing unsaved.
-  QFileSystemWatcher* watcher_ = nullptr;
-  QTimer* recheck_ = nullptr;
-  QString watchedFile_;
+  CatalogFileWatch* catalogWatch_ = nullptr;
   bool syncingSelection_ = false;
   QSize naturalSize_;
   bool placed_ = false;
