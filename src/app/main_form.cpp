@@ -21,9 +21,11 @@
 #include <exception>
 
 #include "apply_control.h"
+#include "catalog/upper_case_rus.h"
 #include "catalog_file_watch.h"
 #include "catalog_model.h"
 #include "catalog_view.h"
+#include "command_row.h"
 #include "control_texts.h"
 #include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
@@ -216,6 +218,8 @@ MainForm::~MainForm() {
   // signal then may reach this half-destroyed window.
   treeView_->selectionModel()->disconnect(this);
   model_->disconnect(this);
+  // They watch the catalog, which may go right after this window.
+  closeOwnWindows();
 }
 
 void MainForm::setDialogs(SearchForm* searchForm, OptionsForm* optionsForm) {
@@ -229,6 +233,8 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
   button->setIcon(pictureIcon(picture));
   button->setIconSize(QSize(24, 24));
   button->setToolTip(tooltipOf(name));
+  // Only a picture shows: a screen reader says the hint instead.
+  button->setAccessibleName(hintOf(name).isEmpty() ? tooltipOf(name) : hintOf(name));
   button->setAutoRaise(true);
   return button;
 }
@@ -345,12 +351,15 @@ QWidget* MainForm::createDiscPane() {
   growing(cdNameEdit_);
   typeCombo_ = editableList(qtext(discType.editControl), kDiscTypes, pane);
   qualityCombo_ = editableList(qtext(quality.editControl), kQualities, pane);
-  grid->addWidget(plainLabel(discName.labelControl, pane), 0, 0);
-  grid->addWidget(cdNameEdit_, 0, 1);
-  grid->addWidget(plainLabel(discType.labelControl, pane), 1, 0);
-  grid->addWidget(typeCombo_, 1, 1);
-  grid->addWidget(plainLabel(quality.labelControl, pane), 2, 0);
-  grid->addWidget(qualityCombo_, 2, 1);
+  const std::pair<const FilmField&, QWidget*> rows[] = {
+      {discName, cdNameEdit_}, {discType, typeCombo_}, {quality, qualityCombo_}};
+  for (int row = 0; row < 3; ++row) {
+    QLabel* label = plainLabel(rows[row].first.labelControl, pane);
+    // A screen reader names the box by its label.
+    label->setBuddy(rows[row].second);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(rows[row].second, row, 1);
+  }
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   return pane;
@@ -372,8 +381,10 @@ QWidget* MainForm::createFilePane() {
   for (std::size_t i = 0; i < kFileTextFields.size(); ++i) {
     const FilmField& field = *kFileTextFields[i];
     const int row = static_cast<int>(i);
-    grid->addWidget(plainLabel(field.labelControl, pane), row, 0);
+    QLabel* label = plainLabel(field.labelControl, pane);
+    grid->addWidget(label, row, 0);
     auto* edit = new QLineEdit(pane);
+    label->setBuddy(edit);
     edit->setObjectName(qtext(field.editControl));
     growing(edit);
     grid->addWidget(edit, row, 1);
@@ -397,11 +408,8 @@ QWidget* MainForm::createFilePane() {
 }
 
 QWidget* MainForm::createCommandRow() {
-  auto* strip = new QFrame(this);
+  auto* strip = new CommandRow(this);
   strip->setObjectName(QStringLiteral("DownPaneImg"));
-  auto* layout = new QHBoxLayout(strip);
-  layout->setContentsMargins(8, 8, 8, 8);
-  layout->setSpacing(6);
 
   auto* openAvi = commandButton("OpenAVIBtn");
   auto* add = commandButton("AddBtn");
@@ -410,7 +418,7 @@ QWidget* MainForm::createCommandRow() {
   auto* txt = commandButton("CreateTxtBtn");
   auto* htm = commandButton("CreateHtmBtn");
   for (QPushButton* button : {openAvi, add, del, find, txt, htm})
-    layout->addWidget(button, 1);
+    strip->addButton(button);
 
   connect(openAvi, &QPushButton::clicked, this,
           [this] { run([this] { commands_.Button5Click(); }); });
@@ -499,7 +507,7 @@ void MainForm::refreshFrames() {
   QStringList paths;
   for (const std::string& p : commands_.formFilmFrames())
     paths.append(QString::fromStdString(p));
-  frameStrip_->showFrames(paths);
+  frameStrip_->showFrames(paths, fromCp1251(commands_.form().file.Title));
 }
 
 void MainForm::ScreenBtnClick() {
@@ -591,6 +599,14 @@ void MainForm::scanFolder(const QString& folder) {
   ScanDialog dialog(commands_, ui_, this);
   dialog.startScan(lastScanFolder_);
   dialog.exec();
+  // The user wants to see what was added: the disc, open.
+  if (!dialog.filedDisc().empty()) {
+    if (Node* disc =
+            commands_.tree().firstTopLevelWithFoldedText(UpperCaseRus(dialog.filedDisc()))) {
+      commands_.tree().select(disc);
+      treeView_->expand(model_->indexOf(disc));
+    }
+  }
   if (!dialog.filedSummary().isEmpty())
     commands_.showStatus(toUtf8(dialog.filedSummary()));
   refresh();
@@ -616,23 +632,46 @@ StatsDialog* MainForm::statsDialog() const {
 }
 
 void MainForm::StatsBtnClick() {
-  // One window, beside the main one; a second click brings it to the front.
   if (!statsDialog_) {
-    statsDialog_ = new StatsDialog(commands_.tree(), this);
-    statsDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    statsDialog_->setModal(false);
+    statsDialog_ = new StatsDialog(commands_.tree());
+    ownWindow(*statsDialog_);
   }
-  statsDialog_->show();
-  statsDialog_->raise();
-  statsDialog_->activateWindow();
+  bringToFront(*statsDialog_);
+}
+
+DupesDialog* MainForm::dupesDialog() const {
+  return dupesDialog_.data();
 }
 
 void MainForm::DupesBtnClick() {
-  DupesDialog dialog(
-      commands_.tree(),
-      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, this);
-  dialog.exec();
-  refresh();
+  if (!dupesDialog_) {
+    dupesDialog_ = new DupesDialog(commands_.tree(), [this](Node* film) {
+      run([this, film] { commands_.tree().select(film); });
+    });
+    ownWindow(*dupesDialog_);
+  }
+  bringToFront(*dupesDialog_);
+}
+
+void MainForm::ownWindow(QDialog& dialog) {
+  // A window of its own, not one kept above the main window: the user puts it behind or
+  // beside as they like. It has no parent, so closeEvent and the destructor close it.
+  dialog.setWindowFlags(Qt::Window);
+  dialog.setAttribute(Qt::WA_DeleteOnClose);
+  dialog.setModal(false);
+  keepOnScreen(dialog);
+}
+
+void MainForm::bringToFront(QDialog& dialog) {
+  // One window each; a second click brings it to the front.
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+void MainForm::closeOwnWindows() {
+  delete statsDialog_.data();
+  delete dupesDialog_.data();
 }
 
 void MainForm::viewSelectionChanged() {
@@ -673,6 +712,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
   run([this, &mayClose] { mayClose = commands_.FormClose(); });
   if (mayClose) {
+    closeOwnWindows();
     event->accept();
   } else {
     event->ignore();

@@ -13,6 +13,7 @@
 #include "commands/main_commands.h"
 
 class QPushButton;
+class QDialog;
 class QStatusBar;
 class QToolBar;
 
@@ -22,6 +23,7 @@ class ApplyControl;
 class CatalogFileWatch;
 class CatalogModel;
 class CatalogView;
+class DupesDialog;
 struct DropTarget;
 class FormBinding;
 class FrameStrip;
@@ -52,6 +54,8 @@ class MainForm : public QMainWindow {
   CatalogModel& model() { return *model_; }
   // The statistics window while it is open, else nullptr.
   StatsDialog* statsDialog() const;
+  // The duplicates window while it is open, else nullptr.
+  DupesDialog* dupesDialog() const;
   CatalogView& treeView() { return *treeView_; }
   FrameStrip& frameStrip() { return *frameStrip_; }
   QString statusText() const;
@@ -115,6 +119,9 @@ class MainForm : public QMainWindow {
   void ScreenBtnClick();
   void StatsBtnClick();
   void DupesBtnClick();
+  void ownWindow(QDialog& dialog);
+  void bringToFront(QDialog& dialog);
+  void closeOwnWindows();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -128,6 +135,7 @@ class MainForm : public QMainWindow {
   QLabel* statusLabel_ = nullptr;
   QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;
+  QPointer<DupesDialog> dupesDialog_;
 
   QLineEdit* cdNameEdit_ = nullptr;
   QComboBox* typeCombo_ = nullptr;

@@ -26,6 +26,7 @@
 #include "review_model.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_frames.h"
+#include "window_fit.h"
 
 namespace kestrova {
 namespace {
@@ -76,6 +77,7 @@ ScanDialog::ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* paren
   if (const QScreen* shown = parent ? parent->screen() : screen())
     size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
   resize(size);
+  keepOnScreen(*this);
 }
 
 ScanDialog::~ScanDialog() {
@@ -295,27 +297,35 @@ void ScanDialog::updateSummary() {
 }
 
 void ScanDialog::fitColumns() {
-  table_->resizeColumnsToContents();
   QHeaderView& header = *table_->horizontalHeader();
+  // The table's own measure of its cells (public on the base class only).
+  const QAbstractItemView& cellsOf = *table_;
   const int room = table_->viewport()->width();
-  int total = 0;
-  for (int c = 0; c < ReviewModel::Columns; ++c)
-    total += header.sectionSize(c);
-  // Every column in view: the long ones (titles, paths, reasons) give up width first, down
-  // to a readable minimum each; their cells are cut in the middle, with a tooltip.
-  const int readable = header.fontMetrics().averageCharWidth() * 12;
-  for (const int c : {ReviewModel::File, ReviewModel::Title, ReviewModel::State}) {
-    if (total <= room)
-      break;
-    const int size = header.sectionSize(c);
-    const int smaller = std::max(std::min(size, readable), size - (total - room));
-    total -= size - smaller;
-    header.resizeSection(c, smaller);
+  const int charWidth = header.fontMetrics().averageCharWidth();
+  // The short columns (size, duration, codecs) take what their cells need; their headings
+  // are cut rather than widen them ("Продолжительность" over "0:0:5").
+  int used = 0;
+  for (int c = 0; c < ReviewModel::Columns; ++c) {
+    if (c == ReviewModel::Title || c == ReviewModel::File || c == ReviewModel::State)
+      continue;
+    const int cells = cellsOf.sizeHintForColumn(c);
+    const int heading = std::min(header.sectionSizeHint(c), charWidth * 9);
+    header.resizeSection(c, std::max(cells, heading));
+    used += header.sectionSize(c);
   }
-  // On a small screen every column gives up its share.
-  if (total > room && total > 0) {
-    for (int c = 0; c < ReviewModel::Columns; ++c)
-      header.resizeSection(c, header.sectionSize(c) * room / total);
+  // What is left goes to the long ones, titles first: each gets what it needs while there
+  // is room, the last of them what remains, and none less than a readable few words.
+  const int readable = charWidth * 14;
+  const int longColumns[] = {ReviewModel::Title, ReviewModel::State, ReviewModel::File};
+  int left = room - used;
+  for (std::size_t i = 0; i < std::size(longColumns); ++i) {
+    const int c = longColumns[i];
+    const int wanted = std::max(cellsOf.sizeHintForColumn(c), header.sectionSizeHint(c));
+    // The columns after this one keep at least their readable share.
+    const int reserved = readable * static_cast<int>(std::size(longColumns) - 1 - i);
+    const int size = std::max(readable, std::min(wanted, left - reserved));
+    header.resizeSection(c, size);
+    left -= size;
   }
 }
 
@@ -342,6 +352,12 @@ void ScanDialog::addChecked() {
     report = fileReview(commands_.session(), *review_, {.sameTitleAnswer = true});
   } catch (const std::exception& e) {
     ui_.showError(e.what());
+  }
+  for (const FilingReport::Row& row : report.rows) {
+    if (row.result.film && row.result.film->parent()) {
+      filedDisc_ = row.result.film->parent()->text();
+      break;
+    }
   }
   std::vector<FramesJob> jobs;
   if (framesBox_->isChecked())
