@@ -138,6 +138,8 @@ QWidget* ScanDialog::createReviewPage() {
   table_->horizontalHeader()->setStretchLastSection(true);
   // Column widths from the first rows: measuring ten thousand would hold the review up.
   table_->horizontalHeader()->setResizeContentsPrecision(200);
+  // A heading wider than its column is cut with an ellipsis; its tooltip tells it whole.
+  table_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
 
   summaryLabel_ = new QLabel(page);
   summaryLabel_->setObjectName(QStringLiteral("ScanSummaryLbl"));
@@ -313,20 +315,22 @@ void ScanDialog::fitColumns() {
     header.resizeSection(c, std::max(cells, heading));
     used += header.sectionSize(c);
   }
-  // What is left goes to the long ones, titles first: each gets what it needs while there
-  // is room, the last of them what remains, and none less than a readable few words.
+  // Titles first: what they need, and two fifths of the table at least while state and
+  // file keep a readable few words each; those two share the rest.
   const int readable = charWidth * 14;
-  const int longColumns[] = {ReviewModel::Title, ReviewModel::State, ReviewModel::File};
-  int left = room - used;
-  for (std::size_t i = 0; i < std::size(longColumns); ++i) {
-    const int c = longColumns[i];
-    const int wanted = std::max(cellsOf.sizeHintForColumn(c), header.sectionSizeHint(c));
-    // The columns after this one keep at least their readable share.
-    const int reserved = readable * static_cast<int>(std::size(longColumns) - 1 - i);
-    const int size = std::max(readable, std::min(wanted, left - reserved));
-    header.resizeSection(c, size);
-    left -= size;
-  }
+  const int least = charWidth * 6;
+  const int wantedTitle = std::max(cellsOf.sizeHintForColumn(ReviewModel::Title),
+                                   header.sectionSizeHint(ReviewModel::Title));
+  int title = std::min(wantedTitle, std::max(room * 2 / 5, room - used - 2 * readable));
+  title = std::max(charWidth * 10, std::min(title, room - used - 2 * least));
+  header.resizeSection(ReviewModel::Title, title);
+  const int rest = room - title - used;
+  const int wantedState = std::max(cellsOf.sizeHintForColumn(ReviewModel::State),
+                                   header.sectionSizeHint(ReviewModel::State));
+  const int state = std::max(least, std::min(wantedState, rest / 2));
+  header.resizeSection(ReviewModel::State, state);
+  // The file takes the rest (the last column stretches to the table's edge).
+  header.resizeSection(ReviewModel::File, std::max(least, rest - state));
 }
 
 bool ScanDialog::discFieldsFilled() const {

@@ -18,6 +18,7 @@
 #include "app_fixture.h"
 #include "catalog/catalog.h"
 #include "catalog_model.h"
+#include "catalog_view.h"
 #include "dialogs/review_model.h"
 #include "dialogs/scan_dialog.h"
 #include "probe/avi_probe.h"
