@@ -38,7 +38,7 @@ void ApplyLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 ApplyControl::ApplyControl(QWidget* parent)
-    : QWidget(parent),
+    : QPushButton(captionOf("ApplyBtnLbl"), parent),
       image_(new QLabel(this)),
       hoverImage_(new QLabel(this)),
       label_(new ApplyLabel(captionOf("ApplyBtnLbl"), this)) {
@@ -66,6 +66,8 @@ ApplyControl::ApplyControl(QWidget* parent)
   showFocus(false);
   label_->raise();
   setFocusPolicy(Qt::StrongFocus);
+  setAutoDefault(false);
+  setToolTip(hintOf("ApplyBtnLbl"));
   setAccessibleName(captionOf("ApplyBtnLbl"));
   setAccessibleDescription(hintOf("ApplyBtnLbl"));
 
@@ -73,7 +75,7 @@ ApplyControl::ApplyControl(QWidget* parent)
   connect(label_, &ApplyLabel::left, this, &ApplyControl::ApplyBtnLblMouseLeave);
   connect(label_, &ApplyLabel::pressed, this, &ApplyControl::ApplyBtnLblMouseDown);
   connect(label_, &ApplyLabel::released, this, &ApplyControl::ApplyBtnLblMouseUp);
-  connect(label_, &ApplyLabel::clicked, this, &ApplyControl::clicked);
+  connect(label_, &ApplyLabel::clicked, this, &QAbstractButton::click);
 
   takeNormalPicture();
 }
@@ -85,20 +87,33 @@ void ApplyControl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       event->accept();
       if (!event->isAutoRepeat())
-        emit clicked();
+        click();
       return;
     default:
       QWidget::keyPressEvent(event);
   }
 }
 
+void ApplyControl::keyReleaseEvent(QKeyEvent* event) {
+  // The press has clicked already; the button's own release would click once more.
+  if (event->key() == Qt::Key_Space) {
+    event->accept();
+    return;
+  }
+  QPushButton::keyReleaseEvent(event);
+}
+
+void ApplyControl::paintEvent(QPaintEvent* /*event*/) {
+  // The pictures and the label are children and paint themselves.
+}
+
 void ApplyControl::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
+  QPushButton::focusInEvent(event);
   showFocus(true);
 }
 
 void ApplyControl::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
+  QPushButton::focusOutEvent(event);
   showFocus(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kestrova {
@@ -31,8 +32,9 @@ class ApplyLabel : public QLabel {
 // the label shows the hover picture held by the hidden ApplyHoverImg; pressing any button
 // moves label and picture down one pixel, releasing it moves them back up; a click of the
 // left button is the command. It takes the keyboard focus in its turn after the last file
-// field; Space, Enter and Return there are the command too.
-class ApplyControl : public QWidget {
+// field; Space, Enter and Return there are the command too. A push button underneath, so
+// that a screen reader announces it as one; the pictures paint it, not the style.
+class ApplyControl : public QPushButton {
   Q_OBJECT
 
  public:
@@ -46,11 +48,10 @@ class ApplyControl : public QWidget {
   void ApplyBtnLblMouseDown();
   void ApplyBtnLblMouseUp();
 
- signals:
-  void clicked();
-
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

@@ -5,20 +5,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -28,21 +24,25 @@
 #include <vector>
 
 #include "apply_control.h"
+#include "catalog/upper_case_rus.h"
+#include "catalog_file_watch.h"
 #include "catalog_model.h"
 #include "catalog_view.h"
 #include "collection_pane.h"
+#include "command_row.h"
 #include "control_texts.h"
 #include "dialogs/dupes_dialog.h"
 #include "dialogs/options_form.h"
 #include "dialogs/scan_dialog.h"
 #include "dialogs/search_form.h"
 #include "dialogs/stats_dialog.h"
-#include "drop_target.h"
+#include "drop_receiver.h"
 #include "form_binding.h"
 #include "frame_strip.h"
 #include "pictures.h"
 #include "qt_text.h"
 #include "qt_user_interface.h"
+#include "recent_catalogs_menu.h"
 #include "shortcuts.h"
 #include "undo/catalog_undo.h"
 #include "user_settings.h"
@@ -125,9 +125,19 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   model_ = new CatalogModel(commands_.tree(), this);
   undo_ = new CatalogUndo(commands_.session(), this);
   connect(undo_, &CatalogUndo::catalogChanged, this, &MainForm::refresh);
-
   addToolBar(createToolBar());
+  setCentralWidget(createCentral());
+  setStatusBar(createStatusBar());
+  bindForm();
+  attachTreeView();
+  connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
+  createShortcuts();
+  watchCatalogChanges();
+  receiveDrops();
+  takeNaturalSize();
+}
 
+QWidget* MainForm::createCentral() {
   // The tree and the two panels scroll when the screen is smaller than they are; the
   // toolbar, the command row and the status bar stay in view.
   auto* central = new QWidget(this);
@@ -153,8 +163,10 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   scroll->setWidget(bodyWidget);
   root->addWidget(scroll, 1);
   root->addWidget(createCommandRow());
-  setCentralWidget(central);
+  return central;
+}
 
+QStatusBar* MainForm::createStatusBar() {
   auto* statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("StatBar"));
   statusBar->setSizeGripEnabled(true);
@@ -165,34 +177,35 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
   statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusLabel_->setContentsMargins(6, 0, 6, 0);
   statusBar->addWidget(statusLabel_, 1);
-  setStatusBar(statusBar);
+  return statusBar;
+}
 
+void MainForm::bindForm() {
   binding_ =
       new FormBinding(commands_.form(), cdNameEdit_, typeCombo_, qualityCombo_, fileEdits_, this);
   connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
   connect(&ui_, &QtUserInterface::formRefreshNeeded, this, &MainForm::refreshFrames);
+}
 
-  attachTreeView();
-  connect(model_, &CatalogModel::treeSelectionChanged, this, &MainForm::treeSelectionChanged);
-  createShortcuts();
+void MainForm::watchCatalogChanges() {
+  // Another program's save of the catalog is taken in when there is nothing unsaved.
+  catalogWatch_ = new CatalogFileWatch(this);
+  connect(catalogWatch_, &CatalogFileWatch::touched, this, &MainForm::catalogFileTouched);
+}
 
-  watcher_ = new QFileSystemWatcher(this);
-  recheck_ = new QTimer(this);
-  recheck_->setSingleShot(true);
-  // A save is a rename and a few folder changes at once: look once they have settled.
-  recheck_->setInterval(200);
-  connect(watcher_, &QFileSystemWatcher::fileChanged, recheck_, qOverload<>(&QTimer::start));
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, recheck_, qOverload<>(&QTimer::start));
-  connect(recheck_, &QTimer::timeout, this, &MainForm::catalogFileTouched);
-
-  setAcceptDrops(true);
+void MainForm::receiveDrops() {
+  auto* drops = new DropReceiver(this);
+  drops->receiveOn(this);
   QList<QLineEdit*> textBoxes(fileEdits_.begin(), fileEdits_.end());
   textBoxes << cdNameEdit_ << typeCombo_->lineEdit() << qualityCombo_->lineEdit();
   for (QLineEdit* box : textBoxes)
-    box->installEventFilter(this);
+    drops->receiveOn(box);
+  connect(drops, &DropReceiver::dropped, this, &MainForm::openDropped);
+}
 
+void MainForm::takeNaturalSize() {
   // The window may grow and shrink; below its natural size the panels scroll. The screen
   // decides the real minimum once the window is shown on it.
   naturalSize_ = sizeHint();
@@ -212,6 +225,8 @@ MainForm::~MainForm() {
   // signal then may reach this half-destroyed window.
   treeView_->selectionModel()->disconnect(this);
   model_->disconnect(this);
+  // They watch the catalog, which may go right after this window.
+  closeOwnWindows();
 }
 
 void MainForm::setDialogs(SearchForm* searchForm, OptionsForm* optionsForm) {
@@ -225,6 +240,8 @@ QToolButton* MainForm::toolButton(const char* name, const QString& picture) {
   button->setIcon(pictureIcon(picture));
   button->setIconSize(QSize(24, 24));
   button->setToolTip(tooltipOf(name));
+  // Only a picture shows: a screen reader says the hint instead.
+  button->setAccessibleName(hintOf(name).isEmpty() ? tooltipOf(name) : hintOf(name));
   button->setAutoRaise(true);
   return button;
 }
@@ -292,12 +309,10 @@ QToolBar* MainForm::createToolBar() {
   bar->addWidget(exit);
 
   // The catalogs opened last, under the open button's arrow.
-  recentMenu_ = new QMenu(open);
-  recentMenu_->setObjectName(QStringLiteral("RecentCatalogsMenu"));
-  recentMenu_->setToolTipsVisible(true);
-  open->setMenu(recentMenu_);
+  auto* recent = new RecentCatalogsMenu(open);
+  open->setMenu(recent);
   open->setPopupMode(QToolButton::MenuButtonPopup);
-  connect(recentMenu_, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
+  connect(recent, &RecentCatalogsMenu::openRequested, this, &MainForm::openCatalog);
   // The clean-up of the frames folder, under the frames button's arrow.
   auto* framesMenu = new QMenu(screen);
   framesMenu->setObjectName(QStringLiteral("FramesMenu"));
@@ -376,12 +391,15 @@ QWidget* MainForm::createDiscPane() {
   growing(cdNameEdit_);
   typeCombo_ = editableList(qtext(discType.editControl), kDiscTypes, pane);
   qualityCombo_ = editableList(qtext(quality.editControl), kQualities, pane);
-  grid->addWidget(plainLabel(discName.labelControl, pane), 0, 0);
-  grid->addWidget(cdNameEdit_, 0, 1);
-  grid->addWidget(plainLabel(discType.labelControl, pane), 1, 0);
-  grid->addWidget(typeCombo_, 1, 1);
-  grid->addWidget(plainLabel(quality.labelControl, pane), 2, 0);
-  grid->addWidget(qualityCombo_, 2, 1);
+  const std::pair<const FilmField&, QWidget*> rows[] = {
+      {discName, cdNameEdit_}, {discType, typeCombo_}, {quality, qualityCombo_}};
+  for (int row = 0; row < 3; ++row) {
+    QLabel* label = plainLabel(rows[row].first.labelControl, pane);
+    // A screen reader names the box by its label.
+    label->setBuddy(rows[row].second);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(rows[row].second, row, 1);
+  }
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   return pane;
@@ -403,8 +421,10 @@ QWidget* MainForm::createFilePane() {
   for (std::size_t i = 0; i < kFileTextFields.size(); ++i) {
     const FilmField& field = *kFileTextFields[i];
     const int row = static_cast<int>(i);
-    grid->addWidget(plainLabel(field.labelControl, pane), row, 0);
+    QLabel* label = plainLabel(field.labelControl, pane);
+    grid->addWidget(label, row, 0);
     auto* edit = new QLineEdit(pane);
+    label->setBuddy(edit);
     edit->setObjectName(qtext(field.editControl));
     growing(edit);
     grid->addWidget(edit, row, 1);
@@ -427,11 +447,8 @@ QWidget* MainForm::createFilePane() {
 }
 
 QWidget* MainForm::createCommandRow() {
-  auto* strip = new QFrame(this);
+  auto* strip = new CommandRow(this);
   strip->setObjectName(QStringLiteral("DownPaneImg"));
-  auto* layout = new QHBoxLayout(strip);
-  layout->setContentsMargins(8, 8, 8, 8);
-  layout->setSpacing(6);
 
   auto* openAvi = commandButton("OpenAVIBtn");
   auto* add = commandButton("AddBtn");
@@ -440,7 +457,7 @@ QWidget* MainForm::createCommandRow() {
   auto* txt = commandButton("CreateTxtBtn");
   auto* htm = commandButton("CreateHtmBtn");
   for (QPushButton* button : {openAvi, add, del, find, txt, htm})
-    layout->addWidget(button, 1);
+    strip->addButton(button);
 
   connect(openAvi, &QPushButton::clicked, this, &MainForm::openVideoRecorded);
   connect(add, &QPushButton::clicked, this, &MainForm::addFilm);
@@ -563,32 +580,11 @@ void MainForm::updateTitle() {
 }
 
 void MainForm::watchCatalogFile() {
-  const QString file = QFileInfo(fromUtf8(commands_.DataFileName())).absoluteFilePath();
-  if (commands_.DataFileName().empty() || file == watchedFile_)
-    return;
-  if (!watcher_->files().isEmpty())
-    watcher_->removePaths(watcher_->files());
-  if (!watcher_->directories().isEmpty())
-    watcher_->removePaths(watcher_->directories());
-  watchedFile_ = file;
-  // The folder as well: a save puts a new file in place of the watched one.
-  watcher_->addPath(QFileInfo(file).absolutePath());
-  if (QFileInfo::exists(file))
-    watcher_->addPath(file);
+  if (!commands_.DataFileName().empty())
+    catalogWatch_->watch(QFileInfo(fromUtf8(commands_.DataFileName())).absoluteFilePath());
 }
 
 void MainForm::catalogFileTouched() {
-  // The watch of a file replaced by rename follows the old file: watch the new one.
-  if (!watchedFile_.isEmpty()) {
-    watcher_->removePath(watchedFile_);
-    if (QFileInfo::exists(watchedFile_))
-      watcher_->addPath(watchedFile_);
-  }
-  // Not while a question or a dialog is open: the user is in the middle of something.
-  if (QApplication::activeModalWidget()) {
-    recheck_->start();
-    return;
-  }
   bool reloaded = false;
   run([this, &reloaded] { reloaded = commands_.reloadIfChangedOnDisk(); });
   if (reloaded) {
@@ -601,7 +597,7 @@ void MainForm::refreshFrames() {
   QStringList paths;
   for (const std::string& p : commands_.formFilmFrames())
     paths.append(QString::fromStdString(p));
-  frameStrip_->showFrames(paths);
+  frameStrip_->showFrames(paths, fromCp1251(commands_.form().file.Title));
 }
 
 void MainForm::ScreenBtnClick() {
@@ -684,29 +680,6 @@ void MainForm::openVideo(const QString& path) {
   ui_.answerNextFileDialog({});
 }
 
-void MainForm::fillRecentMenu() {
-  recentMenu_->clear();
-  const QStringList paths = UserSettings::recentCatalogs();
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    QString text = QStringLiteral("%1   (%2)")
-                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
-    QAction* item = recentMenu_->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
-    item->setData(path);
-    item->setToolTip(path);
-    // A catalog on a disc that is not in the drive comes back with the disc.
-    item->setEnabled(file.isFile());
-    connect(item, &QAction::triggered, this, [this, path] { openCatalog(path); });
-  }
-  if (paths.isEmpty())
-    recentMenu_->addAction(QStringLiteral("Недавних каталогов нет"))->setEnabled(false);
-  recentMenu_->addSeparator();
-  QAction* clear = recentMenu_->addAction(QStringLiteral("Очистить список"));
-  clear->setObjectName(QStringLiteral("ClearRecentCatalogs"));
-  clear->setEnabled(!paths.isEmpty());
-  connect(clear, &QAction::triggered, this, [] { UserSettings::clearRecentCatalogs(); });
-}
-
 void MainForm::ScanBtnClick() {
   QFileDialog chooser(this, QStringLiteral("Выберите папку или диск с фильмами"),
                       lastScanFolder_.isEmpty() ? QDir::homePath() : lastScanFolder_);
@@ -739,6 +712,14 @@ void MainForm::scanFolder(const QString& folder) {
                                 fromCp1251(filed.front()->parent()->text()) + QStringLiteral("»");
     undo_->added(filed, text);
   }
+  // The user wants to see what was added: the disc, open.
+  if (!dialog.filedDisc().empty()) {
+    if (Node* disc =
+            commands_.tree().firstTopLevelWithFoldedText(UpperCaseRus(dialog.filedDisc()))) {
+      commands_.tree().select(disc);
+      treeView_->expand(model_->indexOf(disc));
+    }
+  }
   if (!dialog.filedSummary().isEmpty())
     commands_.showStatus(toUtf8(dialog.filedSummary()));
   refresh();
@@ -770,23 +751,46 @@ StatsDialog* MainForm::statsDialog() const {
 }
 
 void MainForm::StatsBtnClick() {
-  // One window, beside the main one; a second click brings it to the front.
   if (!statsDialog_) {
-    statsDialog_ = new StatsDialog(commands_.tree(), this);
-    statsDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    statsDialog_->setModal(false);
+    statsDialog_ = new StatsDialog(commands_.tree());
+    ownWindow(*statsDialog_);
   }
-  statsDialog_->show();
-  statsDialog_->raise();
-  statsDialog_->activateWindow();
+  bringToFront(*statsDialog_);
+}
+
+DupesDialog* MainForm::dupesDialog() const {
+  return dupesDialog_.data();
 }
 
 void MainForm::DupesBtnClick() {
-  DupesDialog dialog(
-      commands_.tree(),
-      [this](Node* film) { run([this, film] { commands_.tree().select(film); }); }, this);
-  dialog.exec();
-  refresh();
+  if (!dupesDialog_) {
+    dupesDialog_ = new DupesDialog(commands_.tree(), [this](Node* film) {
+      run([this, film] { commands_.tree().select(film); });
+    });
+    ownWindow(*dupesDialog_);
+  }
+  bringToFront(*dupesDialog_);
+}
+
+void MainForm::ownWindow(QDialog& dialog) {
+  // A window of its own, not one kept above the main window: the user puts it behind or
+  // beside as they like. It has no parent, so closeEvent and the destructor close it.
+  dialog.setWindowFlags(Qt::Window);
+  dialog.setAttribute(Qt::WA_DeleteOnClose);
+  dialog.setModal(false);
+  keepOnScreen(dialog);
+}
+
+void MainForm::bringToFront(QDialog& dialog) {
+  // One window each; a second click brings it to the front.
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+void MainForm::closeOwnWindows() {
+  delete statsDialog_.data();
+  delete dupesDialog_.data();
 }
 
 void MainForm::viewSelectionChanged() {
@@ -807,63 +811,27 @@ void MainForm::treeSelectionChanged(const QModelIndex& index) {
   syncingSelection_ = false;
 }
 
-void MainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
-    event->acceptProposedAction();
-}
-
-void MainForm::dragMoveEvent(QDragMoveEvent* event) {
-  if (dropTargetOf(event->mimeData()).kind != DropTarget::Kind::None)
-    event->acceptProposedAction();
-}
-
-void MainForm::dropEvent(QDropEvent* event) {
-  const DropTarget target = dropTargetOf(event->mimeData());
-  if (target.kind == DropTarget::Kind::None)
-    return;
-  event->acceptProposedAction();
-  // The commands may show dialogs: they run once the drop is over, not inside it, so that
-  // the program the file came from is not kept waiting.
-  QMetaObject::invokeMethod(
-      this,
-      [this, target] {
-        switch (target.kind) {
-          case DropTarget::Kind::Catalog:
-            openCatalog(target.path);
-            break;
-          case DropTarget::Kind::Folder:
-            scanFolder(target.path);
-            break;
-          case DropTarget::Kind::Video:
-            openVideo(target.path);
-            break;
-          case DropTarget::Kind::None:
-            break;
-        }
-      },
-      Qt::QueuedConnection);
-}
-
-bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  // A file dropped on a text box is for the window, not a text to paste; a dragged text is
-  // still the box's.
-  const QEvent::Type type = event->type();
-  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-    return QMainWindow::eventFilter(watched, event);
-  auto* drag = static_cast<QDropEvent*>(event);
-  if (dropTargetOf(drag->mimeData()).kind == DropTarget::Kind::None)
-    return QMainWindow::eventFilter(watched, event);
-  if (type == QEvent::Drop)
-    dropEvent(drag);
-  else
-    drag->acceptProposedAction();
-  return true;
+void MainForm::openDropped(const DropTarget& target) {
+  switch (target.kind) {
+    case DropTarget::Kind::Catalog:
+      openCatalog(target.path);
+      break;
+    case DropTarget::Kind::Folder:
+      scanFolder(target.path);
+      break;
+    case DropTarget::Kind::Video:
+      openVideo(target.path);
+      break;
+    case DropTarget::Kind::None:
+      break;
+  }
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
   run([this, &mayClose] { mayClose = commands_.FormClose(); });
   if (mayClose) {
+    closeOwnWindows();
     event->accept();
   } else {
     event->ignore();

@@ -12,19 +12,21 @@
 #include "catalog/film_fields.h"
 #include "commands/main_commands.h"
 
-class QFileSystemWatcher;
-class QMenu;
 class QPushButton;
-class QTimer;
+class QDialog;
+class QStatusBar;
 class QToolBar;
 
 namespace kestrova {
 
 class ApplyControl;
+class CatalogFileWatch;
 class CatalogModel;
 class CatalogUndo;
 class CollectionPane;
 class CatalogView;
+class DupesDialog;
+struct DropTarget;
 class FormBinding;
 class FrameStrip;
 class OptionsForm;
@@ -54,6 +56,8 @@ class MainForm : public QMainWindow {
   CatalogModel& model() { return *model_; }
   // The statistics window while it is open, else nullptr.
   StatsDialog* statsDialog() const;
+  // The duplicates window while it is open, else nullptr.
+  DupesDialog* dupesDialog() const;
   CatalogView& treeView() { return *treeView_; }
   // The filter, the tree and the list of films.
   CollectionPane& collection() { return *collection_; }
@@ -76,13 +80,17 @@ class MainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's steps, in their order.
   QToolBar* createToolBar();
+  QWidget* createCentral();
+  QStatusBar* createStatusBar();
+  void bindForm();
+  void watchCatalogChanges();
+  void receiveDrops();
+  void takeNaturalSize();
+
   QWidget* createTreePane();
   QWidget* createDiscPane();
   QWidget* createFilePane();
@@ -94,7 +102,6 @@ class MainForm : public QMainWindow {
   // brought up to date afterwards.
   void run(const std::function<void()>& command);
   void createShortcuts();
-  void fillRecentMenu();
   void rememberCatalog();
   void findNext();
   void applyFromField();
@@ -110,12 +117,16 @@ class MainForm : public QMainWindow {
   void updateTitle();
   void watchCatalogFile();
   void catalogFileTouched();
+  void openDropped(const DropTarget& target);
   void ScanBtnClick();
   void OptionsBtnClick();
   void FindBtnClick();
   void ScreenBtnClick();
   void StatsBtnClick();
   void DupesBtnClick();
+  void ownWindow(QDialog& dialog);
+  void bringToFront(QDialog& dialog);
+  void closeOwnWindows();
 
   // The commands that change the catalog, each recorded as a step to undo.
   void addFilm();
@@ -134,9 +145,9 @@ class MainForm : public QMainWindow {
   ApplyControl* applyControl_ = nullptr;
   FrameStrip* frameStrip_ = nullptr;
   QLabel* statusLabel_ = nullptr;
-  QMenu* recentMenu_ = nullptr;
   QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;
+  QPointer<DupesDialog> dupesDialog_;
   CollectionPane* collection_ = nullptr;
   CatalogUndo* undo_ = nullptr;
 
@@ -146,10 +157,7 @@ class MainForm : public QMainWindow {
   std::array<QLineEdit*, kFileTextCount> fileEdits_{};
 
   QString lastScanFolder_;
-  // Another program's save of the catalog is taken in when there is nothing unsaved.
-  QFileSystemWatcher* watcher_ = nullptr;
-  QTimer* recheck_ = nullptr;
-  QString watchedFile_;
+  CatalogFileWatch* catalogWatch_ = nullptr;
   bool syncingSelection_ = false;
   QSize naturalSize_;
   bool placed_ = false;

@@ -1,10 +1,13 @@
 #include "qt_user_interface.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "commands/open_filters.h"
 #include "control_texts.h"
 #include "qt_text.h"
+#include "window_fit.h"
 
 namespace kestrova {
 
@@ -28,12 +32,44 @@ QStringList qtFilters(std::string_view filter) {
   return filters;
 }
 
+// A message box fixes its own size from its text, whatever the screen; this one then gives
+// the screen the last word: never taller or wider than the screen's free area, and the user
+// may resize it.
+class ScreenMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+      fitScreen();
+    return handled;
+  }
+
+ private:
+  void fitScreen() {
+    const QScreen* shown = screen();
+    if (!shown)
+      return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = shown->availableGeometry().size() - frame;
+    setMinimumSize(minimumSizeHint().boundedTo(room).boundedTo(size()));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (width() > room.width() || height() > room.height())
+      resize(size().boundedTo(room));
+    // The sizes just set ask for a new layout, which would fix the size again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+};
+
 // Boxes have no owner window, as the catalog's questions always had; the application
 // modality still keeps the main window from taking input meanwhile.
 int showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
             QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, caption, fromUtf8(text), buttons);
+  ScreenMessageBox box(icon, caption, fromUtf8(text), buttons);
   box.setWindowModality(Qt::ApplicationModal);
+  keepOnScreen(box);
   return box.exec();
 }
 
@@ -46,12 +82,13 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& capti
 
 UserInterface::Answer QtUserInterface::askYesNoCancel(const std::string& text,
                                                       const std::string& caption) {
-  QMessageBox box(QMessageBox::NoIcon, fromUtf8(caption), fromUtf8(text),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  ScreenMessageBox box(QMessageBox::NoIcon, fromUtf8(caption), fromUtf8(text),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   box.setWindowModality(Qt::ApplicationModal);
   box.setDefaultButton(QMessageBox::Yes);
   // Esc and the box's own close button keep everything as it is.
   box.setEscapeButton(QMessageBox::Cancel);
+  keepOnScreen(box);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return Answer::Yes;
@@ -63,8 +100,8 @@ UserInterface::Answer QtUserInterface::askYesNoCancel(const std::string& text,
 }
 
 UserInterface::ChangedFileAnswer QtUserInterface::askFileChanged(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Сообщение"), fromUtf8(text),
-                  QMessageBox::NoButton);
+  ScreenMessageBox box(QMessageBox::Warning, QStringLiteral("Сообщение"), fromUtf8(text),
+                       QMessageBox::NoButton);
   box.setWindowModality(Qt::ApplicationModal);
   box.setInformativeText(QStringLiteral(
       "«Объединить» примет то, что другая программа добавила, удалила и изменила, сохранит "
@@ -79,6 +116,7 @@ UserInterface::ChangedFileAnswer QtUserInterface::askFileChanged(const std::stri
   cancel->setObjectName(QStringLiteral("CancelButton"));
   box.setDefaultButton(merge);
   box.setEscapeButton(cancel);
+  keepOnScreen(box);
   box.exec();
   if (box.clickedButton() == merge)
     return ChangedFileAnswer::Merge;

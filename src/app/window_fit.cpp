@@ -1,7 +1,10 @@
 #include "window_fit.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace kestrova {
@@ -11,7 +14,44 @@ QSize frameSize(const QMargins& frame) {
   return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
+// Fits its window whenever it is shown; a child of the window, so it goes with it.
+class ScreenKeeper : public QObject {
+ public:
+  explicit ScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+      fit();
+      // Some windows settle their own size as they show (a message box, after its text):
+      // once they have, the screen has the last word.
+      QTimer::singleShot(0, this, [this] { fit(); });
+      if (!followsScreen_ && window_.windowHandle()) {
+        followsScreen_ = true;
+        connect(window_.windowHandle(), &QWindow::screenChanged, this, [this] { fit(); });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void fit() { fitOnScreen(window_, window_.minimumSizeHint()); }
+
+  QWidget& window_;
+  bool followsScreen_ = false;
+};
+
 }  // namespace
+
+void keepOnScreen(QWidget& window) {
+  constexpr const char* kKept = "kestrovaKeptOnScreen";
+  if (window.property(kKept).toBool())
+    return;
+  window.setProperty(kKept, true);
+  new ScreenKeeper(window);
+}
 
 QSize fittedMinimumSize(const QSize& natural, const QRect& available, const QMargins& frame) {
   return natural.boundedTo(available.size() - frameSize(frame)).expandedTo(QSize(1, 1));

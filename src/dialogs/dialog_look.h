@@ -4,9 +4,9 @@
 
 namespace kestrova {
 
-// The program's dialogs: a fixed border with only a close control, centred on the desktop
-// when shown.
-void makeFixedDialog(QDialog& dialog);
+// The program's dialogs: only a close control, at the size their layout asks for, yet never
+// beyond the screen and resizable to fit a small one; centred on the desktop when shown.
+void makeProgramDialog(QDialog& dialog);
 void centreOnDesktop(QWidget& window);
 
 }  // namespace kestrova

@@ -31,32 +31,21 @@ QString copies(std::size_t n) {
 
 }  // namespace
 
-DupesDialog::DupesDialog(const CatalogTree& tree, SelectFilm selectFilm, QWidget* parent)
-    : QDialog(parent), selectFilm_(std::move(selectFilm)) {
+DupesDialog::DupesDialog(CatalogTree& tree, SelectFilm selectFilm, QWidget* parent)
+    : QDialog(parent), tree_(tree), selectFilm_(std::move(selectFilm)) {
   setObjectName(QStringLiteral("DupesForm"));
   setWindowTitle(QStringLiteral("Повторы"));
   resize(980, 520);
 
-  const auto groups = findDuplicates(tree);
-  std::size_t copiesTotal = 0;
-  for (const auto& g : groups)
-    copiesTotal += g.films.size();
-
   auto* layout = new QVBoxLayout(this);
-  auto* summary = new QLabel(
-      groups.empty()
-          ? QStringLiteral("Фильмов, записанных на нескольких дисках, нет.")
-          : QStringLiteral("Фильмов на нескольких дисках: %1 (%2). Лучшая копия — первая; "
-                           "двойной щелчок выделяет фильм в списке дисков.")
-                .arg(groups.size())
-                .arg(copies(copiesTotal)),
-      this);
-  summary->setObjectName(QStringLiteral("DupesSummary"));
-  summary->setWordWrap(true);
-  layout->addWidget(summary);
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("DupesSummary"));
+  summary_->setWordWrap(true);
+  layout->addWidget(summary_);
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("DupesList"));
+  list_->setAccessibleName(QStringLiteral("Повторы"));
   list_->setHeaderLabels({QStringLiteral("Фильм / место"), QStringLiteral("Диск"),
                           QStringLiteral("Название"), QStringLiteral("Разрешение"),
                           QStringLiteral("Бит/пиксель"), QStringLiteral("Битрейт видео"),
@@ -64,6 +53,46 @@ DupesDialog::DupesDialog(const CatalogTree& tree, SelectFilm selectFilm, QWidget
                           QStringLiteral("Продолжительность"), QStringLiteral("Качество")});
   list_->setUniformRowHeights(true);
   list_->setAlternatingRowColors(true);
+  layout->addWidget(list_, 1);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { activate(item); });
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  refreshTimer_.setSingleShot(true);
+  refreshTimer_.setInterval(300);
+  connect(&refreshTimer_, &QTimer::timeout, this, &DupesDialog::refresh);
+  tree_.addObserver(this);
+  refresh();
+}
+
+DupesDialog::~DupesDialog() {
+  tree_.removeObserver(this);
+}
+
+void DupesDialog::forget() {
+  list_->clear();
+  refreshTimer_.start();
+}
+
+void DupesDialog::refresh() {
+  refreshTimer_.stop();
+  const auto groups = findDuplicates(tree_);
+  std::size_t copiesTotal = 0;
+  for (const auto& g : groups)
+    copiesTotal += g.films.size();
+  summary_->setText(
+      groups.empty()
+          ? QStringLiteral("Фильмов, записанных на нескольких дисках, нет.")
+          : QStringLiteral("Фильмов на нескольких дисках: %1 (%2). Лучшая копия — первая; "
+                           "двойной щелчок выделяет фильм в списке дисков.")
+                .arg(groups.size())
+                .arg(copies(copiesTotal)));
+
+  list_->clear();
   for (const DuplicateGroup& g : groups) {
     auto* group = new QTreeWidgetItem(list_);
     group->setText(0, QStringLiteral("%1 — %2 на %3 дисках")
@@ -91,14 +120,6 @@ DupesDialog::DupesDialog(const CatalogTree& tree, SelectFilm selectFilm, QWidget
   list_->expandAll();
   for (int c = 0; c < list_->columnCount(); ++c)
     list_->resizeColumnToContents(c);
-  layout->addWidget(list_, 1);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item) { activate(item); });
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
 }
 
 Node* DupesDialog::filmOf(const QTreeWidgetItem* item) {

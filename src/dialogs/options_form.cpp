@@ -73,7 +73,7 @@ OptionsForm::OptionsForm(MainCommands& commands, QWidget* parent)
   layout->addWidget(strip);
 
   refresh();
-  makeFixedDialog(*this);
+  makeProgramDialog(*this);
 }
 
 void OptionsForm::refresh() {

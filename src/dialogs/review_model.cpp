@@ -72,7 +72,8 @@ int ReviewModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+  // A narrow column cuts its heading; the tooltip tells it whole.
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
     return QAbstractTableModel::headerData(section, orientation, role);
   static const char* const titles[Columns] = {
       "Название", "Размер", "Продолжительность", "Разрешение",

@@ -26,6 +26,7 @@
 #include "review_model.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_frames.h"
+#include "window_fit.h"
 
 namespace kestrova {
 namespace {
@@ -76,6 +77,7 @@ ScanDialog::ScanDialog(MainCommands& commands, UserInterface& ui, QWidget* paren
   if (const QScreen* shown = parent ? parent->screen() : screen())
     size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
   resize(size);
+  keepOnScreen(*this);
 }
 
 ScanDialog::~ScanDialog() {
@@ -136,6 +138,8 @@ QWidget* ScanDialog::createReviewPage() {
   table_->horizontalHeader()->setStretchLastSection(true);
   // Column widths from the first rows: measuring ten thousand would hold the review up.
   table_->horizontalHeader()->setResizeContentsPrecision(200);
+  // A heading wider than its column is cut with an ellipsis; its tooltip tells it whole.
+  table_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
 
   summaryLabel_ = new QLabel(page);
   summaryLabel_->setObjectName(QStringLiteral("ScanSummaryLbl"));
@@ -295,28 +299,38 @@ void ScanDialog::updateSummary() {
 }
 
 void ScanDialog::fitColumns() {
-  table_->resizeColumnsToContents();
   QHeaderView& header = *table_->horizontalHeader();
+  // The table's own measure of its cells (public on the base class only).
+  const QAbstractItemView& cellsOf = *table_;
   const int room = table_->viewport()->width();
-  int total = 0;
-  for (int c = 0; c < ReviewModel::Columns; ++c)
-    total += header.sectionSize(c);
-  // Every column in view: the long ones (titles, paths, reasons) give up width first, down
-  // to a readable minimum each; their cells are cut in the middle, with a tooltip.
-  const int readable = header.fontMetrics().averageCharWidth() * 12;
-  for (const int c : {ReviewModel::File, ReviewModel::Title, ReviewModel::State}) {
-    if (total <= room)
-      break;
-    const int size = header.sectionSize(c);
-    const int smaller = std::max(std::min(size, readable), size - (total - room));
-    total -= size - smaller;
-    header.resizeSection(c, smaller);
+  const int charWidth = header.fontMetrics().averageCharWidth();
+  // The short columns (size, duration, codecs) take what their cells need; their headings
+  // are cut rather than widen them ("Продолжительность" over "0:0:5").
+  int used = 0;
+  for (int c = 0; c < ReviewModel::Columns; ++c) {
+    if (c == ReviewModel::Title || c == ReviewModel::File || c == ReviewModel::State)
+      continue;
+    const int cells = cellsOf.sizeHintForColumn(c);
+    const int heading = std::min(header.sectionSizeHint(c), charWidth * 9);
+    header.resizeSection(c, std::max(cells, heading));
+    used += header.sectionSize(c);
   }
-  // On a small screen every column gives up its share.
-  if (total > room && total > 0) {
-    for (int c = 0; c < ReviewModel::Columns; ++c)
-      header.resizeSection(c, header.sectionSize(c) * room / total);
-  }
+  // Titles first: what they need, and two fifths of the table at least while state and
+  // file keep a readable few words each; those two share the rest.
+  const int readable = charWidth * 14;
+  const int least = charWidth * 6;
+  const int wantedTitle = std::max(cellsOf.sizeHintForColumn(ReviewModel::Title),
+                                   header.sectionSizeHint(ReviewModel::Title));
+  int title = std::min(wantedTitle, std::max(room * 2 / 5, room - used - 2 * readable));
+  title = std::max(charWidth * 10, std::min(title, room - used - 2 * least));
+  header.resizeSection(ReviewModel::Title, title);
+  const int rest = room - title - used;
+  const int wantedState = std::max(cellsOf.sizeHintForColumn(ReviewModel::State),
+                                   header.sectionSizeHint(ReviewModel::State));
+  const int state = std::max(least, std::min(wantedState, rest / 2));
+  header.resizeSection(ReviewModel::State, state);
+  // The file takes the rest (the last column stretches to the table's edge).
+  header.resizeSection(ReviewModel::File, std::max(least, rest - state));
 }
 
 bool ScanDialog::discFieldsFilled() const {
@@ -342,6 +356,12 @@ void ScanDialog::addChecked() {
     report = fileReview(commands_.session(), *review_, {.sameTitleAnswer = true});
   } catch (const std::exception& e) {
     ui_.showError(e.what());
+  }
+  for (const FilingReport::Row& row : report.rows) {
+    if (row.result.film && row.result.film->parent()) {
+      filedDisc_ = row.result.film->parent()->text();
+      break;
+    }
   }
   std::vector<FramesJob> jobs;
   if (framesBox_->isChecked())

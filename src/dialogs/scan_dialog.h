@@ -42,6 +42,8 @@ class ScanDialog : public QDialog {
 
   // What the add did, in one line ("Добавлено фильмов: 3"); empty until then.
   QString filedSummary() const { return filedSummary_; }
+  // The disc the add filed films under (Windows-1251), or empty when it filed none.
+  const std::string& filedDisc() const { return filedDisc_; }
 
   // The review's table model once the scan is done, or nullptr.
   ReviewModel* reviewModel() const { return model_; }
@@ -90,6 +92,7 @@ class ScanDialog : public QDialog {
   std::unique_ptr<ScanReview> review_;
   ReviewModel* model_ = nullptr;
   QString filedSummary_;
+  std::string filedDisc_;
   // What the add did, kept while the frames of its films are taken.
   std::vector<std::string> filedLines_;
   bool takingFrames_ = false;

@@ -25,6 +25,7 @@ SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
+  label->setBuddy(edit_);
   edit_->setObjectName(QStringLiteral("Edit1"));
   edit_->setMinimumWidth(240);
 
@@ -53,7 +54,7 @@ SearchForm::SearchForm(MainCommands& commands, QWidget* parent)
   auto* nextKey = new QShortcut(shortcutOf("SpeedButton2"), this);
   connect(nextKey, &QShortcut::activated, next, &QPushButton::click);
 
-  makeFixedDialog(*this);
+  makeProgramDialog(*this);
 }
 
 void SearchForm::showEvent(QShowEvent* event) {

@@ -18,6 +18,7 @@
 
 #include "stats/figure_text.h"
 #include "text/cp1251.h"
+#include "window_fit.h"
 
 namespace kestrova {
 namespace {
@@ -48,7 +49,8 @@ QChart* addChart(QGridLayout* grid, int row, int column, const char* name, const
   auto* view = new QChartView(chart);
   view->setObjectName(QString::fromLatin1(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(470, 280);
+  // Small enough for two side by side on a small screen; they grow with the window.
+  view->setMinimumSize(200, 150);
   grid->addWidget(view, row, column);
   return chart;
 }
@@ -93,14 +95,22 @@ StatsDialog::StatsDialog(CatalogTree& tree, QWidget* parent) : QDialog(parent), 
   setObjectName(QStringLiteral("StatsForm"));
   setWindowTitle(QStringLiteral("Статистика"));
 
-  auto* root = new QHBoxLayout(this);
+  // The figures and charts scroll when even their smallest does not fit the screen.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new FittingScrollArea(this);
+  scroll->setObjectName(QStringLiteral("StatsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  auto* root = new QHBoxLayout(content);
   auto* side = new QVBoxLayout;
   figures_ = new QLabel(this);
   figures_->setObjectName(QStringLiteral("StatsFigures"));
   figures_->setTextFormat(Qt::RichText);
   figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   figures_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  figures_->setMinimumWidth(260);
+  figures_->setMinimumWidth(180);
   side->addWidget(figures_);
   auto* overfullLabel = new QLabel(QStringLiteral("Переполненные диски:"), this);
   overfullLabel->setToolTip(
@@ -121,6 +131,10 @@ StatsDialog::StatsDialog(CatalogTree& tree, QWidget* parent) : QDialog(parent), 
   discTypes_->legend()->setVisible(true);
   discTypes_->legend()->setAlignment(Qt::AlignRight);
   root->addLayout(grid, 1);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  // Roomy where the screen is; keepOnScreen brings it down to a small one.
+  resize(1200, 660);
 
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(kRefreshDelayMs);

@@ -4,8 +4,8 @@
 
 namespace kestrova {
 
-std::string proposeDiscType(std::uint64_t totalBytes) {
-  if (totalBytes <= kCdCapacity)
+std::string proposeDiscType(std::uint64_t totalBytes, bool holdsDvdVideo) {
+  if (totalBytes <= kCdCapacity && !holdsDvdVideo)
     return "CD";
   if (totalBytes <= kDvdCapacity)
     return "DVD";

@@ -15,7 +15,8 @@ inline constexpr std::uint64_t kDvdCapacity = 4'700'000'000ull;
 inline constexpr std::uint64_t kDvdDlCapacity = 8'500'000'000ull;
 
 // The smallest standard disc type that holds `totalBytes`: "CD", "DVD", "DVD-DL" or "Blu-Ray".
-std::string proposeDiscType(std::uint64_t totalBytes);
+// A disc that holds a DVD-Video folder is a DVD at the least, however little it holds.
+std::string proposeDiscType(std::uint64_t totalBytes, bool holdsDvdVideo = false);
 
 // The disc name proposed for a scanned folder: its last path component (for a disc
 // mounted by a Linux desktop, the volume label), as Windows-1251 text. Empty for "/".

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "probe/film_formats.h"
 #include "scan/disc_proposals.h"
 #include "session/filing.h"
 #include "text/cp1251.h"
@@ -16,6 +17,13 @@ std::string quoted(const std::string& cp1251) {
   text += cp1251ToUtf8(cp1251);
   text += '"';
   return text;
+}
+
+std::string_view lastComponent(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.remove_suffix(1);
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool startsChecked(ReviewState s) {
@@ -49,7 +57,10 @@ ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::stri
       totalBytes_(scan.totalBytes),
       problems_(scan.problems) {
   discName_ = proposeDiscName(scan.root);
-  discType_ = proposeDiscType(scan.totalBytes);
+  const bool holdsDvdVideo =
+      std::any_of(scan.candidates.begin(), scan.candidates.end(),
+                  [](const ScanCandidate& c) { return isVideoTsName(lastComponent(c.path)); });
+  discType_ = proposeDiscType(scan.totalBytes, holdsDvdVideo);
   rows_.reserve(scan.candidates.size());
   for (const ScanCandidate& c : scan.candidates) {
     ReviewRow row;

@@ -87,6 +87,10 @@ class CollectionDialogsTest : public QObject {
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());  // the main window stays usable beside it
+    // A window of its own that the main one may cover, not a transient kept above it.
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isWindow());
+    QCOMPARE(dialog->windowType(), Qt::Window);
 
     const auto* figures = dialog->findChild<QLabel*>(QStringLiteral("StatsFigures"));
     QVERIFY(figures->text().contains(QStringLiteral("Дисков: <b>2</b>")));
@@ -105,7 +109,10 @@ class CollectionDialogsTest : public QObject {
 
     // A second click keeps the one window.
     click("StatsBtn");
-    QCOMPARE(f_.window().findChildren<StatsDialog*>().size(), 1);
+    int statsWindows = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      statsWindows += qobject_cast<StatsDialog*>(window) != nullptr;
+    QCOMPARE(statsWindows, 1);
 
     // The catalog changes while the statistics are open.
     file("Кино 3", "Blu-Ray", "Аватар", "8000 МБ", "2:42:00", "1920x800");
@@ -128,30 +135,39 @@ class CollectionDialogsTest : public QObject {
     QStringList rows;
     QString title;
     Node* selected = nullptr;
-    whenModal<DupesDialog>([&](DupesDialog* dialog) {
-      QTreeWidget* list = dialog->list();
-      for (int g = 0; g < list->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* group = list->topLevelItem(g);
-        rows << group->text(0);
-        for (int c = 0; c < group->childCount(); ++c)
-          rows << group->child(c)->text(0) + " " + group->child(c)->text(1);
-      }
-      // The best copy is listed first; a double-click on it (a user's first click comes
-      // with it) selects it behind the dialog.
-      QTreeWidgetItem* first = list->topLevelItem(0)->child(0);
-      list->scrollToItem(first);
-      const QRect place = list->visualItemRect(first);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
-      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
-      selected = f_.commands().tree().selected();
-      title = f_.find<QLineEdit>("TitleEdit")->text();
-      dialog->reject();
-    });
     click("DupesBtn");
+    DupesDialog* dialog = f_.window().dupesDialog();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isModal() && !dialog->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTreeWidget* list = dialog->list();
+    for (int g = 0; g < list->topLevelItemCount(); ++g) {
+      QTreeWidgetItem* group = list->topLevelItem(g);
+      rows << group->text(0);
+      for (int c = 0; c < group->childCount(); ++c)
+        rows << group->child(c)->text(0) + " " + group->child(c)->text(1);
+    }
+    // The best copy is listed first; a double-click on it (a user's first click comes
+    // with it) selects it behind the dialog.
+    QTreeWidgetItem* first = list->topLevelItem(0)->child(0);
+    list->scrollToItem(first);
+    const QRect place = list->visualItemRect(first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    selected = f_.commands().tree().selected();
+    title = f_.find<QLineEdit>("TitleEdit")->text();
     QCOMPARE(rows, (QStringList{"матрица — 2 копии на 2 дисках", "1 Кино 2", "2 Кино 1"}));
     QCOMPARE(selected, better);
     QCOMPARE(title, QStringLiteral("матрица"));
     QCOMPARE(f_.window().treeView().currentIndex().data().toString(), QStringLiteral("матрица"));
+
+    // Left open, the list follows the catalog: a copy gone, no film is listed twice.
+    f_.commands().catalog().removeDisc(f_.commands().tree().topLevel(1));
+    QCOMPARE(dialog->list()->topLevelItemCount(), 0);
+    QTRY_VERIFY(dialog->list()->topLevelItemCount() == 0 &&
+                dialog->findChild<QLabel*>(QStringLiteral("DupesSummary"))
+                    ->text()
+                    .startsWith(QStringLiteral("Фильмов, записанных на нескольких дисках, нет")));
   }
 
   void theHtmlReportsDialogOffersTheCatalogPage() {

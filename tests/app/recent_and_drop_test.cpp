@@ -190,6 +190,14 @@ class RecentAndDropTest : public QObject {
     QCOMPARE(recentEntries(), QStringList{catalog});
   }
 
+  void aCatalogGivenOnTheCommandLineIsRemembered() {
+    // What a file manager does: the program started on the catalog the user double-clicked.
+    const QString catalog = copyOfSample(QStringLiteral("argument.pkb"));
+    f_.start(catalog);
+    QCOMPARE(fromUtf8(f_.commands().DataFileName()), catalog);
+    QCOMPARE(recentEntries(), QStringList{catalog});
+  }
+
   void recentCatalogsOutliveTheProgram() {
     f_.start();
     const QString a = copyOfSample(QStringLiteral("a.pkb"));

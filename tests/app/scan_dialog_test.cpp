@@ -18,6 +18,7 @@
 #include "app_fixture.h"
 #include "catalog/catalog.h"
 #include "catalog_model.h"
+#include "catalog_view.h"
 #include "dialogs/review_model.h"
 #include "dialogs/scan_dialog.h"
 #include "probe/avi_probe.h"
@@ -150,8 +151,11 @@ class ScanDialogTest : public QObject {
     QCOMPARE(summary.text, QStringLiteral("Добавлено фильмов: 1"));
     QCOMPARE(f_.window().statusText(), QStringLiteral("Добавлено фильмов: 1"));
     QCOMPARE(topLevelTexts(f_.window().model()), (QStringList{"Old", "Новый диск"}));
-    const Node* disc = f_.commands().tree().topLevel(1);
+    Node* disc = f_.commands().tree().topLevel(1);
     QCOMPARE(disc->childCount(), 1);
+    // The new disc is shown: selected and open.
+    QCOMPARE(f_.commands().tree().selected(), disc);
+    QVERIFY(f_.window().treeView().isExpanded(f_.window().model().indexOf(disc)));
     const AviInfoData& filed = *disc->firstChild()->record();
     QCOMPARE(fromCp1251(filed.Title), QStringLiteral("Чужой (режиссёрская версия)"));
     QCOMPARE(filed.DiscType, std::string("DVD"));
@@ -186,6 +190,16 @@ class ScanDialogTest : public QObject {
                      table->viewport()->width(),
                  qPrintable(model.headerData(c, Qt::Horizontal).toString()));
       }
+      // Titles come first: the title column is the widest; a short column's heading is cut
+      // rather than widen it, and its tooltip tells it whole.
+      for (int c = 0; c < ReviewModel::Columns; ++c) {
+        QVERIFY2(header->sectionSize(ReviewModel::Title) >= header->sectionSize(c),
+                 qPrintable(model.headerData(c, Qt::Horizontal).toString()));
+      }
+      QVERIFY(header->sectionSize(ReviewModel::Duration) <
+              header->sectionSizeHint(ReviewModel::Duration));
+      QCOMPARE(model.headerData(ReviewModel::Duration, Qt::Horizontal, Qt::ToolTipRole).toString(),
+               QStringLiteral("Продолжительность"));
       // The long title is cut in the middle, and its tooltip shows it whole.
       QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
       QCOMPARE(cell(model, 0, ReviewModel::Title), QStringLiteral("broken.avi"));

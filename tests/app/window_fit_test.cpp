@@ -1,8 +1,9 @@
 // The main window on the screen it is shown on: it fits inside the screen's free area at
 // every scale factor, its toolbar, command row and status bar stay in view, it can be
-// resized and maximised, and it comes back where the user left it. CTest runs this program
-// on several simulated screens (KESTROVA_TEST_SCREEN, QT_SCALE_FACTOR); run alone, it uses
-// the offscreen platform's default screen.
+// resized and maximised, and it comes back where the user left it. Every other window
+// (dialogs, message boxes, the frame viewer) fits the same screen and can be resized. CTest runs
+// this program on several simulated screens (KESTROVA_TEST_SCREEN, QT_SCALE_FACTOR); run alone, it
+// uses the offscreen platform's default screen.
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,7 +13,9 @@
 #include <QWindow>
 
 #include "app_fixture.h"
+#include "apply_control.h"
 #include "catalog_view.h"
+#include "program_windows.h"
 #include "user_settings.h"
 #include "window_fit.h"
 
@@ -160,6 +163,75 @@ class WindowFitTest : public QObject {
             scroll->horizontalScrollBar()->maximum() > 0);
     QVERIFY(scroll->viewport()->height() >= content->minimumSizeHint().height() ||
             scroll->verticalScrollBar()->maximum() > 0);
+  }
+
+  void framesNeverWidenTheWindowAndGiveTheirWidthBack() {
+    f_.start();
+    MainForm& window = f_.window();
+    auto* tree = f_.find<QWidget>("TreeView1");
+    const int windowWidth = window.width();
+    const int treeWidth = tree->width();
+    FrameStrip& strip = window.frameStrip();
+    strip.showFrames(writeFrames(f_, 6, QSize(320, 240)), kLongFilmTitle);
+    QVERIFY(strip.isVisible());
+    QApplication::processEvents();
+    QCOMPARE(window.width(), windowWidth);
+    verifyWindowUsable();
+    // "Применить" and the frames stay within the window's width (the panels may scroll up
+    // and down on a small screen); the frames scroll sideways if they must.
+    for (QWidget* widget : {static_cast<QWidget*>(f_.find<ApplyControl>("ApplyControl")),
+                            static_cast<QWidget*>(&strip)}) {
+      const QRect place = rectInWindow(*widget);
+      QVERIFY2(place.left() >= 0 && place.right() < window.width(),
+               qPrintable(widget->objectName()));
+    }
+    QCOMPARE(f_.find<QScrollArea>("BodyScroll")->horizontalScrollBar()->maximum(), 0);
+
+    strip.showFrames({});
+    QApplication::processEvents();
+    QCOMPARE(window.width(), windowWidth);
+    QCOMPARE(tree->width(), treeWidth);
+  }
+
+  void everyOtherWindowFitsAndCanBeResized() {
+    f_.start();
+    forEachProgramWindow(f_, [this](QWidget& window, const QString& what) {
+      const QRect outer = window.frameGeometry();
+      QTRY_VERIFY2(available().contains(window.frameGeometry()),
+                   qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside the screen's %6x%7")
+                                  .arg(what)
+                                  .arg(outer.x())
+                                  .arg(outer.y())
+                                  .arg(outer.width())
+                                  .arg(outer.height())
+                                  .arg(available().width())
+                                  .arg(available().height())));
+      QVERIFY2(window.minimumWidth() < window.maximumWidth() &&
+                   window.minimumHeight() < window.maximumHeight(),
+               qPrintable(what + QStringLiteral(" cannot be resized")));
+    });
+  }
+
+  void theFrameViewerShowsTheFrameAtItsSizeUnderTheWholeTitle() {
+    f_.start();
+    FrameStrip& strip = f_.window().frameStrip();
+    strip.showFrames(writeFrames(f_, 1, QSize(320, 240)), kLongFilmTitle);
+    strip.openFrame(0);
+    auto* viewer = f_.window().findChild<FrameViewer*>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto* picture = viewer->findChild<QLabel*>(QStringLiteral("FramePicture"));
+    QCOMPARE(picture->pixmap().size(), QSize(320, 240));
+    auto* title = viewer->findChild<QLabel*>(QStringLiteral("FrameTitle"));
+    QCOMPARE(title->text(), kLongFilmTitle);
+    QVERIFY(title->isVisible());
+    // The title is not cut: on one line where the screen is wide enough, else wrapped.
+    const int oneLine = title->fontMetrics().horizontalAdvance(kLongFilmTitle);
+    const QMargins margins = title->contentsMargins();
+    const int room = title->width() - margins.left() - margins.right();
+    QVERIFY(room >= oneLine || title->height() >= 2 * title->fontMetrics().height());
+    QVERIFY(available().contains(viewer->frameGeometry()));
+    delete viewer;
   }
 
   void comesBackWhereItWasLeftAndNeverOffScreen() {

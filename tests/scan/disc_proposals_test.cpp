@@ -25,6 +25,21 @@ TEST(DiscProposals, TypeIsTheSmallestDiscThatHoldsTheFiles) {
     EXPECT_EQ(proposeDiscType(c.bytes), c.type) << c.bytes;
 }
 
+TEST(DiscProposals, ADvdVideoFolderIsADvdAtTheLeast) {
+  const struct {
+    std::uint64_t bytes;
+    const char* type;
+  } cases[] = {
+      {0, "DVD"},
+      {734003200, "DVD"},
+      {4700000000, "DVD"},
+      {4700000001, "DVD-DL"},
+      {8500000001, "Blu-Ray"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(proposeDiscType(c.bytes, true), c.type) << c.bytes;
+}
+
 TEST(DiscProposals, NameIsTheFoldersLastComponentInTheCatalogsCodePage) {
   const struct {
     const char* folder;

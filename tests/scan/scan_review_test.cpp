@@ -50,6 +50,26 @@ class ScanReviewTest : public ::testing::Test {
   Catalog catalog;
 };
 
+TEST_F(ScanReviewTest, ADiscWithADvdVideoFolderIsProposedAsADvd) {
+  const struct {
+    const char* path;
+    std::uint64_t bytes;
+    const char* type;
+  } cases[] = {
+      {"/media/user/FILM/VIDEO_TS", 300'000'000, "DVD"},
+      {"/media/user/FILM/video_ts/", 300'000'000, "DVD"},
+      {"/media/user/FILM/Film.avi", 300'000'000, "CD"},
+      {"/media/user/FILM/Film.avi", 800'000'000, "DVD"},
+  };
+  for (const auto& c : cases) {
+    ScanResult scan;
+    scan.root = "/media/user/FILM";
+    scan.totalBytes = c.bytes;
+    scan.candidates = {readable(c.path, texts("Film"))};
+    EXPECT_EQ(ScanReview(scan, catalog, "DVD Rip").discType(), c.type) << c.path;
+  }
+}
+
 TEST_F(ScanReviewTest, ClassifiesEachFileByTheAddCommandsRules) {
   ScanResult scan;
   scan.root = "/media/user/NEW_DISC";
