@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -25,6 +26,7 @@
 #include "store/catalog_store.h"
 #include "store/catalog_text.h"
 #include "store/pkb_codec.h"
+#include "store/text_buffer.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -176,6 +178,19 @@ std::string zlibInflate(const std::string& packed, std::size_t size) {
   return out;
 }
 
+// The same inflate into pages the process has not touched yet, as a load's text is: the
+// string above is served again and again from memory that the allocator keeps, so that
+// inflate never pays for the pages it writes, and a load always does.
+void zlibInflateFresh(const std::string& packed, std::size_t size) {
+  TextBuffer out;
+  out.resize(size);
+  uLongf outSize = static_cast<uLongf>(size);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                 reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK) {
+    std::abort();
+  }
+}
+
 // Peak resident memory, in MiB, of a fresh process that loads `path` and exits. The
 // child reports its own high-water mark: the rusage of a child counts the memory of the
 // parent it was forked from as well.
@@ -273,7 +288,8 @@ int main(int argc, char** argv) {
 
   // Every round measures each piece of work once, so that a busy moment of the machine
   // does not fall on one side of a ratio only; the best round of each counts.
-  Timing deflate, packText, inflate, save, textOnly, load, sortCatalog, sortOneDisc, filing;
+  Timing deflate, packText, inflate, inflateFresh, save, textOnly, load, sortCatalog, sortOneDisc,
+      filing;
   std::size_t loadedFilms = 0;
   for (int round = 0; round < rounds; ++round) {
     measure(deflate, [&] { zlibDeflate(text); });
@@ -285,6 +301,7 @@ int main(int argc, char** argv) {
                        [&size](std::string_view piece) { size += piece.size(); });
     });
     measure(inflate, [&] { zlibInflate(packed, text.size()); });
+    measure(inflateFresh, [&] { zlibInflateFresh(packed, text.size()); });
     // A fresh catalog each time; the earlier one is released outside the timing.
     auto loaded = std::make_unique<Catalog>();
     Options loadedOptions;
@@ -319,6 +336,11 @@ int main(int argc, char** argv) {
   // of each is the one least disturbed by other work on the machine.
   const double roundTripRatio = (load.wall + save.wall) / (inflate.wall + deflate.wall);
   const double loadWallRatio = load.wall / inflate.wall;
+  const double loadFreshRatio = load.cpu / inflateFresh.cpu;
+  // What the round trip would take if loading, reading and making the text cost nothing
+  // and the deflate were shared perfectly among the cores: no measurement gets below it.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const double roundTripFloor = (inflate.cpu + deflate.cpu / cores) / (inflate.cpu + deflate.cpu);
   auto row = [](const char* what, const Timing& t, const std::string& target, bool ok) {
     std::printf("%-40s %8.3f %8.3f  %-28s %s\n", what, t.wall, t.cpu, target.c_str(),
                 target.empty() ? "" : verdict(ok));
@@ -330,6 +352,7 @@ int main(int argc, char** argv) {
   };
   std::printf("%-40s %8s %8s  %s\n", "", "wall, s", "cpu, s", "target (on cpu time)");
   row("zlib inflate of the text", inflate, "", true);
+  row("zlib inflate into fresh pages", inflateFresh, "", true);
   row("zlib deflate of the text (level 9)", deflate, "", true);
   row("the same on every core (PackText)", packText, "", true);
   row("catalog text made, as a save makes it", textOnly, "", true);
@@ -343,6 +366,12 @@ int main(int argc, char** argv) {
               verdict(roundTripRatio <= 0.5));
   std::printf("%-40s %8.3f %8s  %-28s %s\n", "load against inflate", loadWallRatio, "",
               ratio("on the clock", loadWallRatio, 2).c_str(), verdict(loadWallRatio <= 2));
+  std::printf("%-40s %8.3f %8s  %s\n", "load against inflate into fresh pages", loadFreshRatio, "",
+              "on cpu time; for comparison");
+  char coresNote[64];
+  std::snprintf(coresNote, sizeof coresNote, "with %u cores, the least possible", cores);
+  std::printf("%-40s %8.3f %8s  %s\n", "load + save: floor of the round trip", roundTripFloor, "",
+              coresNote);
   std::printf("%-40s %8.4f %8s  %-28s %s\n", ".pkb size against one-call deflate", sizeRatio, "",
               "<= 1.01", verdict(sizeRatio <= 1.01));
   std::printf("%-40s %8.1f MiB          %-28s %s\n", "peak memory of a load (fresh process)", peak,

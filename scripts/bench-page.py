@@ -60,8 +60,14 @@ def convert_against_zlib(bench_dir):
         if zlib.decompress(written) != text:
             sys.exit("kestrova-cli convert wrote another text")
         bare = best(lambda: zlib.compress(zlib.decompress(packed), 9))
+        inflate = best(lambda: zlib.decompress(packed))
+        deflate = best(lambda: zlib.compress(text, 9))
+        # Were loading, reading and making the text free and the deflate shared perfectly
+        # among the cores, the round trip would still take this share of the bare work.
+        floor = (inflate + deflate / os.cpu_count()) / (inflate + deflate)
         opens = opens_of_commands(cli, source)
-        return convert, bare, len(text), len(written), len(zlib.compress(text, 9)), opens
+        return (convert, bare, floor, len(text), len(written), len(zlib.compress(text, 9)),
+                opens)
 
 
 def opens_of_commands(cli, catalog):
@@ -83,7 +89,8 @@ def main():
     bench_dir, output_path, load_before = sys.argv[1:4]
     with open(output_path, encoding="utf-8") as f:
         catalog_output = f.read().rstrip()
-    convert, bare, text_size, written_size, one_call_size, opens = convert_against_zlib(bench_dir)
+    (convert, bare, floor, text_size, written_size, one_call_size,
+     opens) = convert_against_zlib(bench_dir)
     load_after = " ".join(open("/proc/loadavg").read().split()[:3])
     memory_kib = first_line_of("/proc/meminfo", "MemTotal:").split()[0]
     memory = f"{int(memory_kib) / 2**20:.1f} GiB" if memory_kib.isdigit() else "unknown"
@@ -114,6 +121,11 @@ its text at level 9 on one thread, in one process; best of {ROUNDS} each.
 | `kestrova-cli convert` | {convert:.3f} |
 | zlib inflate + deflate level 9, one thread | {bare:.3f} |
 | convert against zlib | {convert / bare:.2f} (target ≤ 0.5: {"MET" if convert / bare <= 0.5 else "MISSED"}) |
+| the least possible on {os.cpu_count()} cores | {floor:.2f} |
+
+The least possible is the share that zlib's own inflate plus its level 9 deflate divided
+among the cores would take, were loading, reading the text and making it again free: no
+program that writes level 9 deflate gets below it on this machine.
 
 The text is {text_size / 2**20:.1f} MiB; the `.pkb` written is {written_size:,} bytes, {written_size / one_call_size:.4f}
 times the {one_call_size:,} bytes of one-call deflate at level 9 (target within 1 %: {"MET" if written_size <= 1.01 * one_call_size else "MISSED"}).
@@ -147,8 +159,13 @@ The rows:
 - *load of the .pkb*: inflate, read the text, file every film into the tree.
 - *save to .pkb*: the text made piece by piece, deflated on every core, written beside the
   file, flushed and renamed over it.
+- *zlib inflate into fresh pages*: the same inflate into memory the process has not
+  touched, as a load's text is; the string of the row above is served from memory the
+  allocator keeps.
 - *load + save against inflate + deflate*: the round trip on the clock against the bare zlib
   work, the figure that parallel deflate lowers.
+- *load + save: floor of the round trip*: inflate plus level 9 deflate shared perfectly among
+  the cores, against the same on one: the least that any round trip can reach here.
 - *.pkb size against one-call deflate*: what cutting the text into blocks costs.
 - *peak memory of a load*: a fresh process that loads the `.pkb` and exits.
 """
