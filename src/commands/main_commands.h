@@ -174,7 +174,7 @@ class MainCommands {
   std::string lastOpenedFilm_;
   FileTexts lastOpenedTexts_;  // as the probe gave them
   std::unique_ptr<SearchNodeGuard> searchGuard_;
-  bool showSelection_ = true;  // off while a new film is selected with the form as typed
+  bool showSelection_ = true;             // off while a new film is selected with the form as typed
   std::optional<TreeOrder> orderBefore_;  // the order before the last name sort
 };
 

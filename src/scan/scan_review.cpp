@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "probe/film_formats.h"
+#include "probe/disc_layouts.h"
 #include "scan/disc_proposals.h"
 #include "session/filing.h"
 #include "text/cp1251.h"
@@ -58,8 +58,9 @@ ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::stri
       problems_(scan.problems) {
   discName_ = proposeDiscName(scan.root);
   const bool holdsDvdVideo =
-      std::any_of(scan.candidates.begin(), scan.candidates.end(),
-                  [](const ScanCandidate& c) { return isVideoTsName(lastComponent(c.path)); });
+      std::any_of(scan.candidates.begin(), scan.candidates.end(), [](const ScanCandidate& c) {
+        return discLayoutOfFolderName(lastComponent(c.path)) != nullptr;
+      });
   discType_ = proposeDiscType(scan.totalBytes, holdsDvdVideo);
   rows_.reserve(scan.candidates.size());
   for (const ScanCandidate& c : scan.candidates) {

@@ -184,7 +184,7 @@ TEST(CatalogMerge, EachSidesAdditionsDeletionsAndChangesAreKept) {
   for (const Case& c : cases) {
     Catalog window;
     for (const AviInfoData& f : baseFilms())
-      window.fileRecord(std::make_unique<el>(el{f, 0}));
+      window.fileRecord(std::make_unique<el>(el{f, 0, {}}));
     BaseVersion base(window.tree());
     base.remember();
     c.window(window);
@@ -210,7 +210,7 @@ TEST(CatalogMerge, EachSidesAdditionsDeletionsAndChangesAreKept) {
 TEST(CatalogMerge, AFilmIsKnownByItsFileFactsAcrossARename) {
   Catalog window;
   for (const AviInfoData& f : baseFilms())
-    window.fileRecord(std::make_unique<el>(el{f, 0}));
+    window.fileRecord(std::make_unique<el>(el{f, 0, {}}));
   BaseVersion base(window.tree());
   base.remember();
   const Node* b = filmTitled(window, "B");
