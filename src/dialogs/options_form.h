@@ -7,7 +7,7 @@ namespace kestrova {
 
 class MainCommands;
 
-// "Настройки": the five options as check boxes. A tick changes the option at once; there
+// "Настройки": the options as check boxes. A tick changes the option at once; there
 // is no OK or Cancel. However the dialog is closed, the commands hear of it (the tree is
 // put in name order when sorting is on).
 class OptionsForm : public QDialog {

@@ -9,7 +9,7 @@
 
 namespace kestrova {
 
-// The thirteen values the probe takes from an AVI header, and the whole film's figures
+// The values the probe takes from an AVI header, and the whole film's figures
 // when the file is in the extended layout. A value whose bytes could not be read (short
 // file, position out of reach) keeps 0 in the missing bytes.
 struct AviHeaderValues {

@@ -9,7 +9,7 @@
 
 namespace kestrova {
 
-// The catalog text: "[Общие]" with the five options, then one numbered section per film in
+// The catalog text: "[Общие]" with the options, then one numbered section per film in
 // tree order with a key for each film field (those written only when set left out when
 // empty), every line ending in CR LF. A zero byte, CR or LF inside a value is written as a
 // blank so that every film reads back as saved. What the file held that this program does
