@@ -123,6 +123,15 @@ constexpr const FilmField& filmFieldOf(std::string AviInfoData::*member) {
   throw std::invalid_argument("not a film field");
 }
 
+// The field of this Latin name ("Title"); nullptr when the record has none of that name.
+constexpr const FilmField* filmFieldNamed(std::string_view name) {
+  for (const FilmField& f : kFilmFields) {
+    if (f.name == name)
+      return &f;
+  }
+  return nullptr;
+}
+
 // The field whose window label is `labelControl`; nullptr when there is none.
 constexpr const FilmField* filmFieldByLabelControl(std::string_view labelControl) {
   for (const FilmField& f : kFilmFields) {

@@ -27,14 +27,6 @@ constexpr Wanted kShownAtFirst[] = {
     {"Quality", "Качество", ColumnOrder::Text},
 };
 
-const FilmField* fieldNamed(std::string_view name) {
-  for (const FilmField& f : kFilmFields) {
-    if (f.name == name)
-      return &f;
-  }
-  return nullptr;
-}
-
 // A figure per film, or none; a film without one sorts before every figure.
 struct Figure {
   bool has = false;
@@ -89,7 +81,7 @@ void sortByKeys(std::vector<Node*>& films, const std::vector<Key>& keys, bool de
 std::vector<FilmColumn> filmListColumns() {
   std::vector<FilmColumn> columns;
   for (const Wanted& w : kShownAtFirst) {
-    if (const FilmField* field = fieldNamed(w.name))
+    if (const FilmField* field = filmFieldNamed(w.name))
       columns.push_back({field, w.header, w.order, true});
   }
   for (const FilmField& f : kFilmFields) {
