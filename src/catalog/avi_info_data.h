@@ -25,10 +25,27 @@ struct FileTexts {
   bool operator==(const FileTexts&) const = default;
 };
 
-// The film record: the file texts and the disc's. Texts are Windows-1251 bytes of any
-// length; the three integers come from the probe and are neither shown, compared, stored
-// nor reported.
-struct AviInfoData : FileTexts {
+// What a collector knows about a film beyond its header, from the files beside it, its
+// container's tags, its name or the user. Every text may be empty, and an empty one is not
+// written to the catalog file. src/catalog/film_fields.h describes each.
+struct AboutTexts {
+  std::string Year;
+  std::string OriginalTitle;
+  std::string Genre;  // several joined with ", "
+  std::string Director;
+  std::string Cast;  // names joined with ", "
+  std::string Country;
+  std::string Rating;  // 0–10 with at most one decimal
+  std::string Plot;
+  std::string Notes;
+
+  bool operator==(const AboutTexts&) const = default;
+};
+
+// The film record: the file texts, what is known about the film, and the disc's. Texts are
+// Windows-1251 bytes of any length; the three integers come from the probe and are neither shown,
+// compared, stored nor reported.
+struct AviInfoData : FileTexts, AboutTexts {
   std::string DiscType;
   std::string DiscName;
   std::string Quality;
@@ -55,6 +72,14 @@ inline FileTexts fileTextsOf(const AviInfoData& r) {
 
 inline void setFileTexts(AviInfoData& r, const FileTexts& t) {
   static_cast<FileTexts&>(r) = t;
+}
+
+inline AboutTexts aboutTextsOf(const AviInfoData& r) {
+  return r;
+}
+
+inline void setAboutTexts(AviInfoData& r, const AboutTexts& t) {
+  static_cast<AboutTexts&>(r) = t;
 }
 
 }  // namespace kestrova

@@ -17,8 +17,12 @@ namespace kestrova {
 struct FilmField {
   std::string AviInfoData::*member;
   // The same member as one of the file panel's texts (FileTexts); nullptr for the disc's
-  // fields, which the disc panel and the filing questions give.
+  // fields, which the disc panel and the filing questions give, and for the film's
+  // description.
   std::string FileTexts::*fileText;
+  // The same member as one of the film's description (AboutTexts, the "О фильме" panel);
+  // nullptr for the others.
+  std::string AboutTexts::*aboutText;
   std::string_view catalogKey;  // the key in the catalog file (UTF-8 here)
   std::string_view name;        // Latin, as in JSON: "DiscName" …
   std::string_view label;       // Russian name (UTF-8), as in a header row
@@ -38,16 +42,24 @@ constexpr FilmField disc(std::string AviInfoData::*member, std::string_view cata
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl,
                          bool compared) {
-  return {member,       nullptr,     catalogKey, name,     label, caption,
-          labelControl, editControl, false,      compared, false};
+  return {member,  nullptr,      nullptr,     catalogKey, name,     label,
+          caption, labelControl, editControl, false,      compared, false};
 }
 
 constexpr FilmField file(std::string FileTexts::*member, std::string_view catalogKey,
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl, bool cut,
                          bool compared) {
-  return {member,       member,      catalogKey, name,     label, caption,
-          labelControl, editControl, cut,        compared, false};
+  return {member,  member,       nullptr,     catalogKey, name,     label,
+          caption, labelControl, editControl, cut,        compared, false};
+}
+
+// The film's description: never cut, never compared, written only when set.
+constexpr FilmField about(std::string AboutTexts::*member, std::string_view catalogKey,
+                          std::string_view name, std::string_view caption,
+                          std::string_view labelControl, std::string_view editControl) {
+  return {member,  nullptr,      member,      catalogKey, name,  catalogKey,
+          caption, labelControl, editControl, false,      false, true};
 }
 
 }  // namespace film_field_detail
@@ -55,7 +67,9 @@ constexpr FilmField file(std::string FileTexts::*member, std::string_view catalo
 // In the order of the catalog file, which is also the order of every listing (disc first,
 // then the film); the file texts among them are in the order of the window's file panel.
 // Every row says last whether the field tells one film from another; a file text says
-// before it whether it is cut when filed.
+// before it whether it is cut when filed. The film's description comes last: a film
+// without it is written as before it existed, and other programs that read the file find
+// their keys where they always were.
 inline constexpr FilmField kFilmFields[] = {
     film_field_detail::disc(&AviInfoData::DiscName, "Имя", "DiscName", "Имя диска",
                             "Название диска*", "DiskNameLbl", "cdNameEdit", false),
@@ -91,6 +105,22 @@ inline constexpr FilmField kFilmFields[] = {
                             "c"
                             "ель",
                             "Bpp", "Бит/пиксель", "Бит/пиксель:", "bppLbl", "bppEdit", true, true),
+    film_field_detail::about(&AboutTexts::Year, "Год", "Year", "Год:", "YearLbl", "YearEdit"),
+    film_field_detail::about(&AboutTexts::OriginalTitle, "Оригинальное название", "OriginalTitle",
+                             "Оригинальное название:", "OriginalTitleLbl", "OriginalTitleEdit"),
+    film_field_detail::about(&AboutTexts::Genre, "Жанр", "Genre", "Жанр:", "GenreLbl", "GenreEdit"),
+    film_field_detail::about(&AboutTexts::Director, "Режиссёр", "Director",
+                             "Режиссёр:", "DirectorLbl", "DirectorEdit"),
+    film_field_detail::about(&AboutTexts::Cast, "В ролях", "Cast", "В ролях:", "CastLbl",
+                             "CastEdit"),
+    film_field_detail::about(&AboutTexts::Country, "Страна", "Country", "Страна:", "CountryLbl",
+                             "CountryEdit"),
+    film_field_detail::about(&AboutTexts::Rating, "Оценка", "Rating", "Оценка:", "RatingLbl",
+                             "RatingEdit"),
+    film_field_detail::about(&AboutTexts::Plot, "Описание", "Plot", "Описание:", "PlotLbl",
+                             "PlotEdit"),
+    film_field_detail::about(&AboutTexts::Notes, "Примечание", "Notes", "Примечание:", "NotesLbl",
+                             "NotesEdit"),
 };
 
 inline constexpr std::size_t kFilmFieldCount = std::size(kFilmFields);
@@ -109,6 +139,25 @@ inline constexpr std::array<const FilmField*, kFileTextCount> kFileTextFields = 
   std::size_t i = 0;
   for (const FilmField& f : kFilmFields) {
     if (f.fileText)
+      list[i++] = &f;
+  }
+  return list;
+}();
+
+// How many of the fields describe the film: the texts of the "О фильме" panel.
+inline constexpr std::size_t kAboutTextCount = [] {
+  std::size_t n = 0;
+  for (const FilmField& f : kFilmFields)
+    n += f.aboutText != nullptr;
+  return n;
+}();
+
+// The film's description in the order of its panel.
+inline constexpr std::array<const FilmField*, kAboutTextCount> kAboutTextFields = [] {
+  std::array<const FilmField*, kAboutTextCount> list{};
+  std::size_t i = 0;
+  for (const FilmField& f : kFilmFields) {
+    if (f.aboutText)
       list[i++] = &f;
   }
   return list;

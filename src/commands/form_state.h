@@ -15,6 +15,7 @@ struct FormState {
   std::string quality;  // "Качество*", editable list
   FileTexts file;       // TitleEdit … bppEdit
   FileTexts tooltips;   // the file fields' tooltips: the last probed file's texts
+  AboutTexts about;     // the "О фильме" panel
 
   bool operator==(const FormState&) const = default;
 };

@@ -17,7 +17,8 @@ struct ProbeResult {
     NotAFilm,          // not an AVI file and no film the media reader accepts; see `reason`
   };
   Status status = Status::Unreadable;
-  FileTexts texts;  // Windows-1251; the file texts not yet cut to 24 bytes
+  FileTexts texts;   // Windows-1251; the file texts not yet cut to 24 bytes
+  AboutTexts about;  // Windows-1251; what the files beside the film and its tags tell
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;

@@ -153,6 +153,19 @@ std::string frameFileName(std::string_view key, int number) {
   return std::string(key) + "-" + std::to_string(number) + ".jpg";
 }
 
+std::string posterFileName(std::string_view key) {
+  return std::string(key) + "-poster.jpg";
+}
+
+std::optional<std::string> filmPosterPath(const std::string& catalogPath, const FileTexts& film) {
+  // A link in the folder's place leads to no poster of ours.
+  const std::optional<FramesDir> dir = FramesDir::openToRead(catalogPath);
+  const std::string name = posterFileName(filmFramesKey(film));
+  if (!dir || dir->kindOf(name) != FramesDir::Kind::Regular)
+    return std::nullopt;
+  return dir->pathOf(name);
+}
+
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
                     const std::vector<std::string>& jpegs, const CatalogLock* held) {
   if (jpegs.empty())

@@ -67,6 +67,12 @@ void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
 void carryFilmFrames(const std::string& catalogPath, const FileTexts& before,
                      const FileTexts& after, const CatalogLock* held = nullptr);
 
+// "<key>-poster.jpg": the film's poster, kept beside its frames.
+std::string posterFileName(std::string_view key);
+
+// The path of the film's poster, when the catalog's frames folder holds one under its key.
+std::optional<std::string> filmPosterPath(const std::string& catalogPath, const FileTexts& film);
+
 // Paths of the film's frames, in order, as far as they exist.
 std::vector<std::string> filmFramePaths(const std::string& catalogPath, const FileTexts& film);
 
