@@ -14,9 +14,9 @@ constexpr char kCapitalIe = static_cast<char>(0xC5);
 
 // The fields a word is looked for in, by their Latin names; those the film record does not
 // have (yet) are left out.
-constexpr std::array<std::string_view, 10> kSearchedNames = {
-    "Title", "DiscName", "Year",       "Genre",      "Director",
-    "Cast",  "FourCC",   "VideoCodec", "AudioCodec", "Quality",
+constexpr std::array<std::string_view, 12> kSearchedNames = {
+    "Title", "OriginalTitle", "DiscName", "Year",       "Genre",      "Director",
+    "Cast",  "Country",       "FourCC",   "VideoCodec", "AudioCodec", "Quality",
 };
 
 constexpr std::size_t kSearchedCount = [] {

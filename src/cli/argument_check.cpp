@@ -150,6 +150,20 @@ std::optional<std::string> controlCharacterProblem(const std::string& text) {
   return std::nullopt;
 }
 
+std::optional<std::string> catalogText(std::string_view what, const std::string& utf8, CliIo& io) {
+  if (const auto problem = controlCharacterProblem(utf8)) {
+    complain(io) << what << ": " << *problem << "\n";
+  } else if (!isValidUtf8(utf8)) {
+    complain(io) << what << ": значение не в кодировке UTF-8\n";
+  } else if (std::string cp1251 = utf8ToCp1251(utf8); cp1251ToUtf8(cp1251) != utf8) {
+    complain(io) << what << ": «" << terminalText(utf8)
+                 << "» содержит символы, которых нет в кодировке Windows-1251\n";
+  } else {
+    return cp1251;
+  }
+  return std::nullopt;
+}
+
 std::optional<CatalogTexts> catalogTextArguments(const ParsedArgs& args, CliIo& io) {
   CatalogTexts texts;
   bool sound = true;
@@ -157,21 +171,10 @@ std::optional<CatalogTexts> catalogTextArguments(const ParsedArgs& args, CliIo& 
                                      {"--type", &texts.type},
                                      {"--quality", &texts.quality},
                                      {"--title", &texts.title}}) {
-    const std::optional<std::string> utf8 = args.value(option);
-    if (!utf8)
-      continue;
-    if (const auto problem = controlCharacterProblem(*utf8)) {
-      complain(io) << option << ": " << *problem << "\n";
-    } else if (!isValidUtf8(*utf8)) {
-      complain(io) << option << ": значение не в кодировке UTF-8\n";
-    } else if (std::string cp1251 = utf8ToCp1251(*utf8); cp1251ToUtf8(cp1251) != *utf8) {
-      complain(io) << option << ": «" << terminalText(*utf8)
-                   << "» содержит символы, которых нет в кодировке Windows-1251\n";
-    } else {
-      *text = std::move(cp1251);
-      continue;
+    if (const std::optional<std::string> utf8 = args.value(option)) {
+      *text = catalogText(option, *utf8, io);
+      sound = sound && text->has_value();
     }
-    sound = false;
   }
   return sound ? std::optional(std::move(texts)) : std::nullopt;
 }

@@ -66,6 +66,11 @@ std::string optionsHelp(std::span<const OptionSpec> options);
 // message for the user, or nullopt when the text is sound.
 std::optional<std::string> controlCharacterProblem(const std::string& text);
 
+// One catalog text given on the command line (UTF-8) as Windows-1251 bytes, or nullopt
+// having told the user, under `what`, why it is refused: a control character, bytes that
+// are not UTF-8, or characters that Windows-1251 lacks (they would be stored as "?").
+std::optional<std::string> catalogText(std::string_view what, const std::string& utf8, CliIo& io);
+
 // The catalog texts given as options, as Windows-1251 bytes; nullopt for one not given.
 struct CatalogTexts {
   std::optional<std::string> disc;     // --disc

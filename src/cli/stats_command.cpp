@@ -1,6 +1,7 @@
 // kestrova-cli stats [--json] CATALOG: the catalog's figures, as the statistics dialog shows
 // them.
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -66,6 +67,8 @@ void writeJson(const CatalogStats& s, std::ostream& out) {
   writeTallies(j, "byVideoCodec", s.byVideoCodec);
   writeTallies(j, "byAudioCodec", s.byAudioCodec);
   writeTallies(j, "byResolution", s.byResolution);
+  writeTallies(j, "byDecade", s.byDecade);
+  writeTallies(j, "byGenre", s.byGenre);
   writeFill(j, "discFill", s.fill);
   writeFill(j, "overfull", s.overfull);
   j.member("discsOfUnknownType", s.discsOfUnknownType).key("fillHistogram").beginArray();
@@ -98,6 +101,15 @@ void writeText(const CatalogStats& s, char sep, std::ostream& out) {
   section("По видео кодеку", s.byVideoCodec, false);
   section("По аудио кодеку", s.byAudioCodec, false);
   section("По разрешению", s.byResolution, true);
+  // Catalogs whose films have no year or genre are spared a line of "(не указано)".
+  const auto anyNamed = [](const std::vector<Tally>& tallies) {
+    return std::any_of(tallies.begin(), tallies.end(),
+                       [](const Tally& t) { return !t.name.empty(); });
+  };
+  if (anyNamed(s.byDecade))
+    section("По десятилетиям", s.byDecade, false);
+  if (anyNamed(s.byGenre))
+    section("По жанрам", s.byGenre, false);
 
   out << "\nЗаполнение дисков (" << s.fill.size() << " с известной ёмкостью";
   if (s.discsOfUnknownType > 0)

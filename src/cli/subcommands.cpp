@@ -23,6 +23,7 @@ int runFind(const ParsedArgs& args, CliIo& io);
 int runFrames(const ParsedArgs& args, CliIo& io);
 int runStats(const ParsedArgs& args, CliIo& io);
 int runDupes(const ParsedArgs& args, CliIo& io);
+int runSet(const ParsedArgs& args, CliIo& io);
 
 namespace {
 
@@ -115,6 +116,18 @@ constexpr OptionSpec kFramesOptions[] = {
     {"--prune", "", "убрать кадры фильмов, которых нет в каталоге",
      "removes the frames of films no longer in the catalog, naming each file"},
     {"--dry-run", "", "только показать, что будет убрано", "with --prune: only names them"},
+};
+
+constexpr OptionSpec kFindOptions[] = {
+    {"--in", "ПОЛЯ", "искать в полях фильма (Director,Cast …), а не в названиях",
+     "looks for TEXT in the films' FIELDS instead of the names: their JSON names joined with "
+     "commas (Title, DiscName, Year, Genre, Director, Cast, Country, Notes …), letter case "
+     "aside; each film found is printed once, with the first field that holds TEXT"},
+};
+
+constexpr OptionSpec kSetOptions[] = {
+    {"--disc", "ИМЯ", "диск фильма", "the film's disc (required)"},
+    {"--film", "НАЗВАНИЕ", "название фильма", "the film's title (required)"},
 };
 
 constexpr ArgumentKind kCatalog[] = {Catalog};
@@ -217,13 +230,33 @@ const std::array kSubcommands{
     },
     Subcommand{
         .name = "find",
-        .synopsis = "find КАТАЛОГ ТЕКСТ",
-        .purpose = "найти диски и фильмы по части названия",
+        .synopsis = "find КАТАЛОГ ТЕКСТ [--in ПОЛЯ]",
+        .purpose = "найти диски и фильмы по части названия или в полях фильма",
+        .options = kFindOptions,
         .run = runFind,
         .operands = kCatalogText,
         .manual = "Prints every disc and film whose name contains TEXT, in the tree's order; "
-                  "Latin and Cyrillic letters match without regard to case. Exit status as "
-                  "grep's: 0 when something was found, 1 when nothing was, 2 for an error.",
+                  "Latin and Cyrillic letters match without regard to case. With --in, the "
+                  "films whose named fields contain TEXT, each with the field and its text. "
+                  "Exit status as grep's: 0 when something was found, 1 when nothing was, 2 "
+                  "for an error.",
+    },
+    Subcommand{
+        .name = "set",
+        .synopsis = "set КАТАЛОГ --disc ИМЯ --film НАЗВАНИЕ ПОЛЕ=ЗНАЧЕНИЕ…",
+        .purpose = "изменить сведения о фильме: год, жанр, режиссёра …",
+        .options = kSetOptions,
+        .notes = "  ПОЛЕ: Year, OriginalTitle, Genre, Director, Cast, Country, Rating, Plot, "
+                 "Notes;\n  пустое ЗНАЧЕНИЕ очищает поле\n",
+        .run = runSet,
+        .operands = kCatalogText,
+        .lastRepeats = true,
+        .manual = "Gives the film TITLE of the disc NAME (both found without regard to letter "
+                  "case) new texts of its description, each FIELD=VALUE: Year (four digits "
+                  "first), OriginalTitle, Genre, Director, Cast, Country, Rating (0 to 10, one "
+                  "decimal), Plot, Notes. An empty VALUE clears the field. A disc or film that "
+                  "is not found, or a title that names several films of the disc, is an error "
+                  "and nothing is changed. The catalog is locked and saved as by add.",
     },
     Subcommand{
         .name = "frames",
@@ -272,9 +305,10 @@ constexpr ExitStatus kExitStatuses[] = {
 };
 
 constexpr Placeholder kPlaceholders[] = {
-    {"КАТАЛОГ", "CATALOG"},  {"ФАЙЛ", "FILE"}, {"ПАПКА", "FOLDER"},    {"ИМЯ", "NAME"},
-    {"КАЧЕСТВО", "QUALITY"}, {"ТИП", "TYPE"},  {"НАЗВАНИЕ", "TITLE"},  {"ТЕКСТ", "TEXT"},
-    {"ИЗ", "FROM"},          {"В", "TO"},      {"КОМАНДА", "COMMAND"}, {"АРГУМЕНТЫ", "ARGUMENTS"},
+    {"КАТАЛОГ", "CATALOG"},  {"ФАЙЛ", "FILE"},  {"ПАПКА", "FOLDER"},    {"ИМЯ", "NAME"},
+    {"КАЧЕСТВО", "QUALITY"}, {"ТИП", "TYPE"},   {"НАЗВАНИЕ", "TITLE"},  {"ТЕКСТ", "TEXT"},
+    {"ИЗ", "FROM"},          {"В", "TO"},       {"КОМАНДА", "COMMAND"}, {"АРГУМЕНТЫ", "ARGUMENTS"},
+    {"ПОЛЯ", "FIELDS"},      {"ПОЛЕ", "FIELD"}, {"ЗНАЧЕНИЕ", "VALUE"},
 };
 
 void printUsage(std::ostream& os) {

@@ -189,6 +189,15 @@ void StatsDialog::showFigures() {
   };
   table(QStringLiteral("По качеству"), s.byQuality);
   table(QStringLiteral("По аудио кодекам"), s.byAudioCodec);
+  // A catalog whose films have no year or genre would show one line of "(не указано)".
+  const auto anyNamed = [](const std::vector<Tally>& tallies) {
+    return std::any_of(tallies.begin(), tallies.end(),
+                       [](const Tally& t) { return !t.name.empty(); });
+  };
+  if (anyNamed(s.byDecade))
+    table(QStringLiteral("По десятилетиям"), s.byDecade);
+  if (anyNamed(s.byGenre))
+    table(QStringLiteral("По жанрам"), s.byGenre);
   figures_->setText(text);
 
   overfull_->clear();

@@ -20,8 +20,13 @@ void writeCatalogJson(const CatalogTree& tree, const Options& options, std::ostr
       if (!r)
         continue;
       j.beginObject();
-      for (const auto& field : kFilmFields)
+      for (const auto& field : kFilmFields) {
+        // As in the catalog file: what is known about a film is there only when it is, so a
+        // catalog nobody described gives the JSON it always gave.
+        if (field.writtenWhenSet && (r->*field.member).empty())
+          continue;
         j.member(field.name, cp1251ToUtf8(r->*field.member));
+      }
       j.endObject();
     }
     j.endArray().endObject();

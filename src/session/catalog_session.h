@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "store/frame_store.h"
 
 namespace kestrova {
+
+struct FilmField;
 
 // What a save does when another program saved the catalog file since this session read or
 // wrote it.
@@ -171,6 +174,14 @@ class CatalogSession {
   // letter case aside; every such node.
   Node* find(const std::string& pattern, Node* start) const;
   std::vector<Node*> findAll(const std::string& pattern) const;
+  // Every film, in tree order, one of whose `fields` holds `pattern` (Windows-1251), letter
+  // case aside; with each, the first such field.
+  struct FieldHit {
+    Node* film;
+    const FilmField* field;
+  };
+  std::vector<FieldHit> findInFields(const std::string& pattern,
+                                     std::span<const FilmField* const> fields) const;
   // A report of the catalog: its bytes (throws StoreError when frames cannot be read).
   std::string report(ReportKind kind, const ReportRequest& request = {}) const;
   // Writes a report of the catalog to `target`; the reason it could not (UTF-8), or empty.

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "catalog/film_fields.h"
 #include "catalog/ordering.h"
 #include "catalog/upper_case_rus.h"
 #include "reports/report_file.h"
@@ -107,6 +108,26 @@ std::vector<Node*> CatalogSession::findAll(const std::string& pattern) const {
   std::vector<Node*> found;
   for (Node* n = find(pattern, catalog_.tree().first()); n; n = find(pattern, n->next()))
     found.push_back(n);
+  return found;
+}
+
+std::vector<CatalogSession::FieldHit> CatalogSession::findInFields(
+    const std::string& pattern, std::span<const FilmField* const> fields) const {
+  std::vector<FieldHit> found;
+  if (pattern.empty())
+    return found;
+  const std::string folded = UpperCaseRus(pattern);
+  for (Node* n = catalog_.tree().first(); n; n = n->next()) {
+    const AviInfoData* film = n->record();
+    if (!film)
+      continue;
+    for (const FilmField* field : fields) {
+      if (UpperCaseRus(film->*field->member).find(folded) != std::string::npos) {
+        found.push_back({n, field});
+        break;
+      }
+    }
+  }
   return found;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "catalog/about_texts.h"
 #include "catalog/upper_case_rus.h"
 #include "stats/film_figures.h"
 #include "text/cp1251.h"
@@ -36,6 +37,9 @@ class TallyTable {
     ++t.films;
     t.sizeMb += sizeMb;
   }
+
+  // In the order the names came first.
+  std::vector<Tally> asAdded() && { return std::move(tallies_); }
 
   std::vector<Tally> largestFirst() && {
     std::sort(tallies_.begin(), tallies_.end(), [](const Tally& a, const Tally& b) {
@@ -90,6 +94,25 @@ std::size_t fillBin(double fraction) {
   return std::min(static_cast<std::size_t>(fraction * 10), kFillBins - 2);
 }
 
+// "1970-е" in Windows-1251; empty for a film without a year.
+std::string decadeName(const AviInfoData& film) {
+  const std::optional<int> year = yearOf(film.Year);
+  if (!year)
+    return {};
+  return std::to_string(*year / 10 * 10) + "-\xE5";
+}
+
+// Earliest decade first, films without a year last.
+std::vector<Tally> decadesInOrder(std::vector<Tally> decades) {
+  std::sort(decades.begin(), decades.end(), [](const Tally& a, const Tally& b) {
+    if (a.name.empty() != b.name.empty())
+      return b.name.empty();
+    // Names are digits of one length up to year 9999, so bytes order them.
+    return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+  });
+  return decades;
+}
+
 }  // namespace
 
 ResolutionClass resolutionClassOf(std::int32_t width, std::int32_t height) {
@@ -121,7 +144,7 @@ std::optional<double> discCapacityMb(std::string_view discType) {
 
 CatalogStats computeStats(const CatalogTree& tree) {
   CatalogStats s;
-  TallyTable discTypes, qualities, videoCodecs, audioCodecs;
+  TallyTable discTypes, qualities, videoCodecs, audioCodecs, decades, genres;
   std::array<int, kResolutionClassCount> resolutionLastDisc;
   resolutionLastDisc.fill(-1);
   for (std::size_t c = 0; c < kResolutionClassCount; ++c) {
@@ -153,6 +176,12 @@ CatalogStats computeStats(const CatalogTree& tree) {
       qualities.add(film->Quality, d, mb);
       videoCodecs.add(film->VideoCodec, d, mb);
       audioCodecs.add(film->AudioCodec, d, mb);
+      decades.add(decadeName(*film), d, mb);
+      const auto filmGenres = genresOf(film->Genre);
+      if (filmGenres.empty())
+        genres.add({}, d, mb);
+      for (std::string_view genre : filmGenres)
+        genres.add(genre, d, mb);
       const auto klass = figures.frame
                              ? resolutionClassOf(figures.frame->width, figures.frame->height)
                              : ResolutionClass::Unknown;
@@ -180,6 +209,8 @@ CatalogStats computeStats(const CatalogTree& tree) {
   s.byQuality = std::move(qualities).largestFirst();
   s.byVideoCodec = std::move(videoCodecs).largestFirst();
   s.byAudioCodec = std::move(audioCodecs).largestFirst();
+  s.byDecade = decadesInOrder(std::move(decades).asAdded());
+  s.byGenre = std::move(genres).largestFirst();
   return s;
 }
 

@@ -62,6 +62,11 @@ struct CatalogStats {
   // In the order of ResolutionClass, every class present (zero when no film is in it),
   // named by resolutionClassName.
   std::array<Tally, kResolutionClassCount> byResolution;
+  // By the decade of the film's year ("1970-е"), earliest first, films without a year last
+  // under an empty name; by genre, a film of several genres counted under each of them and
+  // one without any under an empty name, largest first.
+  std::vector<Tally> byDecade;
+  std::vector<Tally> byGenre;
 
   // Every disc of a known type, in tree order; the over-full ones (a sign of wrong sizes)
   // again on their own.

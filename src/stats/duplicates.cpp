@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "catalog/about_texts.h"
 #include "catalog/film_fields.h"
 #include "stats/film_figures.h"
 
@@ -92,6 +93,7 @@ std::string sameFilmKey(const AviInfoData& f) {
 struct Film {
   const Node* node;
   std::optional<std::int64_t> seconds;
+  int year;  // 0 when the film has none
 };
 
 // Appends the title's key to `key` (which may hold other keys before it).
@@ -166,7 +168,8 @@ KeyedFilms keyedFilmsOf(const CatalogTree& tree) {
       const AviInfoData* record = node->record();
       if (!record)
         continue;
-      k.films.push_back({node, parseDurationSeconds(record->Duration)});
+      k.films.push_back(
+          {node, parseDurationSeconds(record->Duration), yearOf(record->Year).value_or(0)});
       appendTitleKey(k.keyText, record->Title);
       k.keyEnd.push_back(k.keyText.size());
     }
@@ -174,8 +177,33 @@ KeyedFilms keyedFilmsOf(const CatalogTree& tree) {
   return k;
 }
 
+// How far apart two films of one title are in duration when they count as copies of one
+// film: both unknown (0), or both known and at most kSameFilmSeconds apart; none otherwise.
+std::optional<std::int64_t> durationGap(const Film& a, const Film& b) {
+  if (!a.seconds && !b.seconds)
+    return 0;
+  if (!a.seconds || !b.seconds)
+    return std::nullopt;
+  const std::int64_t gap =
+      *a.seconds > *b.seconds ? *a.seconds - *b.seconds : *b.seconds - *a.seconds;
+  if (gap > kSameFilmSeconds)
+    return std::nullopt;
+  return gap;
+}
+
+// Joins the neighbours of `members` (films of one title, unknown durations first, then by
+// duration) that are copies of one film by their durations.
+void joinNeighbours(const std::vector<Film>& films, const std::vector<std::size_t>& members,
+                    Groups& groups) {
+  for (std::size_t m = 1; m < members.size(); ++m) {
+    if (durationGap(films[members[m - 1]], films[members[m]]))
+      groups.join(members[m - 1], members[m]);
+  }
+}
+
 // Joins the films of one title key whose durations are within kSameFilmSeconds of each
-// other (or both unknown), and the films of an empty key that CompareData finds the same.
+// other (or both unknown) and whose years do not differ, and the films of an empty key
+// that CompareData finds the same.
 void joinSameFilms(const KeyedFilms& k, Groups& groups) {
   const std::vector<Film>& films = k.films;
   // Films of one title key, chained through `nextOfKey` from the first of them: a vector
@@ -201,22 +229,47 @@ void joinSameFilms(const KeyedFilms& k, Groups& groups) {
     }
   }
   std::vector<std::size_t> members;
+  std::vector<std::size_t> sameYear;
+  std::vector<std::size_t> noYear;
   for (const auto& [key, ends] : firstAndLast) {
     if (ends.first == ends.second)
       continue;
     members.clear();
     for (std::size_t i = ends.first; i != kNoFilm; i = nextOfKey[i])
       members.push_back(i);
-    // Unknown durations first, then by duration: neighbours within the limit are one film.
-    std::sort(members.begin(), members.end(),
-              [&](std::size_t a, std::size_t b) { return films[a].seconds < films[b].seconds; });
-    for (std::size_t m = 1; m < members.size(); ++m) {
-      const auto& before = films[members[m - 1]].seconds;
-      const auto& now = films[members[m]].seconds;
-      const bool bothUnknown = !before && !now;
-      const bool close = before && now && *now - *before <= kSameFilmSeconds;
-      if (bothUnknown || close)
-        groups.join(members[m - 1], members[m]);
+    // By year, those without one first; then unknown durations first, then by duration.
+    std::sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+      if (films[a].year != films[b].year)
+        return films[a].year < films[b].year;
+      return films[a].seconds < films[b].seconds;
+    });
+    const auto known = std::find_if(members.begin(), members.end(),
+                                    [&](std::size_t i) { return films[i].year != 0; });
+    noYear.assign(members.begin(), known);
+    joinNeighbours(films, noYear, groups);
+    // A remake has a year of its own: copies whose years are known and differ are two films.
+    for (auto from = known; from != members.end();) {
+      const int year = films[*from].year;
+      const auto to =
+          std::find_if(from, members.end(), [&](std::size_t i) { return films[i].year != year; });
+      sameYear.assign(from, to);
+      joinNeighbours(films, sameYear, groups);
+      from = to;
+    }
+    // A copy without a year goes with the copy of a known year nearest to it in duration, so
+    // that it never makes one film of a remake and its original.
+    for (const std::size_t n : noYear) {
+      std::size_t nearest = kNoFilm;
+      std::int64_t nearestGap = 0;
+      for (auto y = known; y != members.end(); ++y) {
+        const auto gap = durationGap(films[n], films[*y]);
+        if (gap && (nearest == kNoFilm || *gap < nearestGap)) {
+          nearest = *y;
+          nearestGap = *gap;
+        }
+      }
+      if (nearest != kNoFilm)
+        groups.join(n, nearest);
     }
   }
 }

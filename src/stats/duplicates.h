@@ -14,8 +14,9 @@ namespace kestrova {
 // Films that are one film filed on more than one disc. Two films are copies of one film
 // when CompareData says so, or when their titles have one duplicateTitleKey and their
 // durations differ by at most kSameFilmSeconds (two films whose durations cannot be read
-// match on the title alone; one that can be read and one that cannot do not match).
-// Copies of copies are one group.
+// match on the title alone; one that can be read and one that cannot do not match), unless
+// both have a year and the years differ: a remake is another film. Copies of copies are one
+// group.
 
 inline constexpr std::int64_t kSameFilmSeconds = 120;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,39 @@ TEST(Duplicates, CopiesOnOneDiscCountWithTheOthers) {
   EXPECT_EQ(groups[0].discs, 2);
   EXPECT_EQ(describe(groups[0]), (std::vector<std::string>{"A/Фильм", "A/Фильм", "B/фильм"}));
   EXPECT_EQ(groups[0].films[0]->record()->FrameSize, "720x304");
+}
+
+// A remake shares its title and often its length; a year on both tells them apart, and a
+// copy without a year goes with the nearest in duration, never joining the two.
+TEST(Duplicates, YearsTellARemakeFromItsOriginal) {
+  struct Copy {
+    const char* disc;
+    const char* duration;
+    const char* year;
+  };
+  const Copy copies[] = {
+      {"Д1", "1:40:00", "1933"}, {"Д2", "1:41:00", "2005"},    {"Д3", "1:40:30", "1933"},
+      {"Д4", "1:40:50", ""},     {"Д5", "1:41:30", "2005 г."},
+  };
+  Catalog catalog;
+  for (const Copy& c : copies) {
+    AviInfoData f =
+        test::recordOf({c.disc, "DVD", "Кинг-Конг", "", "", c.duration, "", "", "", "", "", ""});
+    f.Year = c.year;
+    catalog.CurrentData = f;
+    catalog.AddToData(f);
+  }
+  const auto groups = findDuplicates(catalog.tree());
+  ASSERT_EQ(groups.size(), 2u);
+  std::vector<std::vector<std::string>> described;
+  for (const auto& g : groups) {
+    auto d = describe(g);
+    std::sort(d.begin(), d.end());
+    described.push_back(d);
+  }
+  EXPECT_EQ(described[0], (std::vector<std::string>{"Д1/Кинг-Конг", "Д3/Кинг-Конг"}));
+  EXPECT_EQ(described[1],
+            (std::vector<std::string>{"Д2/Кинг-Конг", "Д4/Кинг-Конг", "Д5/Кинг-Конг"}));
 }
 
 }  // namespace

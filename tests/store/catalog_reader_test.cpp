@@ -117,7 +117,7 @@ class RandomText {
       case 2:
         return keys.options[static_cast<std::size_t>(pick(5))].key + "=" + w(values[pick(9)]);
       case 3:
-        return pick(2) ? "; note" : w("Год=1979");
+        return pick(2) ? "; note" : w("Полка=3");
       case 4:
         return w("Название=") + w(values[pick(9)]);
       default:

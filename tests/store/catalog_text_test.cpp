@@ -70,6 +70,26 @@ TEST(CatalogText, OneDiscWithTwoFilmsMatchesTheGoldenFile) {
             std::string::npos);
 }
 
+// What is known about a film follows its file texts, each key only when it has a text; a
+// film without any is written as films always were, so older readers see no difference.
+TEST(CatalogText, AFilmsDescriptionFollowsItsOwnKeysOnlyWhereSet) {
+  Catalog c;
+  AviInfoData described = matrix();
+  described.Year = "1999";
+  described.Director = w("Лана и Лилли Вачовски");
+  described.Rating = "8.7";
+  described.Plot = w("Хакер Нео узнаёт,\r\nчто мир — иллюзия");
+  file(c, described);
+  file(c, alien());
+  const std::string text = CatalogText(c.tree(), Options{});
+  std::string expected = readFile(dataFile("store/one_disc_two_films.ini"));
+  const std::string firstEnd = "=0.190\r\n";
+  expected.insert(expected.find(firstEnd) + firstEnd.size(),
+                  w("Год=1999\r\nРежиссёр=Лана и Лилли Вачовски\r\nОценка=8.7\r\n"
+                    "Описание=Хакер Нео узнаёт,  что мир — иллюзия\r\n"));
+  EXPECT_EQ(text, expected);
+}
+
 TEST(CatalogText, OptionsAreWrittenAsYesOrNo) {
   Catalog c;
   Options o;

@@ -61,7 +61,8 @@ struct KeptText : testing::Test {
 };
 
 TEST_F(KeptText, UnknownKeysAndSectionsComeBackByteForByte) {
-  const std::string year = w("Год=1979\r\n");
+  const std::string shelf = w("Полка=3\r\n");
+  const std::string described = w("Год=1979\r\nЖанр=драма\r\nПримечание=подарок\r\n");
   const std::string later = w("[Коллекции]\r\nИзбранное=1,3\r\n; a note kept with it\r\n");
   struct Case {
     const char* what;
@@ -69,8 +70,10 @@ TEST_F(KeptText, UnknownKeysAndSectionsComeBackByteForByte) {
   };
   const Case cases[] = {
       {"keys of a film, after its own", settings() + film(1, "A", "a") +
-                                            film(2, "A", "b", year + w("Жанр=драма\r\n")) +
+                                            film(2, "A", "b", shelf + w("Коллекция=мои\r\n")) +
                                             film(3, "B", "c")},
+      {"a film's description, then keys of other programs",
+       settings() + film(1, "A", "a", described) + film(2, "A", "b", described + shelf)},
       {"a key of the settings", settings() + w("Тема=тёмная\r\n") + film(1, "A", "a")},
       {"sections before, between and after", w("[Программа]\r\nВерсия=7\r\n") + settings() + later +
                                                  film(1, "A", "a") + later + film(2, "A", "b") +
@@ -91,9 +94,9 @@ TEST_F(KeptText, UnknownKeysAndSectionsComeBackByteForByte) {
 // A film's unknown keys travel with it: through an edit of its record, a sort that moves it,
 // and a copy of its record (the merge of another program's version copies films).
 TEST_F(KeptText, AFilmKeepsItsUnknownKeysThroughEditsAndSorts) {
-  const std::string year = w("Год=1979\r\n");
+  const std::string shelf = w("Полка=3\r\n");
   writeFile(dir.path("films.ini"),
-            settings() + film(1, "B", "z") + film(2, "A", "y", year) + film(3, "A", "x"));
+            settings() + film(1, "B", "z") + film(2, "A", "y", shelf) + film(3, "A", "x"));
   ASSERT_FALSE(store.LoadData(dir.path("films.ini"), catalog, options).partial);
   Node* tagged = catalog.tree().topLevel(1)->child(0);
   ASSERT_EQ(tagged->text(), "y");
@@ -107,8 +110,8 @@ TEST_F(KeptText, AFilmKeepsItsUnknownKeysThroughEditsAndSorts) {
   const auto second = text.find("[2]");
   const std::string section = text.substr(second, text.find("[3]") - second);
   EXPECT_NE(section.find(w("Название=y\r\nКачество=DVD Rip\r\n")), std::string::npos) << text;
-  EXPECT_TRUE(section.ends_with(w("Бит/пикcель=\r\n") + year)) << text;
-  EXPECT_EQ(text.find(year), text.rfind(year));
+  EXPECT_TRUE(section.ends_with(w("Бит/пикcель=\r\n") + shelf)) << text;
+  EXPECT_EQ(text.find(shelf), text.rfind(shelf));
 }
 
 // Lines the reader does not know are held to the longest text a film keeps, as film texts
