@@ -56,7 +56,7 @@ void fail(const std::string& what) {
 StoredFilm storedFilm(const AviInfoData& r) {
   StoredFilm f;
   for (const auto& key : catalogKeys().film)
-    f.texts.push_back(r.*key.field);
+    f.texts.push_back(key.field->text(r));
   return f;
 }
 

@@ -79,7 +79,7 @@ void fromRecords(fuzz::Input& in) {
   while (!in.empty()) {
     AviInfoData record;
     for (const auto& k : keys)
-      record.*k.field = in.text(24);
+      k.field->setText(record, in.text(24));
     catalog.CurrentData = record;
     catalog.AddToData(catalog.CurrentData);
   }
@@ -90,7 +90,7 @@ void fromRecords(fuzz::Input& in) {
       continue;
     AviInfoData kept;
     for (const auto& k : keys)
-      kept.*k.field = normalised((*r).*k.field);
+      k.field->setText(kept, normalised(k.field->text(*r)));
     if (kept.Title.empty())
       kept.Title = "?";
     expected.CurrentData = kept;

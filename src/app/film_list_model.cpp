@@ -51,9 +51,9 @@ QVariant FilmListModel::data(const QModelIndex& index, int role) const {
       if (!record)
         return {};
       // The disc as the tree shows it: the film's own copy of the name may differ in case.
-      if (column.field->member == &AviInfoData::DiscName && film->parent())
+      if (column.field->is(&AviInfoData::DiscName) && film->parent())
         return fromCp1251(film->parent()->text());
-      return fromCp1251(record->*column.field->member);
+      return fromCp1251(column.field->text(*record));
     case Qt::TextAlignmentRole:
       if (column.order == ColumnOrder::Size || column.order == ColumnOrder::Duration)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalog/block_pool.h"
@@ -42,16 +43,62 @@ struct AboutTexts {
   bool operator==(const AboutTexts&) const = default;
 };
 
-// The film record: the file texts, what is known about the film, and the disc's. Texts are
-// Windows-1251 bytes of any length; the three integers come from the probe and are neither shown,
-// compared, stored nor reported.
-struct AviInfoData : FileTexts, AboutTexts {
+// What is known about a film, held apart from its record: most films of a large catalog
+// have none, and nine empty texts in every record would cost a third of its memory. Copies
+// are deep; one without texts holds nothing.
+class FilmDescription {
+ public:
+  FilmDescription() = default;
+  FilmDescription(const FilmDescription& other) { *this = other; }
+  FilmDescription(FilmDescription&&) noexcept = default;
+  FilmDescription& operator=(const FilmDescription& other) {
+    if (this != &other)
+      set(other.texts());
+    return *this;
+  }
+  FilmDescription& operator=(FilmDescription&&) noexcept = default;
+
+  const AboutTexts& texts() const { return texts_ ? *texts_ : none(); }
+  // The texts to change; made when there were none.
+  AboutTexts& change() {
+    if (!texts_)
+      texts_ = std::make_unique<AboutTexts>();
+    return *texts_;
+  }
+  void set(const AboutTexts& texts) {
+    if (texts == none()) {
+      texts_.reset();
+    } else if (texts_) {
+      *texts_ = texts;
+    } else {
+      texts_ = std::make_unique<AboutTexts>(texts);
+    }
+  }
+  bool empty() const { return texts() == none(); }
+
+  bool operator==(const FilmDescription& other) const { return texts() == other.texts(); }
+
+ private:
+  static const AboutTexts& none() {
+    static const AboutTexts empty;
+    return empty;
+  }
+  std::unique_ptr<AboutTexts> texts_;
+};
+
+// The film record: the file texts, the disc's, and what is known about the film. Texts are
+// Windows-1251 bytes of any length; the three integers come from the probe and are neither
+// shown, compared, stored nor reported.
+struct AviInfoData : FileTexts {
   std::string DiscType;
   std::string DiscName;
   std::string Quality;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;
+  FilmDescription description;
+
+  const AboutTexts& about() const { return description.texts(); }
 
   bool operator==(const AviInfoData&) const = default;
 };
@@ -75,11 +122,11 @@ inline void setFileTexts(AviInfoData& r, const FileTexts& t) {
 }
 
 inline AboutTexts aboutTextsOf(const AviInfoData& r) {
-  return r;
+  return r.about();
 }
 
 inline void setAboutTexts(AviInfoData& r, const AboutTexts& t) {
-  static_cast<AboutTexts&>(r) = t;
+  r.description.set(t);
 }
 
 }  // namespace kestrova

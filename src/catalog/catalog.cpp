@@ -17,8 +17,8 @@ bool CompareData(const AviInfoData& a, const AviInfoData& b) {
   for (const FilmField& f : kFilmFields) {
     if (!f.compared)
       continue;
-    const bool same = f.member == &AviInfoData::Title ? storedTitlesEqual(a.Title, b.Title)
-                                                      : storedEquals(a.*f.member, b.*f.member);
+    const bool same = f.is(&AviInfoData::Title) ? storedTitlesEqual(a.Title, b.Title)
+                                                : storedEquals(f.text(a), f.text(b));
     if (!same)
       return false;
   }
@@ -27,8 +27,9 @@ bool CompareData(const AviInfoData& a, const AviInfoData& b) {
 
 void cutFileTexts(AviInfoData& f) {
   for (const FilmField& field : kFilmFields) {
-    if (field.cut && (f.*field.member).size() > kFileTextLimit)
-      (f.*field.member).resize(kFileTextLimit);
+    // Only the record's own texts are cut.
+    if (field.cut && (f.*field.recordText).size() > kFileTextLimit)
+      (f.*field.recordText).resize(kFileTextLimit);
   }
 }
 
@@ -54,7 +55,7 @@ void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::st
                           std::string_view quality) {
   for (const FilmField* f : kFileTextFields) {
     const std::string& text = t.*f->fileText;
-    CurrentData.*f->member = f->cut ? cut(text) : text;
+    CurrentData.*f->recordText = f->cut ? cut(text) : text;
   }
   CurrentData.DiscName = discName;
   CurrentData.Quality = quality;

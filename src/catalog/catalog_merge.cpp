@@ -102,10 +102,9 @@ FilmPrint filmPrintOf(const AviInfoData& film) {
   std::uint64_t facts = kFactsSeed;
   bool anyFact = false;
   for (const FilmField& f : kFilmFields) {
-    const std::string& text = film.*f.member;
-    record =
-        f.member == &AviInfoData::Title ? storedTitleHash(text, record) : storedHash(text, record);
-    if (f.fileText && f.member != &AviInfoData::Title) {
+    const std::string& text = f.text(film);
+    record = f.is(&AviInfoData::Title) ? storedTitleHash(text, record) : storedHash(text, record);
+    if (f.fileText && !f.is(&AviInfoData::Title)) {
       facts = storedHash(text, facts);
       anyFact = anyFact || !trimmedAsRead(text).empty();
     }

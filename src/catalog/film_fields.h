@@ -15,13 +15,15 @@ namespace kestrova {
 // the command line and the CSV file are all read from kFilmFields; a new field is one line
 // here, one member in the record, and what the probe puts into it.
 struct FilmField {
-  std::string AviInfoData::*member;
+  // The record's own member; nullptr for the film's description, which the record holds
+  // apart (AviInfoData::description). text() and setText() reach either.
+  std::string AviInfoData::*recordText;
   // The same member as one of the file panel's texts (FileTexts); nullptr for the disc's
   // fields, which the disc panel and the filing questions give, and for the film's
   // description.
   std::string FileTexts::*fileText;
-  // The same member as one of the film's description (AboutTexts, the "О фильме" panel);
-  // nullptr for the others.
+  // The member of the film's description (AboutTexts, the "О фильме" panel); nullptr for
+  // the others.
   std::string AboutTexts::*aboutText;
   std::string_view catalogKey;  // the key in the catalog file (UTF-8 here)
   std::string_view name;        // Latin, as in JSON: "DiscName" …
@@ -34,6 +36,20 @@ struct FilmField {
   // Written to the catalog file only when it holds a text, after the fields that every
   // film has: a film without it is written as before it existed.
   bool writtenWhenSet = false;
+
+  const std::string& text(const AviInfoData& film) const {
+    return recordText ? film.*recordText : film.about().*aboutText;
+  }
+  void setText(AviInfoData& film, std::string_view value) const {
+    if (recordText) {
+      (film.*recordText).assign(value);
+    } else if (!value.empty() || !film.description.empty()) {
+      // An empty text of a film without a description leaves it without one.
+      (film.description.change().*aboutText).assign(value);
+    }
+  }
+  bool is(std::string AviInfoData::*member) const { return recordText == member; }
+  bool is(std::string AboutTexts::*member) const { return aboutText == member; }
 };
 
 namespace film_field_detail {
@@ -58,7 +74,7 @@ constexpr FilmField file(std::string FileTexts::*member, std::string_view catalo
 constexpr FilmField about(std::string AboutTexts::*member, std::string_view catalogKey,
                           std::string_view name, std::string_view caption,
                           std::string_view labelControl, std::string_view editControl) {
-  return {member,  nullptr,      member,      catalogKey, name,  catalogKey,
+  return {nullptr, nullptr,      member,      catalogKey, name,  catalogKey,
           caption, labelControl, editControl, false,      false, true};
 }
 
@@ -166,7 +182,14 @@ inline constexpr std::array<const FilmField*, kAboutTextCount> kAboutTextFields 
 // The field of `member`, which is one of them.
 constexpr const FilmField& filmFieldOf(std::string AviInfoData::*member) {
   for (const FilmField& f : kFilmFields) {
-    if (f.member == member)
+    if (f.recordText == member)
+      return f;
+  }
+  throw std::invalid_argument("not a film field");
+}
+constexpr const FilmField& filmFieldOf(std::string AboutTexts::*member) {
+  for (const FilmField& f : kFilmFields) {
+    if (f.aboutText == member)
       return f;
   }
   throw std::invalid_argument("not a film field");

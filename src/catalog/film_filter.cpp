@@ -28,16 +28,16 @@ constexpr std::size_t kSearchedCount = [] {
   return n;
 }();
 
-constexpr std::array<std::string AviInfoData::*, kSearchedCount> kSearched = [] {
-  std::array<std::string AviInfoData::*, kSearchedCount> members{};
+constexpr std::array<const FilmField*, kSearchedCount> kSearched = [] {
+  std::array<const FilmField*, kSearchedCount> fields{};
   std::size_t i = 0;
   for (const FilmField& f : kFilmFields) {
     for (std::string_view name : kSearchedNames) {
       if (f.name == name)
-        members[i++] = f.member;
+        fields[i++] = &f;
     }
   }
-  return members;
+  return fields;
 }();
 
 }  // namespace
@@ -72,7 +72,7 @@ bool FilmFilter::matches(const AviInfoData& film) const {
     return true;
   std::array<std::string, kSearchedCount> texts;
   for (std::size_t i = 0; i < kSearchedCount; ++i)
-    texts[i] = filterFold(film.*kSearched[i]);
+    texts[i] = filterFold(kSearched[i]->text(film));
   for (const std::string& word : words_) {
     bool found = false;
     for (const std::string& text : texts) {

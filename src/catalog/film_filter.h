@@ -14,8 +14,9 @@ std::string filterFold(std::string_view text);
 
 // The filter as you type: the words of what was typed, each to be found (letter case and
 // е/ё aside) in one of the film's texts that a collector looks for it by — title, original
-// title, disc, year, genre, director, cast, country, codecs, quality. The texts are those of kFilmFields that
-// exist under those names, so a field added there is searched without a change here.
+// title, disc, year, genre, director, cast, country, codecs, quality. The texts are those of
+// kFilmFields that exist under those names, so a field added there is searched without a change
+// here.
 class FilmFilter {
  public:
   FilmFilter() = default;

@@ -100,8 +100,8 @@ int runFind(const ParsedArgs& parsed, CliIo& io) {
     for (const auto& [film, field] : session.findInFields(pattern, *fields)) {
       printPlace(film, io);
       // The name says itself; another field is shown with what it holds.
-      if (field->member != &AviInfoData::Title)
-        io.out << " — " << field->label << ": " << printable(film->record()->*field->member);
+      if (!field->is(&AviInfoData::Title))
+        io.out << " — " << field->label << ": " << printable(field->text(*film->record()));
       io.out << "\n";
       ++found;
     }

@@ -30,9 +30,9 @@ void writeText(const std::string& path, const CatalogSession& open, std::ostream
       out << "  " << printable(r->Title) << "\n";
       std::string details;
       for (const auto& field : kFilmFields) {
-        if (field.member == &AviInfoData::Title || field.member == &AviInfoData::DiscName)
+        if (field.is(&AviInfoData::Title) || field.is(&AviInfoData::DiscName))
           continue;
-        const std::string& value = r->*field.member;
+        const std::string& value = field.text(*r);
         if (value.empty())
           continue;
         if (!details.empty())

@@ -35,13 +35,13 @@ struct Setting {
 std::optional<std::string> checkedValue(const FilmField& field, std::string value, CliIo& io) {
   if (value.empty())
     return value;
-  if (field.member == &AviInfoData::Rating) {
+  if (field.is(&AboutTexts::Rating)) {
     if (auto rating = normalRating(value))
       return rating;
     complain(io) << field.name << ": оценка — число от 0 до 10 с одним знаком после точки\n";
     return std::nullopt;
   }
-  if (field.member == &AviInfoData::Year && !yearOf(value)) {
+  if (field.is(&AboutTexts::Year) && !yearOf(value)) {
     complain(io) << field.name << ": год — четыре цифры (1979)\n";
     return std::nullopt;
   }
@@ -127,7 +127,7 @@ int runSet(const ParsedArgs& args, CliIo& io) {
 
   AviInfoData record = *films.front()->record();
   for (const Setting& s : *settings)
-    record.*s.field->member = s.value;
+    s.field->setText(record, s.value);
   if (record == *films.front()->record()) {
     io.out << "«" << printable(record.Title) << "»: без изменений\n";
     return finish(session);

@@ -23,9 +23,9 @@ void writeCatalogJson(const CatalogTree& tree, const Options& options, std::ostr
       for (const auto& field : kFilmFields) {
         // As in the catalog file: what is known about a film is there only when it is, so a
         // catalog nobody described gives the JSON it always gave.
-        if (field.writtenWhenSet && (r->*field.member).empty())
+        if (field.writtenWhenSet && field.text(*r).empty())
           continue;
-        j.member(field.name, cp1251ToUtf8(r->*field.member));
+        j.member(field.name, cp1251ToUtf8(field.text(*r)));
       }
       j.endObject();
     }

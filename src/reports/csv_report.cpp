@@ -84,9 +84,8 @@ std::string csvReport(const CatalogTree& tree) {
         if (!first)
           out += ',';
         first = false;
-        appendField(out, field.member == &AviInfoData::DiscName
-                             ? discName
-                             : cp1251ToUtf8(film->*field.member));
+        appendField(out,
+                    field.is(&AviInfoData::DiscName) ? discName : cp1251ToUtf8(field.text(*film)));
       }
       out += kEol;
     }

@@ -122,7 +122,7 @@ std::vector<CatalogSession::FieldHit> CatalogSession::findInFields(
     if (!film)
       continue;
     for (const FilmField* field : fields) {
-      if (UpperCaseRus(film->*field->member).find(folded) != std::string::npos) {
+      if (UpperCaseRus(field->text(*film)).find(folded) != std::string::npos) {
         found.push_back({n, field});
         break;
       }

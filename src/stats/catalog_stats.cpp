@@ -96,7 +96,7 @@ std::size_t fillBin(double fraction) {
 
 // "1970-е" in Windows-1251; empty for a film without a year.
 std::string decadeName(const AviInfoData& film) {
-  const std::optional<int> year = yearOf(film.Year);
+  const std::optional<int> year = yearOf(film.about().Year);
   if (!year)
     return {};
   return std::to_string(*year / 10 * 10) + "-\xE5";
@@ -177,7 +177,7 @@ CatalogStats computeStats(const CatalogTree& tree) {
       videoCodecs.add(film->VideoCodec, d, mb);
       audioCodecs.add(film->AudioCodec, d, mb);
       decades.add(decadeName(*film), d, mb);
-      const auto filmGenres = genresOf(film->Genre);
+      const auto filmGenres = genresOf(film->about().Genre);
       if (filmGenres.empty())
         genres.add({}, d, mb);
       for (std::string_view genre : filmGenres)

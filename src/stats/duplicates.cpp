@@ -84,7 +84,7 @@ std::string sameFilmKey(const AviInfoData& f) {
   for (const FilmField& field : kFilmFields) {
     if (!field.compared)
       continue;
-    key += f.*field.member;
+    key += field.text(f);
     key += '\0';
   }
   return key;
@@ -169,7 +169,7 @@ KeyedFilms keyedFilmsOf(const CatalogTree& tree) {
       if (!record)
         continue;
       k.films.push_back(
-          {node, parseDurationSeconds(record->Duration), yearOf(record->Year).value_or(0)});
+          {node, parseDurationSeconds(record->Duration), yearOf(record->about().Year).value_or(0)});
       appendTitleKey(k.keyText, record->Title);
       k.keyEnd.push_back(k.keyText.size());
     }

@@ -95,12 +95,12 @@ std::vector<FilmColumn> filmListColumns() {
 
 void sortFilms(std::vector<Node*>& films, const FilmColumn& column, bool descending,
                const TextSortKey& textKey) {
-  const auto member = column.field->member;
+  const FilmField& field = *column.field;
   if (column.order == ColumnOrder::Text) {
     std::vector<std::string> keys;
     keys.reserve(films.size());
     for (const Node* film : films) {
-      const std::string& text = film->record()->*member;
+      const std::string& text = field.text(*film->record());
       keys.push_back(textKey ? textKey(text) : text);
     }
     sortByKeys(films, keys, descending);
@@ -109,7 +109,7 @@ void sortFilms(std::vector<Node*>& films, const FilmColumn& column, bool descend
   std::vector<Figure> keys;
   keys.reserve(films.size());
   for (const Node* film : films)
-    keys.push_back(figureOf(film->record()->*member, column.order));
+    keys.push_back(figureOf(field.text(*film->record()), column.order));
   sortByKeys(films, keys, descending);
 }
 

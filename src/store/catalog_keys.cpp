@@ -21,13 +21,13 @@ const CatalogKeys& catalogKeys() {
     k.no = w("Нет");
     for (std::size_t i = 0; i < kFilmFieldCount; ++i) {
       const std::string key = w(kFilmFields[i].catalogKey);
-      k.film[i] = {key, UpperCaseRus(key), kFilmFields[i].member, kFilmFields[i].writtenWhenSet};
+      k.film[i] = {key, UpperCaseRus(key), &kFilmFields[i], kFilmFields[i].writtenWhenSet};
     }
     k.titleFolded = UpperCaseRus(w(filmFieldOf(&AviInfoData::Title).catalogKey));
     for (std::size_t i = 0; i < k.film.size(); ++i) {
-      if (k.film[i].field == &AviInfoData::Title)
+      if (k.film[i].field->is(&AviInfoData::Title))
         k.titleIndex = i;
-      if (k.film[i].field == &AviInfoData::DiscName)
+      if (k.film[i].field->is(&AviInfoData::DiscName))
         k.discNameIndex = i;
     }
     return k;

@@ -24,7 +24,7 @@ struct CatalogKeys {
   struct FilmKey {
     std::string key;
     std::string foldedKey;  // UpperCaseRus(key), for the reader's lookups
-    std::string AviInfoData::*field;
+    const FilmField* field;
     bool writtenWhenSet;  // left out of a film whose text is empty
   };
   // In the order they are written: the order of kFilmFields.

@@ -79,7 +79,7 @@ std::size_t costOf(const el& record) {
   std::size_t cost = kFilmCost + record.kept.size();
   for (const FilmField& f : kFilmFields) {
     // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
-    const std::size_t size = (record.data.*f.member).size();
+    const std::size_t size = f.text(record.data).size();
     if (size > 15)
       cost += size + 17;
   }
@@ -99,7 +99,7 @@ void assign(ReadFilm& film, const CatalogKeys::FilmKey& field, std::string_view 
     value = value.substr(0, kLongestFilmText);
     film.cut = true;
   }
-  (film.record->data.*field.field).assign(value);
+  field.field->setText(film.record->data, value);
 }
 
 class Reader {
@@ -370,7 +370,8 @@ void Reader::replace(std::map<std::uint32_t, ReadFilm>& films, std::uint32_t num
 void Reader::keepSpare(std::unique_ptr<el> record) {
   AviInfoData& data = record->data;
   for (const FilmField& f : kFilmFields)
-    (data.*f.member).clear();
+    f.setText(data, {});
+  data.description = {};
   record->kept.clear();
   spare_ = std::move(record);
 }

@@ -58,12 +58,12 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
     out.append(digits, end);
     out += "]\r\n";
     for (const auto& f : keys.film) {
-      const std::string& value = r->*f.field;
+      const std::string& value = f.field->text(*r);
       if (f.writtenWhenSet && value.empty())
         continue;
       // A title of blanks reads back empty, and an empty title ends the list of films:
       // every film after it would be lost. Such a title is kept as "?".
-      if (f.field == &AviInfoData::Title && trimmedAsRead(value).empty()) {
+      if (f.field->is(&AviInfoData::Title) && trimmedAsRead(value).empty()) {
         appendLine(out, f.key, kBlankTitleAsStored);
       } else {
         appendLine(out, f.key, value);

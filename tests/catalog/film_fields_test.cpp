@@ -35,9 +35,14 @@ TEST(FilmFields, NamesKeysAndControlsAreEachUsedOnce) {
       EXPECT_TRUE(seen.insert(value).second) << c.column << " of " << f.name;
     }
   }
+  // Each field is one text of the record: a text set through one field is no other's.
   for (std::size_t i = 0; i < kFilmFieldCount; ++i) {
-    for (std::size_t j = i + 1; j < kFilmFieldCount; ++j)
-      EXPECT_NE(kFilmFields[i].member, kFilmFields[j].member) << kFilmFields[i].name;
+    AviInfoData record;
+    kFilmFields[i].setText(record, "x");
+    for (std::size_t j = 0; j < kFilmFieldCount; ++j)
+      EXPECT_EQ(kFilmFields[j].text(record), i == j ? "x" : "") << kFilmFields[j].name;
+    EXPECT_EQ((kFilmFields[i].recordText == nullptr), (kFilmFields[i].aboutText != nullptr))
+        << kFilmFields[i].name;
   }
 }
 
@@ -45,18 +50,31 @@ TEST(FilmFields, EachFileTextIsTheRecordsOwnMember) {
   AviInfoData record;
   int n = 0;
   for (const FilmField& f : kFilmFields)
-    record.*f.member = "text " + std::to_string(++n);
+    f.setText(record, "text " + std::to_string(++n));
   const FileTexts texts = fileTextsOf(record);
   ASSERT_EQ(kFileTextFields.size(), kFileTextCount);
   for (const FilmField* f : kFileTextFields)
-    EXPECT_EQ(texts.*f->fileText, record.*f->member) << f->name;
-  // The disc's three are no file texts: the form's file panel never holds them.
+    EXPECT_EQ(texts.*f->fileText, f->text(record)) << f->name;
+  // The disc's three and the film's description are no file texts: the form's file panel
+  // never holds them.
   for (const FilmField& f : kFilmFields) {
     if (!f.fileText) {
       EXPECT_FALSE(f.cut) << f.name;
-      EXPECT_EQ(filmFieldOf(f.member).name, f.name);
+      EXPECT_EQ((f.recordText ? filmFieldOf(f.recordText) : filmFieldOf(f.aboutText)).name, f.name);
     }
   }
+  // The description is held apart, and only while it has a text: a record given an empty
+  // one, or cleared, holds none.
+  AviInfoData bare;
+  filmFieldOf(&AboutTexts::Notes).setText(bare, "");
+  EXPECT_TRUE(bare.description.empty());
+  filmFieldOf(&AboutTexts::Notes).setText(bare, "note");
+  EXPECT_EQ(bare.about().Notes, "note");
+  AviInfoData copy = bare;
+  filmFieldOf(&AboutTexts::Notes).setText(bare, "");
+  EXPECT_TRUE(bare.description.empty());
+  EXPECT_EQ(copy.about().Notes, "note");
+  EXPECT_NE(copy, bare);
   // The file panel shows its texts in the order of FileTexts, which the probe fills.
   EXPECT_EQ(kFileTextFields.front()->fileText, &FileTexts::Title);
   EXPECT_EQ(kFileTextFields.back()->fileText, &FileTexts::Bpp);

@@ -35,9 +35,11 @@ AviInfoData film(const char* disc, const char* title, const char* year, const ch
   f.Quality = "DVD Rip";
   f.FileSize = "700 MB";
   f.Duration = "1:40:00";
-  f.Year = year;
-  f.Genre = w(genre);
-  f.Director = w(director);
+  AboutTexts about;
+  about.Year = year;
+  about.Genre = w(genre);
+  about.Director = w(director);
+  setAboutTexts(f, about);
   return f;
 }
 
@@ -79,13 +81,14 @@ TEST_F(AboutCommands, SetGivesAndClearsAFilmsTexts) {
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_NE(r.out.find("«Сталкер» на диске «Тарковский» изменён"), std::string::npos) << r.out;
   const AviInfoData f = loaded("Сталкер");
-  EXPECT_EQ(f.Rating, "8.2");
-  EXPECT_EQ(f.Country, w("СССР"));
-  EXPECT_EQ(f.Notes, w("подарок"));
-  EXPECT_EQ(f.Genre, "");
-  EXPECT_EQ(f.Plot, w("Зона исполняет желания"));
-  EXPECT_EQ(f.Year, "1979");  // not named, not changed
-  EXPECT_EQ(f.Director, w("Андрей Тарковский"));
+  const AboutTexts& about = f.about();
+  EXPECT_EQ(about.Rating, "8.2");
+  EXPECT_EQ(about.Country, w("СССР"));
+  EXPECT_EQ(about.Notes, w("подарок"));
+  EXPECT_EQ(about.Genre, "");
+  EXPECT_EQ(about.Plot, w("Зона исполняет желания"));
+  EXPECT_EQ(about.Year, "1979");  // not named, not changed
+  EXPECT_EQ(about.Director, w("Андрей Тарковский"));
 }
 
 TEST_F(AboutCommands, SetRefusesAndLeavesTheCatalogAsItWas) {

@@ -33,7 +33,8 @@ AviInfoData film(const char* disc, const char* type, const char* title) {
 constexpr std::string_view kHeader =
     "\xEF\xBB\xBF"
     "Имя диска,Тип диска,Название,Качество,Размер,Продолжительность,Разрешение,Декодер,"
-    "Видео кодек,Битрейт видео,Аудио кодек,Битрейт аудио,Бит/пиксель\r\n";
+    "Видео кодек,Битрейт видео,Аудио кодек,Битрейт аудио,Бит/пиксель,Год,Оригинальное название,"
+    "Жанр,Режиссёр,В ролях,Страна,Оценка,Описание,Примечание\r\n";
 
 TEST(CsvReport, EmptyCatalogIsTheHeaderAlone) {
   Catalog catalog;
@@ -50,11 +51,24 @@ TEST(CsvReport, OneRowPerFilmWithItsDiscQuotedWhereNeeded) {
     catalog.AddToData(f);
   }
   const std::string rest =
-      ",DVD Rip,\"1398,5 МБ\",2:10:7,720x400,XVID,XviD,1244 kbps,MPEG-1 Layer 3,128 kbps,0.190\r\n";
+      ",DVD Rip,\"1398,5 МБ\",2:10:7,720x400,XVID,XviD,1244 kbps,MPEG-1 Layer "
+      "3,128 kbps,0.190,,,,,,,,,\r\n";
   const std::string expected = std::string(kHeader) + "\"Кино, том 1\",DVD,Матрица" + rest +
                                "\"Кино, том 1\",DVD,\"Фильм \"\"в кавычках\"\"\"" + rest +
                                "Ёлки,CD,\"Две\r\nстроки\"" + rest;
   EXPECT_EQ(csvReport(catalog.tree()), expected);
+  // What is known about a film fills its own columns, a formula made text there too.
+  Catalog described;
+  AviInfoData f = film("Диск", "DVD", "Сталкер");
+  AboutTexts& about = f.description.change();
+  about.Year = "1979";
+  about.Genre = w("Драма, Фантастика");
+  about.Notes = "=1+1";
+  described.CurrentData = f;
+  described.AddToData(f);
+  EXPECT_TRUE(
+      csvReport(described.tree()).ends_with(",0.190,1979,,\"Драма, Фантастика\",,,,,,'=1+1\r\n"))
+      << csvReport(described.tree());
 }
 
 TEST(CsvReport, FormulaTextsAreMadeTextAndNumbersStay) {

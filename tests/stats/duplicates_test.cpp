@@ -148,7 +148,7 @@ TEST(Duplicates, YearsTellARemakeFromItsOriginal) {
   for (const Copy& c : copies) {
     AviInfoData f =
         test::recordOf({c.disc, "DVD", "Кинг-Конг", "", "", c.duration, "", "", "", "", "", ""});
-    f.Year = c.year;
+    f.description.change().Year = c.year;
     catalog.CurrentData = f;
     catalog.AddToData(f);
   }

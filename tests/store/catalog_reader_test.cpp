@@ -56,7 +56,7 @@ Reading byIndex(const std::string& text, Options options) {
     const int section = ini.findSection(std::to_string(k));
     auto record = std::make_unique<el>();
     for (const auto& key : keys.film)
-      record->data.*key.field = std::string(ini.valueOf(section, key.foldedKey));
+      key.field->setText(record->data, ini.valueOf(section, key.foldedKey));
     if (record->data.Title.empty()) {
       r.partial = r.partial || section >= 0 || ini.highestSectionNumber() > k;
       break;

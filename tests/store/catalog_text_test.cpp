@@ -75,10 +75,11 @@ TEST(CatalogText, OneDiscWithTwoFilmsMatchesTheGoldenFile) {
 TEST(CatalogText, AFilmsDescriptionFollowsItsOwnKeysOnlyWhereSet) {
   Catalog c;
   AviInfoData described = matrix();
-  described.Year = "1999";
-  described.Director = w("Лана и Лилли Вачовски");
-  described.Rating = "8.7";
-  described.Plot = w("Хакер Нео узнаёт,\r\nчто мир — иллюзия");
+  AboutTexts& about = described.description.change();
+  about.Year = "1999";
+  about.Director = w("Лана и Лилли Вачовски");
+  about.Rating = "8.7";
+  about.Plot = w("Хакер Нео узнаёт,\r\nчто мир — иллюзия");
   file(c, described);
   file(c, alien());
   const std::string text = CatalogText(c.tree(), Options{});
