@@ -203,6 +203,27 @@ def dvd_ifo():
     seed("chapter_count_huge", 1, put16(vts, ptt, 0x7FFF))
 
 
+def movie_nfo():
+    """Movie NFO files: a full one, the newer ratings block, a release group's text NFO."""
+    write("movie_nfo", "full", """<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<movie>
+  <title>Сталкер</title><originaltitle>Stalker</originaltitle><year>1979</year>
+  <genre>Фантастика</genre><genre>Драма</genre><country>СССР</country>
+  <director>Андрей Тарковский</director>
+  <actor><name>Александр Кайдановский</name><role>Сталкер</role></actor>
+  <rating>8.1</rating>
+  <plot>Где-то в России
+    есть Зона.</plot>
+</movie>
+""".encode())
+    write("movie_nfo", "ratings", b'<movie><ratings><rating name="imdb" max="100" default="true">'
+          b'<value>78</value></rating><rating><value>7,5</value></rating></ratings>'
+          b'<premiered>1972-03-20</premiered></movie>')
+    write("movie_nfo", "text_nfo", b"\xdb\xdb GROUP \xdb\xdb\r\nhttps://www.imdb.com/title/tt0079944/\r\n")
+    write("movie_nfo", "doctype", b'<?xml version="1.0"?><!DOCTYPE movie [<!ENTITY e SYSTEM '
+          b'"file:///etc/passwd">]><movie><title>&e;&#1;</title></movie>')
+
+
 def dictionaries():
     """libFuzzer dictionaries of catalog text tokens for the targets that read texts."""
     words = ["[", "]", "=", ";", "\r\n", "\r", "\n", "\x00", "[1]", "[2]", "[Общие]", "Да",
@@ -225,3 +246,4 @@ if __name__ == "__main__":
     pkb_load()
     round_trip()
     dvd_ifo()
+    movie_nfo()

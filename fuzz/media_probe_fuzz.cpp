@@ -50,5 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(r.texts.Bpp.size() <= 5, "bits per pixel longer than five characters");
   fuzz::check(r.texts.FrameSize == std::to_string(r.Width) + "x" + std::to_string(r.Height),
               "the frame size text is not the frame size");
+  // The container's tags become texts of the catalog file's lines.
+  for (const std::string* tag : {&r.about.Year, &r.about.Genre, &r.about.Plot}) {
+    for (char c : *tag)
+      fuzz::check(static_cast<unsigned char>(c) >= 0x20, "a tag with a control character");
+  }
   return 0;
 }

@@ -3,5 +3,5 @@
 # sanitizer runtimes. `make test` does not need these.
 set -eu
 KESTROVA_PACKAGES="cmake make pkg-config clang libclang-rt-14-dev zlib1g-dev
-  libavformat-dev libavcodec-dev libavutil-dev libdvdread-dev" \
+  libavformat-dev libavcodec-dev libavutil-dev libdvdread-dev libpugixml-dev" \
   exec "$(dirname "$0")/install-deps.sh"

@@ -59,7 +59,13 @@ std::optional<std::string> normalRating(std::string_view text) {
   }
   if (i != t.size())
     return std::nullopt;
-  const long tenths = std::lround((static_cast<double>(whole) + fraction) * 10);
+  return ratingText(static_cast<double>(whole) + fraction);
+}
+
+std::optional<std::string> ratingText(double rating) {
+  if (!std::isfinite(rating) || rating < 0)
+    return std::nullopt;
+  const long tenths = std::lround(rating * 10);
   if (tenths > 100)
     return std::nullopt;
   std::string out = std::to_string(tenths / 10);

@@ -14,9 +14,12 @@ namespace kestrova {
 // The year a Year text starts with (four digits, blanks before them aside), or none.
 std::optional<int> yearOf(std::string_view yearText);
 
-// A rating as the catalog keeps it: a number from 0 to 10 with at most one decimal and "."
-// as its point ("7.8", "10"). A comma is read as the point, more decimals are rounded and a
-// trailing ".0" is dropped; anything else (a word, a sign, a number over 10) is none.
+// A rating as the catalog keeps it: a number from 0 to 10 rounded to one decimal, "." as its
+// point and no trailing ".0" ("7.8", "10"); none outside 0–10 (or not a number).
+std::optional<std::string> ratingText(double rating);
+
+// A rating typed or read as text, as the catalog keeps it (ratingText). A comma is read as
+// the point; anything else than digits and one point (a word, a sign, an exponent) is none.
 std::optional<std::string> normalRating(std::string_view text);
 
 // The genres of a Genre text, which joins them with ", " (a ";" or "/" between them is read

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "argument_check.h"
@@ -56,17 +57,25 @@ void probeInOrder(const std::vector<std::string>& files, char separator,
 
 }  // namespace
 
-std::string probeText(const std::string& path, const FileTexts& t) {
-  // The file fields under the main window's labels.
-  std::size_t width = 0;
+std::string probeText(const std::string& path, const FileTexts& t, const AboutTexts& about) {
+  // The file fields under the main window's labels, then what is known about the film, the
+  // fields that hold a text only.
+  std::vector<std::pair<std::string_view, const std::string*>> rows;
   for (const FilmField* f : kFileTextFields)
-    width = std::max(width, utf8Length(f->caption));
+    rows.emplace_back(f->caption, &(t.*f->fileText));
+  for (const FilmField* f : kAboutTextFields) {
+    if (!(about.*f->aboutText).empty())
+      rows.emplace_back(f->caption, &(about.*f->aboutText));
+  }
+  std::size_t width = 0;
+  for (const auto& [caption, text] : rows)
+    width = std::max(width, utf8Length(caption));
   std::string out = terminalText(path) + "\n";
-  for (const FilmField* f : kFileTextFields) {
+  for (const auto& [caption, text] : rows) {
     out += "  ";
-    out += f->caption;
-    out.append(width + 1 - utf8Length(f->caption), ' ');
-    out += printable(t.*f->fileText);
+    out += caption;
+    out.append(width + 1 - utf8Length(caption), ' ');
+    out += printable(*text);
     out += "\n";
   }
   return out;
@@ -94,7 +103,7 @@ int runProbe(const ParsedArgs& args, CliIo& io) {
     if (json) {
       io.out << probeJson(file, result) << "\n";
     } else if (result.ok()) {
-      io.out << (first ? "" : "\n") << probeText(file, result.texts);
+      io.out << (first ? "" : "\n") << probeText(file, result.texts, result.about);
       first = false;
     } else if (result.status == ProbeResult::Status::Unreadable ||
                result.status == ProbeResult::Status::NotAFilm) {

@@ -25,8 +25,12 @@ std::string probeJson(const std::string& path, const ProbeResult& result) {
       .member("SelectsDVD", result.selectsDvd)
       .member("Container", result.container)
       .member("SizeBytes", result.sizeBytes)
-      .member("DurationSeconds", result.durationSeconds)
-      .endObject();
+      .member("DurationSeconds", result.durationSeconds);
+  for (const FilmField* f : kAboutTextFields) {
+    if (const std::string& text = result.about.*f->aboutText; !text.empty())
+      j.member(f->name, cp1251ToUtf8(text));
+  }
+  j.endObject();
   return out.str();
 }
 

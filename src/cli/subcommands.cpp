@@ -187,7 +187,9 @@ const std::array kSubcommands{
         .lastRepeats = true,
         .manual = "Reads the header of each film (an AVI file, any other common container, a "
                   "DVD-Video folder) and prints the film's texts under the window's labels, "
-                  "numbers with the locale's decimal separator. A file that cannot be opened "
+                  "numbers with the locale's decimal separator, then what is known about the "
+                  "film (a movie NFO beside it, the container's tags, a year in its name). A "
+                  "file that cannot be opened "
                   "is named with the system's reason (\"нет такого файла\", \"нет доступа\"); "
                   "the others are still probed.",
     },
@@ -203,7 +205,9 @@ const std::array kSubcommands{
         .lastRepeats = true,
         .manual = "Files films under the disc NAME by the rules of the window's \"Добавить\": "
                   "the four required fields, the same film already filed, a film of the same "
-                  "title, an existing disc. A catalog that does not exist is created. A save "
+                  "title, an existing disc. A film takes the title of a movie NFO beside it when "
+                  "it has one, and what is known about it. A catalog that does not exist is "
+                  "created. A save "
                   "that fails is an error naming the folder that could not be written.",
     },
     Subcommand{

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -156,6 +157,35 @@ void takeAudioFacts(const AVFormatContext& format, MediaFacts& facts) {
         static_cast<std::int64_t>(bitsPerSample) * ap.sample_rate * ap.ch_layout.nb_channels;
 }
 
+// The first of the tags `keys` that holds a text, cut to kLongestMediaTag bytes at a
+// character's start. Keys match in any letter case, as Matroska writes them in capitals.
+std::string tagOf(const AVDictionary* metadata, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const AVDictionaryEntry* e = av_dict_get(metadata, key, nullptr, 0);
+    if (!e || !e->value || !*e->value)
+      continue;
+    std::string text = e->value;
+    if (text.size() > kLongestMediaTag) {
+      std::size_t cut = kLongestMediaTag;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+      text.resize(cut);
+    }
+    return text;
+  }
+  return {};
+}
+
+// The container's tags of the film as a whole. "creation_time" is when the file was made,
+// not the film, and is no year of it.
+MediaTags tagsOf(const AVFormatContext& format) {
+  MediaTags tags;
+  tags.date = tagOf(format.metadata, {"date", "year", "date_released"});
+  tags.genre = tagOf(format.metadata, {"genre"});
+  tags.comment = tagOf(format.metadata, {"comment", "description", "synopsis"});
+  return tags;
+}
+
 }  // namespace
 
 MediaRead readMediaFacts(const std::string& path) {
@@ -194,8 +224,10 @@ MediaRead readMediaFacts(const std::string& path) {
     }
   }
   out.problem = takeVideoFacts(*format, headerVideoRate, facts);
-  if (out.problem.empty())
+  if (out.problem.empty()) {
     takeAudioFacts(*format, facts);
+    facts.tags = tagsOf(*format);
+  }
   return out;
 }
 

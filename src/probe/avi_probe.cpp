@@ -108,6 +108,8 @@ std::string probeFailureMessage(const ProbeResult& result, const std::string& pa
 AviInfoData filmOf(const ProbeResult& result) {
   AviInfoData film;
   setFileTexts(film, result.texts);
+  film.Title = filingTitle(result);
+  setAboutTexts(film, result.about);
   film.Width = result.Width;
   film.Height = result.Height;
   film.FrameCount = result.FrameCount;

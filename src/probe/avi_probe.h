@@ -19,6 +19,9 @@ struct ProbeResult {
   Status status = Status::Unreadable;
   FileTexts texts;   // Windows-1251; the file texts not yet cut to 24 bytes
   AboutTexts about;  // Windows-1251; what the files beside the film and its tags tell
+  // The title a movie NFO beside the film gives (Windows-1251); empty when none does. Adding
+  // and scanning file the film under it; the probe shows texts.Title all the same.
+  std::string nfoTitle;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;
@@ -35,9 +38,15 @@ struct ProbeResult {
 // texts, with `decimalSeparator` in the numbers.
 ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 
-// A film record of the probed file: its file texts (uncut) and the three integers; the disc
-// fields and the quality are the caller's.
+// A film record of the probed file: its file texts (uncut) under the title to file it by
+// (filingTitle), what is known about it and the three integers; the disc fields and the
+// quality are the caller's.
 AviInfoData filmOf(const ProbeResult& result);
+
+// The title a film is added under: the NFO's when there is one, else the probe's.
+inline const std::string& filingTitle(const ProbeResult& result) {
+  return result.nfoTitle.empty() ? result.texts.Title : result.nfoTitle;
+}
 
 // The message the user sees for a failed probe (UTF-8): "Невозможно открыть " and `path`
 // with the reason when there is one (the system's, for a file that cannot be opened), the

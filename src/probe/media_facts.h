@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,20 @@ struct MediaStreamFacts {
   std::string codecLongName;   // its long name, for codecs our table does not know
   std::uint32_t codecTag = 0;  // the container's tag: a FourCC, or a number such as a TS type
   std::int64_t bitRate = 0;    // bits per second as stated; 0 when not stated
+};
+
+// The longest tag the worker passes on; a longer one is cut.
+inline constexpr std::size_t kLongestMediaTag = 16 * 1024;
+
+// What the container's own tags say of the film, as the tags hold it (UTF-8 in every
+// container the media reader takes); each empty when the container has no such tag. The
+// title tag is not among them: encoders and rippers fill it with anything.
+struct MediaTags {
+  std::string date;     // "date", "year" or "date_released": "1979", "1979-05-25"…
+  std::string genre;    // "genre"
+  std::string comment;  // "comment", else "description" or "synopsis"
+
+  bool operator==(const MediaTags&) const = default;
 };
 
 // What the header of a film in a container other than AVI says.
@@ -25,6 +40,7 @@ struct MediaFacts {
   bool hasAudio = false;
   MediaStreamFacts audio;  // the first audio stream, when there is one
   std::string title;       // a disc's own name (Windows-1251); empty for a film file
+  MediaTags tags;          // a film file's; a disc's are empty
 };
 
 // Facts, or why the file gives none (UTF-8, for "Невозможно открыть <file>: <problem>").

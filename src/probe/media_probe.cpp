@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "catalog/record_texts.h"
+#include "probe/film_year.h"
 #include "probe/media_codec_names.h"
 #include "probe/media_containers.h"
 #include "probe/number_format.h"
+#include "probe/probe_title.h"
 #include "text/cp1251.h"
 
 namespace kestrova {
@@ -69,6 +71,9 @@ ProbeResult filmFromMediaFacts(const MediaFacts& f, std::string title, char sep)
     result.FrameCount =
         static_cast<std::int32_t>(std::min(roundHalfEven(seconds * f.frameRate), 2147483647.0));
   }
+  result.about.Year = yearOfDate(oneLineText(f.tags.date), latestFilmYear());
+  result.about.Genre = oneLineText(f.tags.genre);
+  result.about.Plot = oneLineText(f.tags.comment);
   result.Width = f.width;
   result.Height = f.height;
   result.selectsDvd = roundHalfEven(megabytes) > kLargestCdMegabytes;

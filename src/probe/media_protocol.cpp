@@ -95,7 +95,9 @@ bool plausible(const MediaFacts& f) {
   constexpr int kLargestSide = 32768;
   return std::isfinite(f.durationSeconds) && f.durationSeconds > 0 && f.width > 0 && f.height > 0 &&
          f.width <= kLargestSide && f.height <= kLargestSide && std::isfinite(f.frameRate) &&
-         f.frameRate >= 0 && f.video.bitRate >= 0 && f.audio.bitRate >= 0 && !f.container.empty();
+         f.frameRate >= 0 && f.video.bitRate >= 0 && f.audio.bitRate >= 0 && !f.container.empty() &&
+         f.tags.date.size() <= kLongestMediaTag && f.tags.genre.size() <= kLongestMediaTag &&
+         f.tags.comment.size() <= kLongestMediaTag;
 }
 
 }  // namespace
@@ -137,7 +139,7 @@ std::string encodeMediaRead(const MediaRead& read) {
   w.u32(static_cast<std::uint32_t>(f.width)).u32(static_cast<std::uint32_t>(f.height));
   w.f64(f.frameRate).u8(f.hasAudio ? 1 : 0);
   writeStream(w, f.audio);
-  w.text(f.title);
+  w.text(f.title).text(f.tags.date).text(f.tags.genre).text(f.tags.comment);
   return w.take();
 }
 
@@ -160,6 +162,9 @@ std::optional<MediaRead> parseMediaRead(std::string_view body) {
   f.hasAudio = r.u8() != 0;
   f.audio = readStream(r);
   f.title = r.text();
+  f.tags.date = r.text();
+  f.tags.genre = r.text();
+  f.tags.comment = r.text();
   if (!r.atEnd() || !plausible(f))
     return std::nullopt;
   return read;

@@ -25,4 +25,20 @@ std::string textFromName(std::string_view name) {
   return title;
 }
 
+std::string oneLineText(std::string_view text) {
+  std::string line;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank)
+      line += ' ';
+    blank = false;
+    line += c;
+  }
+  return textFromName(line);
+}
+
 }  // namespace kestrova

@@ -14,4 +14,8 @@ std::string titleFromPath(std::string_view path);
 // whole, since a folder's name has no extension to drop.
 std::string textFromName(std::string_view name);
 
+// A text of several words or lines (UTF-8: a plot, a tag) as one line of Windows-1251: each
+// run of whitespace becomes one blank, none is left at either end, the rest as textFromName.
+std::string oneLineText(std::string_view text);
+
 }  // namespace kestrova

@@ -69,6 +69,8 @@ ScanReview::ScanReview(const ScanResult& scan, const Catalog& catalog, std::stri
     row.size = c.size;
     row.readable = c.probe.ok();
     row.texts = c.probe.texts;
+    row.texts.Title = filingTitle(c.probe);
+    row.about = c.probe.about;
     row.Width = c.probe.Width;
     row.Height = c.probe.Height;
     row.FrameCount = c.probe.FrameCount;
@@ -127,6 +129,7 @@ AviInfoData ScanReview::recordOf(std::size_t i) const {
   f.DiscType = discType_;
   f.Quality = quality_;
   setFileTexts(f, row.texts);
+  setAboutTexts(f, row.about);
   f.Width = row.Width;
   f.Height = row.Height;
   f.FrameCount = row.FrameCount;

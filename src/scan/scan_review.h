@@ -29,7 +29,9 @@ struct ReviewRow {
   std::string path;
   std::uint64_t size = 0;
   bool readable = false;
-  FileTexts texts;  // the probe's texts; Title is what will be filed (editable)
+  FileTexts texts;   // the probe's texts; Title is what will be filed (editable): an NFO's
+                     // title when the film has one beside it, else the probe's
+  AboutTexts about;  // what the probe found out about the film, filed with it
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;

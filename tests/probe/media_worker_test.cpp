@@ -104,10 +104,12 @@ TEST(MediaProtocol, AnswersCrossTheChannelUnchanged) {
   read.facts.hasAudio = true;
   read.facts.audio = {"ac3", "ATSC A/52A (AC-3)", 0, 448000};
   read.facts.title = "\xCC\xEE\xE9 \xF4\xE8\xEB\xFC\xEC";
+  read.facts.tags = {"1979-05-25", "Драма", std::string(kLongestMediaTag, 'x')};
   const auto back = parseMediaRead(encodeMediaRead(read));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(encodeMediaRead(*back), encodeMediaRead(read));
   EXPECT_EQ(back->facts.title, read.facts.title);
+  EXPECT_EQ(back->facts.tags, read.facts.tags);
 
   FilmFrames frames;
   for (int i = 0; i < 6; ++i)
@@ -120,12 +122,14 @@ TEST(MediaProtocol, AnswersCrossTheChannelUnchanged) {
 
 TEST(MediaProtocol, MalformedAnswersAreRefused) {
   MediaRead good;
-  good.facts = {"MP4", 1000, 60, {"h264", "", 0, 0}, 640, 480, 25, false, {}, ""};
+  good.facts = {"MP4", 1000, 60, {"h264", "", 0, 0}, 640, 480, 25, false, {}, "", {}};
   const std::string facts = encodeMediaRead(good);
   MediaRead noDuration = good;
   noDuration.facts.durationSeconds = 0;
   MediaRead hugeFrame = good;
   hugeFrame.facts.width = 100000;
+  MediaRead longTag = good;
+  longTag.facts.tags.comment.assign(kLongestMediaTag + 1, 'x');
 
   FilmFrames five;
   for (int i = 0; i < 5; ++i)
@@ -152,6 +156,7 @@ TEST(MediaProtocol, MalformedAnswersAreRefused) {
        false},
       {"no duration", encodeMediaRead(noDuration), false},
       {"an impossible frame size", encodeMediaRead(hugeFrame), false},
+      {"a tag longer than the worker passes", encodeMediaRead(longTag), false},
       {"five frames", encodeFilmFrames(five), true},
       {"frames and a problem", encodeFilmFrames(problemAndFrames), true},
       {"a frame of another width", encodeFilmFrames(wideFrames), true},
