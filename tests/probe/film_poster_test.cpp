@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "probe/media_protocol.h"
+#include "probe/media_worker.h"
 #include "probe/poster_finder.h"
 #include "temp_dir.h"
 
@@ -128,6 +129,34 @@ TEST(FilmPoster, DamagedOrHostilePicturesGiveAReason) {
     EXPECT_EQ(p.problem, c.problem);
     EXPECT_TRUE(p.jpeg.empty());
     EXPECT_TRUE(takeFilmPoster(posterFixture("small.png")).ok());
+  }
+}
+
+// A picture that hangs the worker, spins it or has it answer nonsense costs that poster a
+// reason, and the next picture is read by a new worker.
+TEST(FilmPoster, AFailingWorkerCostsOnlyThatPoster) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* picture;
+    const char* reason;
+    milliseconds wall;  // short only where the worker hangs
+  } cases[] = {
+      {"hang-worker.jpg", "нет ответа за 2 с", milliseconds(2000)},
+      {"spin-worker.jpg", "превышено время процессора", milliseconds(60000)},
+      {"garbled-answer.jpg", "ответ программы чтения видео повреждён", milliseconds(60000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    MediaWorkerLimits limits;
+    limits.posterWall = c.wall;
+    limits.posterCpuSeconds = 1;
+    MediaWorker worker(KESTROVA_FAULT_WORKER_PATH, limits);
+    const FilmPoster failed = worker.takePoster(std::string("/nowhere/") + c.picture);
+    EXPECT_EQ(failed.problem, std::string(kUnreadableFile) + c.reason);
+    EXPECT_TRUE(failed.jpeg.empty());
+    EXPECT_EQ(worker.pid(), -1) << "a failed worker is left running";
+    const FilmPoster next = worker.takePoster(posterFixture("tall.jpg"));
+    EXPECT_TRUE(next.ok()) << next.problem;
   }
 }
 
