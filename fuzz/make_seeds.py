@@ -224,6 +224,22 @@ def movie_nfo():
           b'"file:///etc/passwd">]><movie><title>&e;&#1;</title></movie>')
 
 
+def film_poster():
+    """The poster fixtures, and pictures whose headers lie: a JPEG claiming 16000x16000, a
+    PNG claiming 65535x65535 and one without its last chunk."""
+    posters = DATA / "posters"
+    for name in ("tall.jpg", "small.png", "truncated.jpg", "not_a_picture.jpg"):
+        write("film_poster", name.replace(".", "_"), (posters / name).read_bytes())
+    jpeg = bytearray((posters / "tall.jpg").read_bytes())
+    frame = jpeg.index(b"\xff\xc0")
+    jpeg[frame + 5:frame + 9] = struct.pack(">HH", 16000, 16000)
+    write("film_poster", "giant_jpg", bytes(jpeg))
+    png = bytearray((posters / "small.png").read_bytes())
+    png[16:24] = struct.pack(">II", 65535, 65535)  # IHDR's width and height, CRC left wrong
+    write("film_poster", "giant_png", bytes(png))
+    write("film_poster", "png_without_end", bytes(png[:-12]))
+
+
 def dictionaries():
     """libFuzzer dictionaries of catalog text tokens for the targets that read texts."""
     words = ["[", "]", "=", ";", "\r\n", "\r", "\n", "\x00", "[1]", "[2]", "[Общие]", "Да",
@@ -247,3 +263,6 @@ if __name__ == "__main__":
     round_trip()
     dvd_ifo()
     movie_nfo()
+
+
+    film_poster()

@@ -9,6 +9,7 @@
 #include "argument_check.h"
 #include "catalog_cli.h"
 #include "cli_io.h"
+#include "film_posters.h"
 #include "probe/avi_probe.h"
 #include "probe/film_probe.h"
 #include "review_table.h"
@@ -40,6 +41,7 @@ struct Tally {
   int added = 0;
   int skipped = 0;
   bool failed = false;
+  std::vector<FramesJob> filed;  // the films added, for their posters
 };
 
 // The film a probed file gives, with the disc fields and the title of the command line.
@@ -100,7 +102,10 @@ Tally fileAll(CatalogSession& session, const std::vector<std::string>& files,
       continue;
     }
     const AviInfoData film = filmOf(probe, texts);
-    tell(shown, film, run.file(film), texts, io, tally);
+    const AddResult result = run.file(film);
+    tell(shown, film, result, texts, io, tally);
+    if (result.outcome == AddResult::Outcome::Added && result.film && result.film->record())
+      tally.filed.push_back({path, fileTextsOf(*result.film->record())});
   }
   run.finish();
   return tally;
@@ -138,6 +143,9 @@ int runAdd(const ParsedArgs& args, CliIo& io) {
     return kExitFailure;
   io.out << "Добавлено: " << tally.added << ", пропущено: " << tally.skipped
          << (changed ? "; каталог сохранён в «" + catalog + "»" : "") << "\n";
+  // The films are in the saved catalog: the lock goes, and each poster takes it again.
+  session.releaseLock();
+  keepPosters(catalog, tally.filed, io);
   return tally.failed ? kExitFailure : kExitOk;
 }
 

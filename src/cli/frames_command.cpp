@@ -7,6 +7,7 @@
 
 #include "catalog_cli.h"
 #include "cli_io.h"
+#include "film_posters.h"
 #include "session/kept_frames.h"
 #include "store/atomic_file.h"
 #include "store/frame_store.h"
@@ -73,6 +74,7 @@ int runFrames(const ParsedArgs& args, CliIo& io) {
     return prune(a, session, io);
 
   int taken = 0, skipped = 0;
+  std::vector<FramesJob> found;  // the films of the catalog, for their posters
   for (const std::string& path : a.files) {
     const std::string shown = terminalText(path);
     const FiledFilm filed = filedFilmOf(session.catalog(), path);
@@ -81,6 +83,7 @@ int runFrames(const ParsedArgs& args, CliIo& io) {
       ++skipped;
       continue;
     }
+    found.push_back({path, *filed.film});
     const FramesTaken r = takeAndKeepFrames(a.catalog, path, *filed.film);
     if (!r.ok()) {
       io.err << shown << ": кадры не сняты — " << r.problem << "\n";
@@ -92,6 +95,7 @@ int runFrames(const ParsedArgs& args, CliIo& io) {
     ++taken;
   }
   io.out << "Сняты кадры фильмов: " << taken << ", пропущено: " << skipped << "\n";
+  keepPosters(a.catalog, found, io);
   return skipped || session.lastLoad().partial ? kExitFailure : kExitOk;
 }
 

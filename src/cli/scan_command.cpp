@@ -11,6 +11,7 @@
 #include "argument_check.h"
 #include "catalog_cli.h"
 #include "cli_io.h"
+#include "film_posters.h"
 #include "review_table.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_engine.h"
@@ -167,13 +168,14 @@ int runScan(const ParsedArgs& args, CliIo& io) {
   const std::optional<FilingReport> report = fileAndSave(session, review, io);
   if (!report)
     return kExitFailure;
-  if (!args.has("--frames"))
-    return kExitOk;  // as for add: a question answered No is the user's choice, not an error
-
-  // The films are in the saved catalog now: the lock goes, and each film's frames take it
-  // again only while they are written, so no other writer waits for the decoding.
+  // The films are in the saved catalog now: the lock goes, and each film's poster and
+  // frames take it again only while they are written, so no other writer waits for the
+  // decoding.
   const std::vector<FramesJob> jobs = framesJobsOf(review, *report);
   session.releaseLock();
+  keepPosters(catalog, jobs, io);
+  if (!args.has("--frames"))
+    return kExitOk;  // as for add: a question answered No is the user's choice, not an error
   return takeFrames(catalog, jobs, progress, io);
 }
 

@@ -207,8 +207,9 @@ const std::array kSubcommands{
                   "the four required fields, the same film already filed, a film of the same "
                   "title, an existing disc. A film takes the title of a movie NFO beside it when "
                   "it has one, and what is known about it. A catalog that does not exist is "
-                  "created. A save "
-                  "that fails is an error naming the folder that could not be written.",
+                  "created. A save that fails is an error naming the folder that could not be "
+                  "written. After the save, the poster beside each film added (FILM-poster.jpg, "
+                  "poster.jpg, folder.jpg, cover.jpg) is kept in the frames folder.",
     },
     Subcommand{
         .name = "report",
@@ -230,7 +231,8 @@ const std::array kSubcommands{
         .readsNamedFiles = true,
         .operands = kCatalogFolder,
         .manual = "Adds every film of FOLDER and its subfolders as one disc; the disc name and "
-                  "type are proposed from the folder's name and the files' total size.",
+                  "type are proposed from the folder's name and the files' total size. The "
+                  "poster beside each film added is kept as add keeps it.",
     },
     Subcommand{
         .name = "find",
@@ -272,7 +274,8 @@ const std::array kSubcommands{
         .operands = kCatalogFilms,
         .lastRepeats = true,
         .manual = "Takes six frames of the film each FILE is into the frames folder beside the "
-                  "catalog; a file whose film is not in the catalog is named and skipped. "
+                  "catalog, and the poster beside the file when there is one; a file whose "
+                  "film is not in the catalog is named and skipped. "
                   "Writers of frames and the clean-up take turns with every other writer of "
                   "the catalog. A frames folder that is a link, or a frame that is one, is "
                   "refused: nothing is written or removed through it. A film's frames are "

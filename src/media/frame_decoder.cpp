@@ -244,7 +244,9 @@ class FrameTaker {
   std::unique_ptr<SwsContext, ScalerFree> scaler_;
 };
 
-std::optional<std::string> jpegOf(const AVFrame& picture) {
+}  // namespace
+
+std::optional<std::string> jpegOfPicture(const AVFrame& picture) {
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
   if (!codec)
     return std::nullopt;
@@ -273,8 +275,6 @@ std::optional<std::string> jpegOf(const AVFrame& picture) {
   return std::string(reinterpret_cast<const char*>(packet->data),
                      static_cast<std::size_t>(packet->size));
 }
-
-}  // namespace
 
 FilmFrames decodeFilmFrames(const std::string& path) {
   FilmFrames out;
@@ -310,7 +310,7 @@ FilmFrames decodeFilmFrames(const std::string& path) {
     const std::optional<Picture> picture = taker.frameAt(percent / 100.0, seconds);
     std::optional<std::string> jpeg;
     if (picture)
-      jpeg = jpegOf(*picture->frame);
+      jpeg = jpegOfPicture(*picture->frame);
     if (!jpeg) {
       out.frames.clear();
       out.problem = input.expired() ? "кадр на " + std::to_string(percent) + " % не найден за 2 с"

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "probe/film_frames.h"
+
+struct AVFrame;
 
 namespace kestrova {
 
@@ -12,5 +15,9 @@ namespace kestrova {
 // picture larger than 8K UHD, and the film is never read from the start; no step takes
 // longer than about two seconds, whatever the file holds.
 FilmFrames decodeFilmFrames(const std::string& path);
+
+// The picture, 4:2:0 at full range, as a JPEG file of the quality frames are kept at; none
+// when the encoder refuses it. Throws std::bad_alloc.
+std::optional<std::string> jpegOfPicture(const AVFrame& picture);
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@
 #include "media/dvd_video.h"
 #include "media/frame_decoder.h"
 #include "media/media_reader.h"
+#include "media/poster_decoder.h"
 
 namespace kestrova {
 namespace {
@@ -68,8 +69,15 @@ std::string answerMediaRequest(const MediaRequest& request) {
         return encodeMediaRead(readDvdVideo(request.path));
       case MediaRequestKind::Frames:
         return encodeFilmFrames(decodeFilmFrames(request.path));
+      case MediaRequestKind::Poster:
+        return encodeFilmPoster(decodeFilmPoster(request.path));
     }
   } catch (const std::bad_alloc&) {
+  }
+  if (request.kind == MediaRequestKind::Poster) {
+    FilmPoster none;
+    none.problem = kOutOfMemory;
+    return encodeFilmPoster(none);
   }
   if (request.kind == MediaRequestKind::Frames) {
     FilmFrames none;

@@ -121,6 +121,7 @@ std::optional<MediaRequest> parseRequest(std::string_view body) {
     case 'M':
     case 'D':
     case 'F':
+    case 'P':
       request.kind = static_cast<MediaRequestKind>(kind);
       return request;
     default:
@@ -198,6 +199,38 @@ std::optional<FilmFrames> parseFilmFrames(std::string_view body) {
         !std::isfinite(f.seconds) || f.seconds < 0 || f.jpeg.empty())
       return std::nullopt;
     out.frames.push_back(std::move(f));
+  }
+  if (!r.atEnd())
+    return std::nullopt;
+  return out;
+}
+
+std::string encodeFilmPoster(const FilmPoster& poster) {
+  Writer w;
+  w.text(poster.problem);
+  if (poster.ok())
+    w.u32(static_cast<std::uint32_t>(poster.width))
+        .u32(static_cast<std::uint32_t>(poster.height))
+        .text(poster.jpeg);
+  return w.take();
+}
+
+std::optional<FilmPoster> parseFilmPoster(std::string_view body) {
+  Reader r(body);
+  FilmPoster out;
+  out.problem = r.text();
+  if (!r.ok())
+    return std::nullopt;
+  if (out.ok()) {
+    out.width = static_cast<int>(r.u32());
+    out.height = static_cast<int>(r.u32());
+    out.jpeg = r.text();
+    // A poster is a JPEG picture within its box, nothing else.
+    if (out.width <= 0 || out.width > kPosterWidth || out.height <= 0 ||
+        out.height > kPosterHeight || out.jpeg.size() < 3 ||
+        static_cast<unsigned char>(out.jpeg[0]) != 0xFF ||
+        static_cast<unsigned char>(out.jpeg[1]) != 0xD8)
+      return std::nullopt;
   }
   if (!r.atEnd())
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "probe/film_frames.h"
+#include "probe/film_poster.h"
 #include "probe/media_facts.h"
 
 namespace kestrova {
@@ -20,6 +21,7 @@ enum class MediaRequestKind : char {
   Facts = 'M',     // a film file's header: MediaRead
   DvdVideo = 'D',  // a DVD-Video disc's main title, by its VIDEO_TS folder: MediaRead
   Frames = 'F',    // a film's frames: FilmFrames
+  Poster = 'P',    // a picture made into a film's poster: FilmPoster
 };
 
 struct MediaRequest {
@@ -32,15 +34,18 @@ struct MediaRequest {
 inline constexpr std::size_t kLongestMediaPath = 64 * 1024;
 inline constexpr std::size_t kLargestFactsAnswer = 256 * 1024;
 inline constexpr std::size_t kLargestFramesAnswer = 16 * 1024 * 1024;
+inline constexpr std::size_t kLargestPosterAnswer = 4 * 1024 * 1024;
 
 std::string encodeRequest(const MediaRequest& request);
 std::optional<MediaRequest> parseRequest(std::string_view body);
 
 std::string encodeMediaRead(const MediaRead& read);
 std::string encodeFilmFrames(const FilmFrames& frames);
+std::string encodeFilmPoster(const FilmPoster& poster);
 // Nothing when the bytes are not a well-formed answer with values in range.
 std::optional<MediaRead> parseMediaRead(std::string_view body);
 std::optional<FilmFrames> parseFilmFrames(std::string_view body);
+std::optional<FilmPoster> parseFilmPoster(std::string_view body);
 
 // A message: its length, then its body.
 std::string framedMessage(std::string_view body);

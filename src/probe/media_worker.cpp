@@ -263,4 +263,17 @@ FilmFrames MediaWorker::takeFrames(const std::string& path) {
   return out;
 }
 
+FilmPoster MediaWorker::takePoster(const std::string& path) {
+  FilmPoster out;
+  const auto body = ask({MediaRequestKind::Poster, limits_.posterCpuSeconds, path},
+                        limits_.posterWall, kLargestPosterAnswer, out.problem);
+  if (!body)
+    return out;
+  if (auto poster = parseFilmPoster(*body))
+    return std::move(*poster);
+  stop(true);
+  out.problem = unreadable("ответ программы чтения видео повреждён");
+  return out;
+}
+
 }  // namespace kestrova

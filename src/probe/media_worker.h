@@ -9,6 +9,7 @@
 #include <string>
 
 #include "probe/film_frames.h"
+#include "probe/film_poster.h"
 #include "probe/media_facts.h"
 #include "probe/media_protocol.h"
 
@@ -21,6 +22,8 @@ struct MediaWorkerLimits {
   std::chrono::milliseconds framesWall{30000};
   std::uint32_t probeCpuSeconds = 8;
   std::uint32_t framesCpuSeconds = 25;
+  std::chrono::milliseconds posterWall{10000};
+  std::uint32_t posterCpuSeconds = 8;
 };
 
 // The beginning of every reason a film gets when the worker failed on it: it crashed, ran
@@ -40,6 +43,7 @@ class MediaWorker {
   MediaRead readFacts(const std::string& path);
   MediaRead readDvdVideo(const std::string& videoTs);
   FilmFrames takeFrames(const std::string& path);
+  FilmPoster takePoster(const std::string& path);
 
   // The worker's process, -1 while none runs.
   pid_t pid() const { return pid_; }

@@ -1,8 +1,10 @@
 #include "reports/browse_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "catalog/film_fields.h"
 #include "stats/catalog_stats.h"
@@ -24,7 +26,8 @@
 // A film's frames ride in a data block of their own (a script element of type text/plain,
 // which the browser neither runs nor parses), as data: URIs separated by spaces. The page
 // reads a block only when the film's row comes into view or its frames are asked for, so
-// films without frames, and the opening of the page, cost what they did before.
+// films without frames, and the opening of the page, cost what they did before. A film's
+// poster rides the same way, in a block of its own.
 
 namespace kestrova {
 namespace {
@@ -132,9 +135,67 @@ const PageColumn kColumns[] = {
     {&AviInfoData::AudioBitrate, "n", [](const FilmFigures& f) { return asDouble(f.audioKbps); }},
 };
 
+// Of the film's description, the long texts are on its card only; the others have columns
+// as well, and of those these sort by the number they begin with.
+constexpr std::string_view kCardOnly[] = {"OriginalTitle", "Plot", "Notes"};
+constexpr std::string_view kSortedByNumber[] = {"Year", "Rating"};
+
+template <std::size_t N>
+bool among(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// A text of the film's description that some film of the catalog has: only those reach the
+// page, so a catalog without any is shown as it was before films had one.
+struct AboutOnPage {
+  const FilmField* field;
+  bool column;  // a column of the table, not only a line of the card
+  bool numbered;
+};
+
+std::vector<AboutOnPage> aboutOnPage(const CatalogTree& tree) {
+  std::array<bool, kAboutTextCount> present{};
+  for (const Node* n = tree.first(); n; n = n->next()) {
+    if (const AviInfoData* film = n->record()) {
+      for (std::size_t i = 0; i < kAboutTextCount; ++i)
+        present[i] = present[i] || !kAboutTextFields[i]->text(*film).empty();
+    }
+  }
+  std::vector<AboutOnPage> shown;
+  for (std::size_t i = 0; i < kAboutTextCount; ++i) {
+    const FilmField& f = *kAboutTextFields[i];
+    if (present[i])
+      shown.push_back({&f, !among(kCardOnly, f.name), among(kSortedByNumber, f.name)});
+  }
+  return shown;
+}
+
+// The number a text begins with, blanks aside: "1979", "7,8", "8.1/10"; none when it
+// begins with none.
+std::optional<double> leadingNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  double value = 0;
+  std::size_t digits = 0, at = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 15; ++at, ++digits)
+    value = value * 10 + (text[at] - '0');
+  if (digits == 0)
+    return std::nullopt;
+  if (at + 1 < text.size() && (text[at] == '.' || text[at] == ',')) {
+    double scale = 0.1;
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9' && scale > 1e-9; ++at) {
+      value += (text[at] - '0') * scale;
+      scale /= 10;
+    }
+  }
+  return value;
+}
+
 // One film: its disc's position, then each column's text and, for one sorted by number,
-// that number.
-void appendFilm(std::string& out, int disc, const AviInfoData& film) {
+// that number; then the texts of its description on the page, each followed by its number
+// when its column sorts by one.
+void appendFilm(std::string& out, int disc, const AviInfoData& film,
+                const std::vector<AboutOnPage>& about) {
   const FilmFigures f = figuresOf(film);
   out += '[';
   out += std::to_string(disc);
@@ -148,29 +209,58 @@ void appendFilm(std::string& out, int disc, const AviInfoData& film) {
       appendJsonNumber(out, column.value(f));
     }
   }
+  for (const AboutOnPage& a : about) {
+    const std::string& text = a.field->text(film);
+    out += ',';
+    appendJsonString(out, text);
+    if (a.column && a.numbered) {
+      out += ',';
+      appendJsonNumber(out, leadingNumber(text));
+    }
+  }
   out += ']';
 }
 
+void appendHead(std::string& out, std::string_view headClass, std::string_view label) {
+  out += headClass.empty() ? "<th>" : "<th class=\"" + std::string(headClass) + "\">";
+  out += label;
+  out += "</th>";
+}
+
 // The table's head row.
-void appendHeads(std::string& out) {
-  for (const PageColumn& column : kColumns) {
-    out +=
-        column.headClass.empty() ? "<th>" : "<th class=\"" + std::string(column.headClass) + "\">";
-    out += column.member ? filmFieldOf(column.member).label : std::string_view("Диск");
-    out += "</th>";
+void appendHeads(std::string& out, const std::vector<AboutOnPage>& about) {
+  for (const PageColumn& column : kColumns)
+    appendHead(out, column.headClass,
+               column.member ? filmFieldOf(column.member).label : std::string_view("Диск"));
+  for (const AboutOnPage& a : about) {
+    if (a.column)
+      appendHead(out, a.numbered ? "n" : "", a.field->label);
   }
 }
 
 // The script, told where each column finds its text in a film's data and its number (-1:
-// the disc's name; none, sorted by the text itself).
-std::string pageScript() {
-  std::string text = "-1", value = "-1";
+// the disc's name; none, sorted by the text itself), and where the card finds each text
+// of the description, with its label and whether only the card shows it.
+std::string pageScript(const std::vector<AboutOnPage>& about) {
+  std::string text = "-1", value = "-1", card;
   int at = 1;
   for (const PageColumn& column : kColumns) {
     if (!column.member)
       continue;
     text += ", " + std::to_string(at++);
     value += ", " + (column.value ? std::to_string(at++) : std::string("-1"));
+  }
+  for (const AboutOnPage& a : about) {
+    const int textAt = at++;
+    if (!card.empty())
+      card += ", ";
+    // The labels are the program's own: no quote, backslash or "<" to escape.
+    card += "[\"" + std::string(a.field->label) + "\", " + std::to_string(textAt) + ", " +
+            (a.column ? "false" : "true") + "]";
+    if (!a.column)
+      continue;
+    text += ", " + std::to_string(textAt);
+    value += ", " + (a.numbered ? std::to_string(at++) : std::string("-1"));
   }
   std::string script(kBrowsePageJs);
   const auto fill = [&script](std::string_view mark, const std::string& list) {
@@ -180,6 +270,7 @@ std::string pageScript() {
   };
   fill("/*TEXT*/", text);
   fill("/*VALUE*/", value);
+  fill("/*CARD*/", card);
   return "<script>\n" + script + "</script>\n";
 }
 
@@ -234,6 +325,17 @@ void appendFrames(std::string& out, int film, const std::vector<std::string>& jp
   }
   if (!first)
     out += "</script>\n";
+}
+
+// The film's poster as a data block of its own, named as its frames are.
+void appendPoster(std::string& out, int film, const std::optional<std::string>& jpeg) {
+  if (!jpeg || !isJpeg(*jpeg))
+    return;
+  out += "<script type=\"text/plain\" class=\"poster\" id=\"poster-";
+  out += std::to_string(film);
+  out += "\">data:image/jpeg;base64,";
+  appendBase64(out, *jpeg);
+  out += "</script>\n";
 }
 
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
@@ -346,7 +448,9 @@ std::string browsePage(const CatalogTree& tree) {
   return browsePage(tree, FilmFramesOf{});
 }
 
-std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
+std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf,
+                       const FilmPosterOf& posterOf) {
+  const std::vector<AboutOnPage> about = aboutOnPage(tree);
   std::string out;
   out.reserve(8192 + tree.count() * 200);
   out += kHead;
@@ -354,7 +458,7 @@ std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
   out += kHeadEnd;
   appendCounts(out, computeStats(tree));
   out += kTable;
-  appendHeads(out);
+  appendHeads(out, about);
   out += kTableEnd;
   out += "<script type=\"application/json\" id=\"catalog\">{\"discs\":[";
   for (int d = 0; d < tree.topLevelCount(); ++d) {
@@ -371,23 +475,27 @@ std::string browsePage(const CatalogTree& tree, const FilmFramesOf& framesOf) {
         if (!firstFilm)
           out += ",\n";
         firstFilm = false;
-        appendFilm(out, d, *film);
+        appendFilm(out, d, *film, about);
       }
     }
   }
   out += "]}</script>\n";
-  if (framesOf) {
+  if (framesOf || posterOf) {
     int index = 0;
     for (int d = 0; d < tree.topLevelCount(); ++d) {
       const Node* disc = tree.topLevel(d);
       for (int i = 0; i < disc->childCount(); ++i) {
-        if (const AviInfoData* film = disc->child(i)->record())
-          appendFrames(out, index++, framesOf(*film));
+        if (const AviInfoData* film = disc->child(i)->record()) {
+          if (framesOf)
+            appendFrames(out, index, framesOf(*film));
+          if (posterOf)
+            appendPoster(out, index, posterOf(*film));
+          ++index;
+        }
       }
     }
   }
-  static const std::string script = pageScript();
-  out += script;
+  out += pageScript(about);
   out += "</body>\n</html>\n";
   return out;
 }
@@ -398,8 +506,9 @@ std::string browsePageWithFrames(const CatalogTree& tree, const std::string& cat
   const FramesFolder frames(catalogPath);
   if (frames.empty())
     return browsePage(tree);
-  return browsePage(tree,
-                    [&frames](const AviInfoData& film) { return frames.read(fileTextsOf(film)); });
+  return browsePage(
+      tree, [&frames](const AviInfoData& film) { return frames.read(fileTextsOf(film)); },
+      [&frames](const AviInfoData& film) { return frames.readPoster(fileTextsOf(film)); });
 }
 
 }  // namespace kestrova

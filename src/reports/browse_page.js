@@ -3,16 +3,23 @@
   var data = JSON.parse(document.getElementById("catalog").textContent);
   var discs = data.discs, films = data.films, n = films.length;
   // Where each column finds its text in a film's data, and the number it sorts by (-1: the
-  // disc's name; none, the text itself); the page fills them in from its table of columns.
-  var TEXT = [/*TEXT*/], VALUE = [/*VALUE*/];
+  // disc's name; none, the text itself); where the film's card finds each text of its
+  // description, under which label, and whether only the card shows it. The page fills
+  // them in from its table of columns.
+  var TEXT = [/*TEXT*/], VALUE = [/*VALUE*/], CARD = [/*CARD*/];
   var table = document.getElementById("films"), body = table.tBodies[0];
   var heads = table.tHead.rows[0].cells;
-  // With frames in the page, a column of first frames comes before the columns of the data.
-  var framed = document.querySelector("script.frames") !== null, P = framed ? 1 : 0;
+  // With pictures in the page, or texts that only a film's card shows, a column of pictures
+  // (a film's poster, else its first frame) and buttons that open the cards comes before
+  // the columns of the data.
+  var withFrames = document.querySelector("script.frames") !== null;
+  var withPosters = document.querySelector("script.poster") !== null;
+  var framed = withFrames || withPosters || CARD.some(function (c) { return c[2]; });
+  var P = framed ? 1 : 0;
   if (framed) {
     var pic = document.createElement("th");
     pic.className = "pic";
-    pic.textContent = "Кадр";
+    pic.textContent = withPosters ? "Постер" : withFrames ? "Кадр" : "О фильме";
     table.tHead.rows[0].insertBefore(pic, heads[0]);
     table.classList.add("framed");
   }
@@ -21,7 +28,7 @@
   var shown = document.getElementById("shown");
   var collator = new Intl.Collator("ru", { sensitivity: "base", numeric: true });
   var column = -1, direction = 1, texts = null, view = [], rowHeight = framed ? 52 : 24;
-  var first = -1, last = -1, thumbs = {}, viewer = null;
+  var first = -1, last = -1, thumbs = {}, viewer = null, posterShown = null;
   var padTop = pad(), padBottom = pad();
 
   function pad() {
@@ -40,6 +47,7 @@
       for (var i = 0; i < n; i++) {
         var parts = [];
         for (var c = 0; c < columns; c++) parts.push(textOf(i, c));
+        for (var k = 0; k < CARD.length; k++) if (CARD[k][2]) parts.push(films[i][CARD[k][1]]);
         texts[i] = fold(parts.join("\n"));
       }
     }
@@ -111,25 +119,40 @@
     var block = document.getElementById("frames-" + i);
     return block ? block.textContent.split(" ") : [];
   }
+  function posterOf(i) {
+    var block = document.getElementById("poster-" + i);
+    return block ? block.textContent : null;
+  }
+  function described(i) {
+    return CARD.some(function (c) { return films[i][c[1]] !== ""; });
+  }
 
-  // The film's first frame as a button that shows all of them; made once per film, the
-  // first time its row is built, and kept for the next time.
+  // The film's poster, else its first frame, as a button that opens the film's card; a
+  // film without either whose description has texts gets a button in words. Made once per
+  // film, the first time its row is built, and kept for the next time.
   function thumbCell(i) {
     var td = document.createElement("td");
     td.className = "pic";
     if (!(i in thumbs)) {
-      var block = document.getElementById("frames-" + i), button = null;
-      if (block) {
-        var uris = block.textContent, end = uris.indexOf(" ");
-        var img = document.createElement("img");
-        img.alt = "";
-        img.src = end < 0 ? uris : uris.slice(0, end);
+      var block = document.getElementById("frames-" + i), poster = posterOf(i), button = null;
+      var onlyFrames = block && !poster && !described(i);
+      if (block || poster || described(i)) {
         button = document.createElement("button");
         button.type = "button";
-        button.title = "Все кадры фильма";
-        button.setAttribute("aria-label", "Кадры фильма «" + films[i][1] + "»");
-        button.appendChild(img);
-        button.addEventListener("click", function () { showFrames(i, button); });
+        button.title = onlyFrames ? "Все кадры фильма" : "О фильме";
+        button.setAttribute("aria-label",
+                            (onlyFrames ? "Кадры фильма «" : "О фильме «") + films[i][1] + "»");
+        if (block || poster) {
+          var uris = block ? block.textContent : "", end = uris.indexOf(" ");
+          var img = document.createElement("img");
+          img.alt = "";
+          img.src = poster || (end < 0 ? uris : uris.slice(0, end));
+          button.appendChild(img);
+        } else {
+          button.className = "about";
+          button.textContent = "О фильме";
+        }
+        button.addEventListener("click", function () { showFilm(i, button); });
       }
       thumbs[i] = button;
     }
@@ -137,38 +160,70 @@
     return td;
   }
 
-  // All the film's frames in a modal dialog: Esc or "Закрыть" closes it, and the focus
-  // goes back to the frame that opened it.
-  function showFrames(i, opener) {
+  // The film's card in a modal dialog: its description, its poster and all its frames. Esc
+  // or "Закрыть" closes it, and the focus goes back to the button that opened it.
+  function showFilm(i, opener) {
     if (!viewer) {
       viewer = document.createElement("dialog");
       viewer.id = "frames";
       viewer.setAttribute("aria-labelledby", "frames-title");
-      var heading = document.createElement("h2"), list = document.createElement("div");
-      var close = document.createElement("button");
+      var heading = document.createElement("h2"), card = document.createElement("div");
+      var about = document.createElement("dl");
+      var list = document.createElement("div"), close = document.createElement("button");
       heading.id = "frames-title";
+      card.className = "card";
+      posterShown = document.createElement("img");
+      posterShown.className = "poster";
+      posterShown.alt = "Постер";
+      list.className = "shots";
       close.type = "button";
       close.textContent = "Закрыть";
       close.addEventListener("click", function () { viewer.close(); });
       viewer.addEventListener("close", function () {
         list.textContent = "";
+        posterShown.remove();
+        posterShown.removeAttribute("src");
         if (viewer.opener && viewer.opener.isConnected) viewer.opener.focus();
       });
+      card.appendChild(about);
       viewer.appendChild(heading);
+      viewer.appendChild(card);
       viewer.appendChild(list);
       viewer.appendChild(close);
       document.body.appendChild(viewer);
     }
-    var uris = framesOf(i), shown = viewer.querySelector("div");
+    var uris = framesOf(i), shots = viewer.querySelector("div.shots");
+    var card = viewer.querySelector("div.card"), dl = viewer.querySelector("dl");
+    var poster = posterOf(i);
     viewer.opener = opener;
     viewer.querySelector("h2").textContent = films[i][1];
-    shown.textContent = "";
-    uris.forEach(function (uri, k) {
-      var img = document.createElement("img");
-      img.alt = "Кадр " + (k + 1) + " из " + uris.length;
-      img.src = uri;
-      shown.appendChild(img);
+    dl.textContent = "";
+    CARD.forEach(function (c) {
+      var text = films[i][c[1]];
+      if (text === "") return;
+      var dt = document.createElement("dt"), dd = document.createElement("dd");
+      dt.textContent = c[0];
+      dd.textContent = text;
+      dl.appendChild(dt);
+      dl.appendChild(dd);
     });
+    dl.hidden = !dl.firstChild;
+    // Only a film with a poster has the picture in its card.
+    if (poster) {
+      posterShown.src = poster;
+      card.insertBefore(posterShown, dl);
+    } else {
+      posterShown.remove();
+      posterShown.removeAttribute("src");
+    }
+    shots.textContent = "";
+    uris.forEach(function (uri, k) {
+      var shot = document.createElement("img");
+      shot.alt = "Кадр " + (k + 1) + " из " + uris.length;
+      shot.src = uri;
+      shots.appendChild(shot);
+    });
+    card.hidden = dl.hidden && !poster;
     viewer.showModal();
   }
 

@@ -73,8 +73,21 @@ FrameFile frameFileOf(std::string_view name) {
   return {key, n};
 }
 
-std::string_view keyOfFrameFile(std::string_view name) {
-  return frameFileOf(name).key;
+constexpr std::string_view kPosterSuffix = "-poster.jpg";
+
+// The key of a poster file's name "<key>-poster.jpg"; empty for any other name.
+std::string_view keyOfPosterFile(std::string_view name) {
+  if (name.size() != kKeyLength + kPosterSuffix.size() || !name.ends_with(kPosterSuffix))
+    return {};
+  const std::string_view key = name.substr(0, kKeyLength);
+  return isKey(key) ? key : std::string_view();
+}
+
+// The key of a file the folder keeps for a film, a frame or its poster; empty for any
+// other name.
+std::string_view keyOfFilmFile(std::string_view name) {
+  const std::string_view key = frameFileOf(name).key;
+  return key.empty() ? keyOfPosterFile(name) : key;
 }
 
 // The file names of a film's frames 1, 2, … under `key` while they are regular files.
@@ -95,6 +108,16 @@ std::vector<std::string> framesOf(const FramesDir& dir, const FileTexts& film) {
   if (names.empty())
     names = framesUnder(dir, earlierFramesKey(film));
   return names;
+}
+
+// The name of the film's poster where it is: under its key, or else under its earlier key.
+std::optional<std::string> posterOf(const FramesDir& dir, const FileTexts& film) {
+  for (const std::string& key : {filmFramesKey(film), earlierFramesKey(film)}) {
+    std::string name = posterFileName(key);
+    if (dir.kindOf(name) == FramesDir::Kind::Regular)
+      return name;
+  }
+  return std::nullopt;
 }
 
 // Removes the frames under `key` numbered from `first` on.
@@ -160,10 +183,22 @@ std::string posterFileName(std::string_view key) {
 std::optional<std::string> filmPosterPath(const std::string& catalogPath, const FileTexts& film) {
   // A link in the folder's place leads to no poster of ours.
   const std::optional<FramesDir> dir = FramesDir::openToRead(catalogPath);
-  const std::string name = posterFileName(filmFramesKey(film));
-  if (!dir || dir->kindOf(name) != FramesDir::Kind::Regular)
+  if (!dir)
     return std::nullopt;
-  return dir->pathOf(name);
+  const std::optional<std::string> name = posterOf(*dir, film);
+  return name ? std::optional(dir->pathOf(*name)) : std::nullopt;
+}
+
+void saveFilmPoster(const std::string& catalogPath, const FileTexts& film, const std::string& jpeg,
+                    const CatalogLock* held) {
+  if (jpeg.empty())
+    return;
+  std::optional<CatalogLock> own;
+  if (!held || held->path() != catalogPath)
+    own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
+  const FramesDir dir = *FramesDir::open(catalogPath, /*create=*/true);
+  dir.writeAll({{posterFileName(filmFramesKey(film)), jpeg}});
+  dir.sync();
 }
 
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
@@ -194,7 +229,18 @@ void carryFilmFrames(const std::string& catalogPath, const FileTexts& before,
   if (!held || held->path() != catalogPath)
     held = &own.emplace(catalogPath, CatalogLock::IfMissing::LeaveMissing);
   const std::optional<FramesDir> dir = FramesDir::open(catalogPath, /*create=*/false);
-  if (!dir || !framesUnder(*dir, filmFramesKey(after)).empty())
+  if (!dir)
+    return;
+  // The poster goes with the film as its frames do, each of them unless the film has one
+  // under its new key already.
+  if (dir->kindOf(posterFileName(filmFramesKey(after))) == FramesDir::Kind::Missing) {
+    if (const std::optional<std::string> poster = posterOf(*dir, before)) {
+      if (const std::optional<std::string> bytes =
+              dir->read(*poster, FramesFolder::kLargestFrameBytes))
+        saveFilmPoster(catalogPath, after, *bytes, held);
+    }
+  }
+  if (!framesUnder(*dir, filmFramesKey(after)).empty())
     return;
   std::vector<std::string> jpegs;
   for (const std::string& name : framesOf(*dir, before)) {
@@ -226,6 +272,8 @@ FramesFolder::FramesFolder(const std::string& catalogPath)
     const FrameFile f = frameFileOf(name);
     if (!f.key.empty())
       numbers[std::string(f.key)].set(static_cast<std::size_t>(f.number));
+    else if (const std::string_view key = keyOfPosterFile(name); !key.empty())
+      posters_.emplace(key);
   }
   for (const auto& [key, present] : numbers) {
     int n = 0;
@@ -255,6 +303,16 @@ std::vector<std::string> FramesFolder::read(const FileTexts& film) const {
   return frames;
 }
 
+std::optional<std::string> FramesFolder::readPoster(const FileTexts& film) const {
+  if (posters_.empty())
+    return std::nullopt;
+  for (const std::string& key : {filmFramesKey(film), earlierFramesKey(film)}) {
+    if (posters_.contains(key))
+      return dir_->read(posterFileName(key), kLargestFrameBytes);
+  }
+  return std::nullopt;
+}
+
 FrameKeys frameKeysOf(const CatalogTree& tree) {
   FrameKeys keys;
   for (const Node* n = tree.first(); n; n = n->next()) {
@@ -277,7 +335,7 @@ namespace {
 std::vector<std::string> orphanNames(const FramesDir& dir, const FrameKeys& keep) {
   std::vector<std::string> orphans;
   for (std::string& name : dir.names()) {
-    const std::string_view key = keyOfFrameFile(name);
+    const std::string_view key = keyOfFilmFile(name);
     if (key.empty() || keep.contains(key) || dir.kindOf(name) != FramesDir::Kind::Regular)
       continue;
     orphans.push_back(std::move(name));
@@ -347,9 +405,9 @@ void removeFrameLeftovers(const std::string& catalogPath) {
     return;
   bool removed = false;
   for (const std::string& name : dir->names()) {
-    // "<key>-<n>.jpg.XXXXXX"
+    // "<key>-<n>.jpg.XXXXXX", "<key>-poster.jpg.XXXXXX"
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || frameFileOf(std::string_view(name).substr(0, dot)).key.empty())
+    if (dot == std::string::npos || keyOfFilmFile(std::string_view(name).substr(0, dot)).empty())
       continue;
     if (isTemporaryOf(name, name.substr(0, dot)) && removeIfOrphan(dir->fd(), name))
       removed = true;

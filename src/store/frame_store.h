@@ -18,8 +18,10 @@ class CatalogLock;
 class CatalogTree;
 
 // The frames of a catalog's films live beside it, in a folder named after it
-// (films.pkb → films.frames/), one JPEG file per frame: "<key>-<n>.jpg", n from 1. The
-// catalog file itself holds no trace of them, so other programs read it as before.
+// (films.pkb → films.frames/), one JPEG file per frame: "<key>-<n>.jpg", n from 1, and a
+// film's poster beside them as "<key>-poster.jpg". The catalog file itself holds no trace
+// of them, so other programs read it as before. Whatever keeps, carries or prunes a film's
+// frames does the same with its poster.
 
 // The folder of the catalog at `catalogPath`: its extension replaced by ".frames".
 std::string framesFolderOf(std::string_view catalogPath);
@@ -59,18 +61,25 @@ void removeFrameLeftovers(const std::string& catalogPath);
 void saveFilmFrames(const std::string& catalogPath, const FileTexts& film,
                     const std::vector<std::string>& jpegs, const CatalogLock* held = nullptr);
 
-// A film whose texts changed from `before` to `after` keeps its frames: when they are filed
-// under a key that no longer names it (an earlier key, or a file text edited), they are
-// copied under its new key, unless it has frames there already. The old ones stay for the
-// catalog on disk, which may still hold the film as it was, until a clean-up. Holds the
-// catalog's lock as saveFilmFrames does. Throws StoreError.
+// A film whose texts changed from `before` to `after` keeps its frames and its poster: when
+// they are filed under a key that no longer names it (an earlier key, or a file text
+// edited), they are copied under its new key, unless it has frames (a poster) there already. The
+// old ones stay for the catalog on disk, which may still hold the film as it was, until a clean-up.
+// Holds the catalog's lock as saveFilmFrames does. Throws StoreError.
 void carryFilmFrames(const std::string& catalogPath, const FileTexts& before,
                      const FileTexts& after, const CatalogLock* held = nullptr);
 
 // "<key>-poster.jpg": the film's poster, kept beside its frames.
 std::string posterFileName(std::string_view key);
 
-// The path of the film's poster, when the catalog's frames folder holds one under its key.
+// Writes the film's poster (a JPEG file's bytes) into the catalog's frames folder, in its
+// place of an earlier one, with the safety and the lock of saveFilmFrames. Throws
+// StoreError.
+void saveFilmPoster(const std::string& catalogPath, const FileTexts& film, const std::string& jpeg,
+                    const CatalogLock* held = nullptr);
+
+// The path of the film's poster, when the catalog's frames folder holds one under its key
+// (or its earlier key).
 std::optional<std::string> filmPosterPath(const std::string& catalogPath, const FileTexts& film);
 
 // Paths of the film's frames, in order, as far as they exist.
@@ -87,24 +96,30 @@ class FramesFolder {
 
   explicit FramesFolder(const std::string& catalogPath);
 
-  bool empty() const { return counts_.empty(); }
+  bool empty() const { return counts_.empty() && posters_.empty(); }
 
   // The bytes of the film's frames 1, 2, … as far as they were listed and can still be
   // read: a file that went away, is no longer a regular file (a link is never followed)
   // or is too large ends the list.
   std::vector<std::string> read(const FileTexts& film) const;
 
+  // The bytes of the film's poster, when one was listed and can still be read as its frames
+  // can.
+  std::optional<std::string> readPoster(const FileTexts& film) const;
+
  private:
   std::optional<FramesDir> dir_;
   std::unordered_map<std::string, int> counts_;  // key → frames 1…n listed
+  std::set<std::string, std::less<>> posters_;   // keys with a poster listed
 };
 
 // The keys of the films in a catalog tree, earlier keys included: the frames to keep.
 using FrameKeys = std::set<std::string, std::less<>>;
 FrameKeys frameKeysOf(const CatalogTree& tree);
 
-// The frame files in the catalog's frames folder whose film is not in `tree` (whose key
-// is not in `keep`), sorted. Only regular files named like frames are counted; a frames
+// The frame files (and posters) in the catalog's frames folder whose film is not in `tree`
+// (whose key is not in `keep`), sorted. Only regular files named like frames or posters
+// are counted; a frames
 // folder that is a link throws StoreError.
 std::vector<std::string> orphanFrames(const std::string& catalogPath, const CatalogTree& tree);
 std::vector<std::string> orphanFrames(const std::string& catalogPath, const FrameKeys& keep);

@@ -133,6 +133,68 @@ TEST(BrowsePage, FilmsWithoutFramesMakeThePageWithoutFrames) {
   EXPECT_EQ(pageOf({a, b}).find("data:image"), std::string::npos);
 }
 
+// The film's description reaches the page only as far as some film has it: a column for
+// each short text (year and rating sorted by the number they begin with), the long ones
+// for the film's card alone, and every text escaped as the others are.
+TEST(BrowsePage, DescriptionTextsThatSomeFilmHasGetColumnsAndCardLines) {
+  AviInfoData stalker = film(w("Диск"), w("Сталкер"), "1");
+  stalker.description.change().Year = "1979";
+  stalker.description.change().Rating = "8,1";
+  stalker.description.change().Plot = "</script><script>alert(1)</script>";
+  AviInfoData solaris = film(w("Диск"), w("Солярис"), "2");
+  solaris.description.change().Year = w("около 1972");
+  const std::string page = pageOf({stalker, solaris});
+  const std::string plain = pageOf({film(w("Диск"), w("Сталкер"), "1")});
+
+  EXPECT_NE(page.find("<th class=\"n\">Битрейт аудио</th><th class=\"n\">Год</th>"
+                      "<th class=\"n\">Оценка</th></tr>"),
+            std::string::npos);
+  for (const char* absent : {"Жанр", "Режиссёр", "В ролях", "Страна", "Примечание"})
+    EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+  // After the file's columns: year and its number, rating and its number, the plot.
+  EXPECT_NE(page.find(R"(""," kbps",0,"1979",1979,"8,1",8.100,"\u003c/script\u003e\u003cscript)"
+                      R"(\u003ealert(1)\u003c/script\u003e"],)"),
+            std::string::npos);
+  EXPECT_NE(page.find(R"(""," kbps",0,"около 1972",null,"",null,""]]})"), std::string::npos);
+  EXPECT_NE(
+      page.find(R"(CARD = [["Год", 15, false], ["Оценка", 17, false], ["Описание", 19, true]])"),
+      std::string::npos);
+  EXPECT_EQ(page.find("alert(1)</script>"), std::string::npos);
+  EXPECT_EQ(countOf(page, "<script"), 2u);
+  // A catalog without a description has the page it had before films had one.
+  EXPECT_EQ(plain.find("Год"), std::string::npos);
+  EXPECT_NE(plain.find("CARD = []"), std::string::npos);
+}
+
+TEST(BrowsePage, PostersRideAsBlocksOfTheirOwn) {
+  const std::string soi = "\xFF\xD8\xFF";
+  const auto frames = [&](const AviInfoData& f) {
+    return f.Title == w("А") ? std::vector<std::string>{soi} : std::vector<std::string>{};
+  };
+  const auto posters = [&](const AviInfoData& f) -> std::optional<std::string> {
+    if (f.Title == w("Б"))
+      return soi + "\xE0";
+    if (f.Title == w("В"))
+      return std::string("<script>alert(1)</script>");  // no JPEG picture: left out
+    return std::nullopt;
+  };
+  Catalog catalog;
+  for (const char* title : {"А", "Б", "В"}) {
+    catalog.CurrentData = film(w("Диск"), w(title), "1");
+    catalog.AddToData(catalog.CurrentData);
+  }
+  const std::string page = browsePage(catalog.tree(), frames, posters);
+  EXPECT_NE(page.find("<script type=\"text/plain\" class=\"frames\" id=\"frames-0\">"
+                      "data:image/jpeg;base64,/9j/</script>\n"
+                      "<script type=\"text/plain\" class=\"poster\" id=\"poster-1\">"
+                      "data:image/jpeg;base64,/9j/4A==</script>\n<script>"),
+            std::string::npos);
+  EXPECT_EQ(countOf(page, "class=\"poster\""), 1u);
+  EXPECT_EQ(page.find("alert(1)"), std::string::npos);
+  // Posters alone make a page with pictures too.
+  EXPECT_EQ(countOf(browsePage(catalog.tree(), {}, posters), "class=\"poster\""), 1u);
+}
+
 TEST(BrowsePage, EmptyCatalog) {
   const std::string page = pageOf({});
   EXPECT_NE(page.find("Дисков: <b>0</b> · фильмов: <b>0</b>"), std::string::npos);

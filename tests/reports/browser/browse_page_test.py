@@ -9,6 +9,7 @@ Exit status 77 (a skip for CTest) when Chromium or chromedriver is not installed
 import base64
 import glob
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,6 +22,8 @@ import webdriver  # noqa: E402
 CLI = None
 FRAME_FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
                               "frames")
+POSTER_FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                               "posters")
 
 # Keys of the catalog file, in its order; "Бит/пикcель" has a Latin "c", as the file always had.
 KEYS = ("Имя", "Тип", "Название", "Качество", "Размер", "Продолжительность", "Разрешение",
@@ -315,6 +318,146 @@ class FramedPageInChromium(unittest.TestCase):
             " document.querySelectorAll('#films tbody tr:not(.pad)').length]"), [0, 0, 3])
         with open(self.plain, encoding="utf-8") as f:
             self.assertNotIn("data:image", f.read())
+
+
+def describe(catalog, texts):
+    """Adds description keys to the sections of the films whose titles `texts` names, at the
+    end of each section, as another program filling them in would."""
+    with open(catalog, "rb") as f:
+        text = f.read().decode("cp1251")
+    newline = "\r\n" if "\r\n" in text else "\n"
+    lines = text.split(newline)
+    out, title = [], None
+
+    def close_section():
+        # After the section's last key, before any blank lines that end it.
+        at = len(out)
+        while at > 0 and out[at - 1] == "":
+            at -= 1
+        out[at:at] = ["%s=%s" % kv for kv in texts.get(title, [])]
+
+    for line in lines:
+        if line.startswith("["):
+            close_section()
+            title = None
+        elif line.startswith("Название="):
+            title = line[len("Название="):]
+        out.append(line)
+    close_section()
+    with open(catalog, "wb") as f:
+        f.write(newline.join(out).encode("cp1251"))
+
+
+class DescribedPageInChromium(unittest.TestCase):
+    """Films filed by kestrova-cli add, one with a poster beside its file, whose descriptions
+    another program filled in: the columns, the poster and the card."""
+
+    PLOT = "Зона исполняет желания. <script>alert(1)</script><b>жирно</b>"
+    TEXTS = {
+        "xvid_mp3": [("Год", "1979"), ("Жанр", "фантастика, драма"),
+                     ("Режиссёр", "Андрей Тарковский"), ("Оценка", "8,1"),
+                     ("Оригинальное название", "Stalker"), ("Описание", PLOT)],
+        "h264_aac": [("Год", "1972"), ("Жанр", "фантастика"), ("Оценка", "7.9")],
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="kestrova-page-")
+        films = os.path.join(cls.folder.name, "films")
+        os.mkdir(films)
+        for name in ("xvid_mp3.avi", "h264_aac.mkv"):
+            shutil.copy(os.path.join(FRAME_FIXTURES, name), films)
+        cls.poster_source = os.path.join(films, "xvid_mp3-poster.jpg")
+        shutil.copy(os.path.join(POSTER_FIXTURES, "tall.jpg"), cls.poster_source)
+        cls.catalog = os.path.join(cls.folder.name, "films.ini")
+        subprocess.run([CLI, "add", cls.catalog, "--disc", "Диск 1", "--type", "DVD",
+                        "--quality", "DVD Rip", "--yes", os.path.join(films, "xvid_mp3.avi"),
+                        os.path.join(films, "h264_aac.mkv")],
+                       check=True, stdout=subprocess.DEVNULL)
+        describe(cls.catalog, cls.TEXTS)
+        cls.page = os.path.join(cls.folder.name, "films.html")
+        subprocess.run([CLI, "report", cls.catalog, cls.page, "--browse"], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.browser = webdriver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def setUp(self):
+        self.browser.open(self.page)
+        self.assertEqual(self.browser.run("return document.body.getAttribute('data-ready')"), "1")
+
+    def headings(self):
+        return self.browser.run(
+            "return Array.prototype.map.call(document.querySelectorAll('#films thead th'),"
+            " function (th) { return th.innerText; })")
+
+    def column(self, heading):
+        """Each visible film row's text under the heading."""
+        return self.browser.run("""
+            var k = arguments[0];
+            return Array.prototype.map.call(document.querySelectorAll('#films tbody tr:not(.pad)'),
+                function (r) { return r.cells[k].innerText; });""", self.headings().index(heading))
+
+    def test_short_texts_have_columns_the_year_sorted_by_number(self):
+        headings = self.headings()
+        self.assertEqual(headings[0], "Постер")
+        self.assertEqual(headings[-4:], ["Год", "Жанр", "Режиссёр", "Оценка"])
+        for absent in ("В ролях", "Страна", "Описание", "Оригинальное название"):
+            self.assertNotIn(absent, headings)
+        self.browser.click("#films thead th:nth-child(%d)" % (headings.index("Год") + 1))
+        self.assertEqual(self.column("Название"), ["h264_aac", "xvid_mp3"])
+        self.browser.click("#films thead th:nth-child(%d)" % (headings.index("Оценка") + 1))
+        self.assertEqual(self.column("Оценка"), ["7.9", "8,1"])
+        # The filter reads the card's texts as well as the columns'.
+        self.browser.type("#filter", "желания тарковский")
+        self.assertEqual(self.column("Название"), ["xvid_mp3"])
+
+    def test_the_poster_beside_the_row_and_in_the_card(self):
+        kept = glob.glob(os.path.join(self.folder.name, "films.frames", "*-poster.jpg"))
+        self.assertEqual(len(kept), 1)
+        with open(kept[0], "rb") as f:
+            uri = "data:image/jpeg;base64," + base64.b64encode(f.read()).decode()
+        rows = self.browser.run("""
+            return Array.prototype.map.call(document.querySelectorAll('#films tbody tr:not(.pad)'),
+                function (r) {
+                  var img = r.cells[0].querySelector('img'), b = r.cells[0].querySelector('button');
+                  return [r.cells[2].innerText, img ? img.src : null,
+                          img ? [img.naturalWidth, img.naturalHeight] : null,
+                          b ? b.innerText : null]; });""")
+        self.assertEqual(rows, [["xvid_mp3", uri, [267, 600], ""],
+                                ["h264_aac", None, None, "О фильме"]])
+
+        self.browser.run("document.querySelector('#films tbody td.pic button').focus()")
+        self.browser.type("#films tbody td.pic button", webdriver.ENTER)
+        card = self.browser.run("""
+            var d = document.getElementById('frames');
+            return [d.open, d.querySelector('h2').textContent,
+                    Array.prototype.map.call(d.querySelectorAll('dt, dd'),
+                                             function (e) { return e.textContent; }),
+                    Array.prototype.map.call(d.querySelectorAll('img'),
+                                             function (i) { return [i.src, i.alt]; }),
+                    d.querySelectorAll('b, script').length];""")
+        self.assertEqual(card, [
+            True, "xvid_mp3",
+            ["Год", "1979", "Оригинальное название", "Stalker", "Жанр", "фантастика, драма",
+             "Режиссёр", "Андрей Тарковский", "Оценка", "8,1", "Описание", self.PLOT],
+            [[uri, "Постер"]], 0])
+        self.browser.type("#frames button", webdriver.ESCAPE)
+
+        # The film without a poster: its card holds its texts and no picture.
+        self.browser.click("#films tbody tr:nth-child(3) td.pic button")
+        card = self.browser.run("""
+            var d = document.getElementById('frames');
+            return [d.querySelector('h2').textContent, d.querySelectorAll('img').length,
+                    Array.prototype.map.call(d.querySelectorAll('dt'),
+                                             function (e) { return e.textContent; })];""")
+        self.assertEqual(card, ["h264_aac", 0, ["Год", "Жанр", "Оценка"]])
+        # The page names no file of the user's.
+        with open(self.page, encoding="utf-8") as f:
+            self.assertNotIn(self.folder.name, f.read())
 
 
 def main():
