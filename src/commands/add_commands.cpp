@@ -13,6 +13,8 @@ AddResult MainCommands::SD() {
     return incomplete;
   }
   catalog_.FillAviData(form_.cdName, form_.file, form_.type, form_.quality);
+  // The texts about the film are the form's too, not those of the film shown before.
+  setAboutTexts(catalog_.CurrentData, form_.about);
   AskTheUser questions(ui_);
   FilingRun run = session_.filing(questions);
   AddResult result = run.file(catalog_.CurrentData);
