@@ -103,6 +103,9 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent) {
     const FilmField& field = *kAboutTextFields[static_cast<std::size_t>(row)];
     auto* label = new QLabel(captionOf(field.labelControl), this);
     label->setObjectName(nameOf(field.labelControl));
+    // "Оригинальное название:" is the longest label of the film panel: on a narrow screen it
+    // takes two lines rather than widen the window.
+    label->setWordWrap(true);
     QWidget* edit = nullptr;
     if (isLongText(field)) {
       auto* text = new AboutTextEdit(this);
