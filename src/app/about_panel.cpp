@@ -23,18 +23,31 @@ QString nameOf(std::string_view name) {
 
 }  // namespace
 
-AboutTextEdit::AboutTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+AboutTextEdit::AboutTextEdit(int lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
+namespace {
+
+// The height of `lines` lines of text in the box, frame and margins included.
+int heightOfLines(const QPlainTextEdit& box, int lines) {
+  const QMargins m = box.contentsMargins();
+  return box.fontMetrics().lineSpacing() * lines +
+         2 * static_cast<int>(box.document()->documentMargin()) + m.top() + m.bottom();
+}
+
+}  // namespace
+
 QSize AboutTextEdit::sizeHint() const {
-  // Three lines: a plot reads in the box, and the panel stays as tall as the file panel.
-  const int lines = 3;
-  const QMargins m = contentsMargins();
-  const int height = fontMetrics().lineSpacing() * lines +
-                     2 * static_cast<int>(document()->documentMargin()) + m.top() + m.bottom();
-  return {QPlainTextEdit::sizeHint().width(), height};
+  // A few lines only, so that the page asks for little more height than the file's page;
+  // the boxes take whatever height the page has beyond that.
+  return {QPlainTextEdit::sizeHint().width(), heightOfLines(*this, lines_)};
+}
+
+QSize AboutTextEdit::minimumSizeHint() const {
+  // A scroll area would ask for room for both its scroll bars; one line scrolls as well.
+  return {QPlainTextEdit::minimumSizeHint().width(), heightOfLines(*this, 1)};
 }
 
 void AboutTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -108,7 +121,8 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent) {
     label->setWordWrap(true);
     QWidget* edit = nullptr;
     if (isLongText(field)) {
-      auto* text = new AboutTextEdit(this);
+      // The plot is the longer read.
+      auto* text = new AboutTextEdit(field.aboutText == &AboutTexts::Plot ? 3 : 2, this);
       connect(text, &AboutTextEdit::returnPressed, this, &AboutPanel::returnPressed);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       edit = text;
@@ -126,7 +140,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent) {
     edit->setObjectName(nameOf(field.editControl));
     edit->setMinimumWidth(110);
     edit->setSizePolicy(QSizePolicy::Expanding,
-                        isLongText(field) ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+                        isLongText(field) ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     // A screen reader names the box by its label.
     label->setBuddy(edit);
     grid->addWidget(label, row, 0);
@@ -135,7 +149,8 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent) {
   }
   poster_ = new PosterView(this);
   grid->addWidget(poster_, 0, 2, rows, 1);
-  grid->setColumnStretch(1, 3);
+  // The texts take two thirds of the room beside the labels, the poster the rest.
+  grid->setColumnStretch(1, 2);
   grid->setColumnStretch(2, 1);
 }
 

@@ -17,14 +17,19 @@ class AboutTextEdit : public QPlainTextEdit {
   Q_OBJECT
 
  public:
-  explicit AboutTextEdit(QWidget* parent = nullptr);
+  // `lines`: how many lines of text the box asks room for.
+  explicit AboutTextEdit(int lines, QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  signals:
   void returnPressed();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int lines_;
 };
 
 // The film's poster, scaled to the room the panel has left: it never asks for width, so

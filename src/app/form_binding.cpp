@@ -88,7 +88,11 @@ void FormBinding::refresh() {
   for (std::size_t i = 0; i < kAboutTextCount; ++i) {
     const std::string& text = form_.about.*kAboutTextFields[i]->aboutText;
     if (auto* line = qobject_cast<QLineEdit*>(aboutEdits_[i])) {
-      show(line, text);
+      // A cast longer than the box reads from its start.
+      if (line->text() != fromCp1251(text)) {
+        show(line, text);
+        line->setCursorPosition(0);
+      }
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(aboutEdits_[i])) {
       const QString shown = fromCp1251(text);
       if (box->toPlainText() != shown)

@@ -444,7 +444,7 @@ QWidget* MainForm::createFilePane() {
   aboutPanel_ = new AboutPanel(filmTabs_);
   filmTabs_->addTab(aboutPanel_, QStringLiteral("О фильме"));
   filmTabs_->tabBar()->setAccessibleName(QStringLiteral("Страницы фильма"));
-  layout->addWidget(filmTabs_);
+  layout->addWidget(filmTabs_, 1);
   connect(aboutPanel_, &AboutPanel::returnPressed, this, &MainForm::applyFromField);
   frameStrip_ = new FrameStrip(pane);
   layout->addWidget(frameStrip_);
