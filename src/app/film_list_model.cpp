@@ -55,7 +55,8 @@ QVariant FilmListModel::data(const QModelIndex& index, int role) const {
         return fromCp1251(film->parent()->text());
       return fromCp1251(column.field->text(*record));
     case Qt::TextAlignmentRole:
-      if (column.order == ColumnOrder::Size || column.order == ColumnOrder::Duration)
+      if (column.order == ColumnOrder::Size || column.order == ColumnOrder::Duration ||
+          column.order == ColumnOrder::Number)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     default:

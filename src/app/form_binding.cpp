@@ -1,22 +1,33 @@
 #include "form_binding.h"
 
+#include <QTextCursor>
+
 #include "qt_text.h"
 
 namespace kestrova {
 
 FormBinding::FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QComboBox* quality,
-                         const std::array<QLineEdit*, kFileFields>& fileEdits, QObject* parent)
+                         const std::array<QLineEdit*, kFileFields>& fileEdits,
+                         const AboutEdits& aboutEdits, QObject* parent)
     : QObject(parent),
       form_(form),
       cdName_(cdName),
       type_(type),
       quality_(quality),
-      fileEdits_(fileEdits) {
+      fileEdits_(fileEdits),
+      aboutEdits_(aboutEdits) {
   bind(cdName_, form_.cdName);
   bind(type_->lineEdit(), form_.type);
   bind(quality_->lineEdit(), form_.quality);
   for (std::size_t i = 0; i < kFileFields; ++i)
     bind(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
+  for (std::size_t i = 0; i < kAboutTextCount; ++i) {
+    std::string& target = form_.about.*kAboutTextFields[i]->aboutText;
+    if (auto* line = qobject_cast<QLineEdit*>(aboutEdits_[i]))
+      bind(line, target);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(aboutEdits_[i]))
+      bind(text, target);
+  }
 }
 
 void FormBinding::bind(QLineEdit* edit, std::string& target) {
@@ -37,6 +48,30 @@ void FormBinding::bind(QLineEdit* edit, std::string& target) {
   });
 }
 
+void FormBinding::bind(QPlainTextEdit* edit, std::string& target) {
+  connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, &target] {
+    if (refreshing_)
+      return;
+    const QString text = edit->toPlainText();
+    target = toCp1251(text);
+    // The catalog file keeps a text on one line: a line break pasted in is kept as the
+    // blank the file will hold.
+    for (char& c : target) {
+      if (c == '\n' || c == '\r')
+        c = ' ';
+    }
+    const QString stored = fromCp1251(target);
+    if (stored != text) {
+      const int cursor = std::min(edit->textCursor().position(), static_cast<int>(stored.size()));
+      const QSignalBlocker blocker(edit);
+      edit->setPlainText(stored);
+      QTextCursor moved = edit->textCursor();
+      moved.setPosition(cursor);
+      edit->setTextCursor(moved);
+    }
+  });
+}
+
 void FormBinding::refresh() {
   refreshing_ = true;
   const auto show = [](QLineEdit* edit, const std::string& text) {
@@ -50,6 +85,20 @@ void FormBinding::refresh() {
   show(quality_->lineEdit(), form_.quality);
   for (std::size_t i = 0; i < kFileFields; ++i)
     show(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
+  for (std::size_t i = 0; i < kAboutTextCount; ++i) {
+    const std::string& text = form_.about.*kAboutTextFields[i]->aboutText;
+    if (auto* line = qobject_cast<QLineEdit*>(aboutEdits_[i])) {
+      // A cast longer than the box reads from its start.
+      if (line->text() != fromCp1251(text)) {
+        show(line, text);
+        line->setCursorPosition(0);
+      }
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(aboutEdits_[i])) {
+      const QString shown = fromCp1251(text);
+      if (box->toPlainText() != shown)
+        box->setPlainText(shown);
+    }
+  }
   refreshing_ = false;
 }
 

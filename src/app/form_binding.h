@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <array>
 #include <string>
 
@@ -21,20 +22,27 @@ class FormBinding : public QObject {
   // The file fields, in the order of the file panel (kFileTextFields).
   static constexpr std::size_t kFileFields = kFileTextCount;
 
+  // The texts about the film, in the order of kAboutTextFields: each a QLineEdit or a
+  // QPlainTextEdit.
+  using AboutEdits = std::array<QWidget*, kAboutTextCount>;
+
   FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QComboBox* quality,
-              const std::array<QLineEdit*, kFileFields>& fileEdits, QObject* parent = nullptr);
+              const std::array<QLineEdit*, kFileFields>& fileEdits, const AboutEdits& aboutEdits,
+              QObject* parent = nullptr);
 
   void refresh();
   void refreshTooltips();
 
  private:
   void bind(QLineEdit* edit, std::string& target);
+  void bind(QPlainTextEdit* edit, std::string& target);
 
   FormState& form_;
   QLineEdit* cdName_;
   QComboBox* type_;
   QComboBox* quality_;
   std::array<QLineEdit*, kFileFields> fileEdits_;
+  AboutEdits aboutEdits_;
   bool refreshing_ = false;
 };
 

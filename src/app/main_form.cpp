@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "about_panel.h"
 #include "apply_control.h"
 #include "catalog/upper_case_rus.h"
 #include "catalog_file_watch.h"
@@ -124,7 +127,9 @@ MainForm::MainForm(MainCommands& commands, QtUserInterface& ui, QWidget* parent)
 
   model_ = new CatalogModel(commands_.tree(), this);
   undo_ = new CatalogUndo(commands_.session(), this);
-  connect(undo_, &CatalogUndo::catalogChanged, this, &MainForm::refresh);
+  // Undone or redone, the selected film shows its texts as they now are.
+  connect(undo_, &CatalogUndo::catalogChanged, this,
+          [this] { run([this] { commands_.TreeView1Change(); }); });
   addToolBar(createToolBar());
   setCentralWidget(createCentral());
   setStatusBar(createStatusBar());
@@ -181,8 +186,8 @@ QStatusBar* MainForm::createStatusBar() {
 }
 
 void MainForm::bindForm() {
-  binding_ =
-      new FormBinding(commands_.form(), cdNameEdit_, typeCombo_, qualityCombo_, fileEdits_, this);
+  binding_ = new FormBinding(commands_.form(), cdNameEdit_, typeCombo_, qualityCombo_, fileEdits_,
+                             aboutPanel_->edits(), this);
   connect(&ui_, &QtUserInterface::formRefreshNeeded, binding_, &FormBinding::refresh);
   connect(&ui_, &QtUserInterface::tooltipsRefreshNeeded, binding_, &FormBinding::refreshTooltips);
   connect(&ui_, &QtUserInterface::statusRefreshNeeded, this, &MainForm::refreshStatus);
@@ -202,6 +207,11 @@ void MainForm::receiveDrops() {
   textBoxes << cdNameEdit_ << typeCombo_->lineEdit() << qualityCombo_->lineEdit();
   for (QLineEdit* box : textBoxes)
     drops->receiveOn(box);
+  for (QWidget* box : aboutPanel_->edits()) {
+    // A box of several lines takes its drops in its viewport.
+    auto* text = qobject_cast<QPlainTextEdit*>(box);
+    drops->receiveOn(text ? text->viewport() : box);
+  }
   connect(drops, &DropReceiver::dropped, this, &MainForm::openDropped);
 }
 
@@ -324,17 +334,7 @@ QToolBar* MainForm::createToolBar() {
   connect(prune, &QAction::triggered, this,
           [this] { run([this] { commands_.PruneFramesClick(); }); });
   connect(open, &QToolButton::clicked, this, &MainForm::FileOpenBtnClick);
-  connect(save, &QToolButton::clicked, this, [this] {
-    run([this] {
-      const std::uint64_t revision = commands_.tree().revision();
-      if (!commands_.FileSaveBtnClick())
-        return;
-      // A merge with another program's save moved the tree under the recorded steps.
-      if (commands_.tree().revision() != revision)
-        undo_->forgetAll();
-      undo_->saved();
-    });
-  });
+  connect(save, &QToolButton::clicked, this, &MainForm::saveRecorded);
   connect(scan, &QToolButton::clicked, this, &MainForm::ScanBtnClick);
   connect(options, &QToolButton::clicked, this, &MainForm::OptionsBtnClick);
   connect(screen, &QToolButton::clicked, this, &MainForm::ScreenBtnClick);
@@ -414,16 +414,24 @@ QWidget* MainForm::createFilePane() {
   heading->setAlignment(Qt::AlignCenter);
   layout->addWidget(heading);
 
-  auto* grid = new QGridLayout;
+  // The file's texts and what is known about the film, one page each; the frames and
+  // "Применить" below serve both.
+  filmTabs_ = new QTabWidget(pane);
+  filmTabs_->setObjectName(QStringLiteral("FilmTabs"));
+  filmTabs_->setDocumentMode(true);
+  auto* filePage = new QWidget(filmTabs_);
+  filePage->setObjectName(QStringLiteral("FilePage"));
+  auto* grid = new QGridLayout(filePage);
+  grid->setContentsMargins(0, 6, 0, 0);
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(5);
   // The labels and their text boxes, top to bottom, in the order of FileTexts.
   for (std::size_t i = 0; i < kFileTextFields.size(); ++i) {
     const FilmField& field = *kFileTextFields[i];
     const int row = static_cast<int>(i);
-    QLabel* label = plainLabel(field.labelControl, pane);
+    QLabel* label = plainLabel(field.labelControl, filePage);
     grid->addWidget(label, row, 0);
-    auto* edit = new QLineEdit(pane);
+    auto* edit = new QLineEdit(filePage);
     label->setBuddy(edit);
     edit->setObjectName(qtext(field.editControl));
     growing(edit);
@@ -431,7 +439,13 @@ QWidget* MainForm::createFilePane() {
     fileEdits_[i] = edit;
   }
   grid->setColumnStretch(1, 1);
-  layout->addLayout(grid);
+  grid->setRowStretch(static_cast<int>(kFileTextFields.size()), 1);
+  filmTabs_->addTab(filePage, QStringLiteral("Файл"));
+  aboutPanel_ = new AboutPanel(filmTabs_);
+  filmTabs_->addTab(aboutPanel_, QStringLiteral("О фильме"));
+  filmTabs_->tabBar()->setAccessibleName(QStringLiteral("Страницы фильма"));
+  layout->addWidget(filmTabs_, 1);
+  connect(aboutPanel_, &AboutPanel::returnPressed, this, &MainForm::applyFromField);
   frameStrip_ = new FrameStrip(pane);
   layout->addWidget(frameStrip_);
   for (QLineEdit* edit : fileEdits_)
@@ -544,6 +558,23 @@ void MainForm::openVideoRecorded() {
   });
 }
 
+void MainForm::saveRecorded() {
+  run([this] {
+    // Another program's save may be merged in: what the catalog was before it is kept,
+    // so that the merge is a step to undo like any other.
+    CatalogSession& session = commands_.session();
+    std::optional<CatalogContent> before;
+    if (session.changedOnDisk())
+      before = session.content();
+    const std::uint64_t revision = commands_.tree().revision();
+    const bool saved = commands_.FileSaveBtnClick();
+    if (before && (commands_.tree().revision() != revision || session.options() != before->options))
+      undo_->merged(std::move(*before), session.content());
+    if (saved)
+      undo_->saved();
+  });
+}
+
 void MainForm::recordSortAfter() {
   if (const std::optional<TreeOrder> before = commands_.takeOrderBefore())
     undo_->sorted(*before);
@@ -598,6 +629,11 @@ void MainForm::refreshFrames() {
   for (const std::string& p : commands_.formFilmFrames())
     paths.append(QString::fromStdString(p));
   frameStrip_->showFrames(paths, fromCp1251(commands_.form().file.Title));
+  refreshPoster();
+}
+
+void MainForm::refreshPoster() {
+  aboutPanel_->poster().showPoster(fromUtf8(commands_.formFilmPoster()));
 }
 
 void MainForm::ScreenBtnClick() {

@@ -15,10 +15,12 @@
 class QPushButton;
 class QDialog;
 class QStatusBar;
+class QTabWidget;
 class QToolBar;
 
 namespace kestrova {
 
+class AboutPanel;
 class ApplyControl;
 class CatalogFileWatch;
 class CatalogModel;
@@ -63,6 +65,9 @@ class MainForm : public QMainWindow {
   CollectionPane& collection() { return *collection_; }
   CatalogUndo& undo() { return *undo_; }
   FrameStrip& frameStrip() { return *frameStrip_; }
+  // The film's texts: the file's, and what is known about the film ("О фильме").
+  QTabWidget& filmTabs() { return *filmTabs_; }
+  AboutPanel& aboutPanel() { return *aboutPanel_; }
   QString statusText() const;
 
   // Opens `path` as "Открыть файл данных" does with it chosen (a recent or dropped catalog).
@@ -109,6 +114,7 @@ class MainForm : public QMainWindow {
   void refresh();
   void refreshStatus();
   void refreshFrames();
+  void refreshPoster();
   void viewSelectionChanged();
   void treeSelectionChanged(const QModelIndex& index);
 
@@ -134,6 +140,7 @@ class MainForm : public QMainWindow {
   void applyChanges();
   void openVideoRecorded();
   void recordSortAfter();
+  void saveRecorded();
 
   MainCommands& commands_;
   QtUserInterface& ui_;
@@ -144,6 +151,8 @@ class MainForm : public QMainWindow {
   FormBinding* binding_ = nullptr;
   ApplyControl* applyControl_ = nullptr;
   FrameStrip* frameStrip_ = nullptr;
+  QTabWidget* filmTabs_ = nullptr;
+  AboutPanel* aboutPanel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QWidget* treePane_ = nullptr;
   QPointer<StatsDialog> statsDialog_;

@@ -42,8 +42,12 @@ bool MainCommands::ReadAviInfo(const std::string& path) {
   catalog_.FillAviData("", probe.texts, form_.type, form_.quality);
   if (probe.selectsDvd)
     form_.type = "DVD";
+  // What the files beside the film, its tags and its name told about it; the record
+  // takes it too, so that an add files it with the film.
+  setAboutTexts(current, probe.about);
   // ShowInfo: the fields and their tooltips show the record's texts, cut as stored.
   form_.file = fileTextsOf(current);
+  form_.about = probe.about;
   ui_.formChanged();
   showTooltips();
   return true;
@@ -95,9 +99,11 @@ bool MainCommands::GetData(Node* node) {
     const std::string title = form_.file.Title;
     form_.file = FileTexts{};
     form_.file.Title = title;
+    form_.about = AboutTexts{};
     form_.quality.clear();
   } else {
     form_.file = fileTextsOf(record);
+    form_.about = aboutTextsOf(record);
     form_.quality = record.Quality;
   }
   form_.type = record.DiscType;
@@ -122,6 +128,7 @@ bool MainCommands::SetData(Node* node) {
     return false;
   AviInfoData record;
   setFileTexts(record, form_.file);
+  setAboutTexts(record, form_.about);
   record.DiscType = form_.type;
   record.Quality = form_.quality;
   const Change change = session_.change(node, record);

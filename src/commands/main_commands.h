@@ -134,6 +134,8 @@ class MainCommands {
   const std::string& lastOpenedFilm() const { return lastOpenedFilm_; }
   // The frame files of the film the form shows, in order; none when it has no frames.
   std::vector<std::string> formFilmFrames() const;
+  // The poster kept beside the catalog for the film the form shows; empty when it has none.
+  std::string formFilmPoster() const;
   // The clean-up of the frames folder: lists the frames of films neither in this window's
   // catalog nor in its file on disk (another program may have filed films since) and asks;
   // on Yes removes those of them that are still orphans, holding the catalog's lock.

@@ -55,6 +55,7 @@ inline constexpr std::string_view kPartialLoadSuffix = " прочитан не �
 inline constexpr std::string_view kNoFilmForFrames =
     "Сначала откройте видеофайл кнопкой «Открыть AVI»: кадры снимаются с файла фильма";
 inline constexpr std::string_view kFramesFailedPrefix = "Кадры не сняты с файла ";
+inline constexpr std::string_view kPosterNotKeptPrefix = "Постер не сохранён: ";
 inline constexpr std::string_view kFramesTakenPrefix = "Кадры сохранены в папке ( ";
 inline constexpr std::string_view kFramesTakenSuffix = " )";
 

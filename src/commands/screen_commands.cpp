@@ -52,6 +52,12 @@ std::vector<std::string> MainCommands::formFilmFrames() const {
   return filmFramePaths(dataFileName_, form_.file);
 }
 
+std::string MainCommands::formFilmPoster() const {
+  if (form_.file.Title.empty() || dataFileName_.empty())
+    return {};
+  return filmPosterPath(dataFileName_, form_.file).value_or(std::string());
+}
+
 void MainCommands::PruneFramesClick() {
   if (dataFileName_.empty()) {
     ui_.showInfo(std::string(messages::kNoCatalogFileForFrames));

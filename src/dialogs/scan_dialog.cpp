@@ -23,6 +23,7 @@
 #include "app/qt_text.h"
 #include "commands/main_commands.h"
 #include "commands/messages.h"
+#include "probe/poster_finder.h"
 #include "review_model.h"
 #include "scan/batch_filing.h"
 #include "scan/scan_frames.h"
@@ -363,30 +364,43 @@ void ScanDialog::addChecked() {
       break;
     }
   }
-  std::vector<FramesJob> jobs;
-  if (framesBox_->isChecked())
-    jobs = framesJobsOf(*review_, report);
-  if (jobs.empty()) {
+  std::vector<FramesJob> jobs = framesJobsOf(*review_, report);
+  const bool takeFrames = framesBox_->isChecked();
+  // A poster is kept beside the catalog file: a catalog never saved has no place for one.
+  const bool posters = !commands_.DataFileName().empty() &&
+                       std::any_of(jobs.begin(), jobs.end(), [](const FramesJob& job) {
+                         return findFilmPoster(job.path).has_value();
+                       });
+  if (jobs.empty() || (!takeFrames && !posters)) {
     showFiled(describeFiling(report));
     return;
   }
   filedLines_ = describeFiling(report);
-  startFrames(std::move(jobs));
+  startFrames(std::move(jobs), takeFrames);
 }
 
-void ScanDialog::startFrames(std::vector<FramesJob> jobs) {
+void ScanDialog::startFrames(std::vector<FramesJob> jobs, bool takeFrames) {
   takingFrames_ = true;
-  progressLabel_->setText(QStringLiteral("Снятие кадров: 0 из %1").arg(jobs.size()));
+  posterLines_.clear();
+  progressLabel_->setText(takeFrames ? QStringLiteral("Снятие кадров: 0 из %1").arg(jobs.size())
+                                     : QStringLiteral("Сохранение постеров"));
   progressBar_->setRange(0, static_cast<int>(jobs.size()));
   progressBar_->setValue(0);
   pages_->setCurrentIndex(0);
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   thread_ = new QThread(this);
-  auto* worker = new FramesWorker(commands_.DataFileName(), std::move(jobs), cancel_);
+  auto* worker = new FramesWorker(commands_.DataFileName(), std::move(jobs), takeFrames, cancel_);
   worker->moveToThread(thread_);
   connect(thread_, &QThread::started, worker, &FramesWorker::run);
   connect(worker, &FramesWorker::progress, this, &ScanDialog::showFramesProgress,
           Qt::QueuedConnection);
+  connect(
+      worker, &FramesWorker::postersKept, this,
+      [this](const QStringList& lines) {
+        for (const QString& line : lines)
+          posterLines_.push_back(line.toStdString());
+      },
+      Qt::QueuedConnection);
   connect(worker, &FramesWorker::finished, this, &ScanDialog::framesFinished, Qt::QueuedConnection);
   connect(worker, &FramesWorker::finished, thread_, &QThread::quit);
   connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
@@ -404,8 +418,11 @@ void ScanDialog::framesFinished(const FramesRunReportPtr& report) {
   stopWorker();
   takingFrames_ = false;
   std::vector<std::string> lines = filedLines_;
-  for (std::string& line : describeFrames(*report))
-    lines.push_back(std::move(line));
+  if (report->taken > 0 || !report->failures.empty() || report->cancelled) {
+    for (std::string& line : describeFrames(*report))
+      lines.push_back(std::move(line));
+  }
+  lines.insert(lines.end(), posterLines_.begin(), posterLines_.end());
   showFiled(lines);
 }
 

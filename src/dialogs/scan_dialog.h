@@ -63,7 +63,7 @@ class ScanDialog : public QDialog {
   bool discFieldsFilled() const;
   void refreshError();
   void addChecked();
-  void startFrames(std::vector<FramesJob> jobs);
+  void startFrames(std::vector<FramesJob> jobs, bool takeFrames);
   void showFramesProgress(qulonglong done, qulonglong total);
   void framesFinished(const kestrova::FramesRunReportPtr& report);
   void showFiled(const std::vector<std::string>& lines);
@@ -95,6 +95,7 @@ class ScanDialog : public QDialog {
   std::string filedDisc_;
   // What the add did, kept while the frames of its films are taken.
   std::vector<std::string> filedLines_;
+  std::vector<std::string> posterLines_;
   bool takingFrames_ = false;
   QSortFilterProxyModel* proxy_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/qt_text.h"
+#include "scan/scan_posters.h"
 
 namespace kestrova {
 
@@ -25,9 +26,12 @@ void ScanWorker::run() {
   }
 }
 
-FramesWorker::FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs,
+FramesWorker::FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs, bool takeFrames,
                            std::shared_ptr<const std::atomic<bool>> cancel)
-    : catalogPath_(std::move(catalogPath)), jobs_(std::move(jobs)), cancel_(std::move(cancel)) {}
+    : catalogPath_(std::move(catalogPath)),
+      jobs_(std::move(jobs)),
+      takeFrames_(takeFrames),
+      cancel_(std::move(cancel)) {}
 
 void FramesWorker::run() {
   FramesRunOptions options;
@@ -37,8 +41,17 @@ void FramesWorker::run() {
   // takeFramesOf reports every film's failure in its report; only the system (threads,
   // memory) can fail it as a whole.
   try {
-    emit finished(
-        std::make_shared<const FramesRunReport>(takeFramesOf(catalogPath_, jobs_, options)));
+    FramesRunReport frames;
+    if (takeFrames_)
+      frames = takeFramesOf(catalogPath_, jobs_, options);
+    // One picture a film, and only for films that have one: kept after the frames.
+    if (!cancel_->load()) {
+      QStringList lines;
+      for (const std::string& line : describePosters(keepPostersOf(catalogPath_, jobs_)))
+        lines << fromUtf8(line);
+      emit postersKept(lines);
+    }
+    emit finished(std::make_shared<const FramesRunReport>(std::move(frames)));
   } catch (const std::exception& e) {
     FramesRunReport failed;
     failed.failures.push_back(e.what());

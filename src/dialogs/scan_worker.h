@@ -45,7 +45,8 @@ class FramesWorker : public QObject {
   Q_OBJECT
 
  public:
-  FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs,
+  // Without `takeFrames` it keeps the films' posters alone.
+  FramesWorker(std::string catalogPath, std::vector<FramesJob> jobs, bool takeFrames,
                std::shared_ptr<const std::atomic<bool>> cancel);
 
  public slots:
@@ -53,11 +54,14 @@ class FramesWorker : public QObject {
 
  signals:
   void progress(qulonglong done, qulonglong total);
+  // Before finished: what became of the posters beside the films, lines for the user.
+  void postersKept(const QStringList& lines);
   void finished(kestrova::FramesRunReportPtr report);
 
  private:
   std::string catalogPath_;
   std::vector<FramesJob> jobs_;
+  bool takeFrames_;
   std::shared_ptr<const std::atomic<bool>> cancel_;
 };
 

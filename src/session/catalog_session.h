@@ -71,6 +71,22 @@ struct Removal {
   std::vector<AviInfoData> films;  // the removed films' records, in order
 };
 
+// The catalog's whole content at one moment, with the options: enough to make the catalog
+// that again (a merge with another program's save taken back).
+struct CatalogContent {
+  struct Film {
+    std::string text;  // the node's text, as the tree shows it
+    el data;
+  };
+  struct Disc {
+    std::string text;
+    std::vector<Film> films;
+  };
+  std::vector<Disc> discs;
+  KeptSections kept;
+  Options options;
+};
+
 // What a change of one film replaced.
 struct Change {
   bool changed = false;
@@ -170,6 +186,12 @@ class CatalogSession {
   void undoReordering(const Reordering& reordering);
   // The options before.
   Options setOptions(const Options& options);
+  // The catalog and the options as they stand.
+  CatalogContent content() const;
+  // Makes the catalog and the options `content`. The films are made anew; those whose
+  // record is one the catalog had keep what the next merge knows them by. The selection
+  // stays at its place when there is still a node there.
+  void setContent(const CatalogContent& content);
   // The first node from `start` on (pre-order) whose name holds `pattern` (Windows-1251),
   // letter case aside; every such node.
   Node* find(const std::string& pattern, Node* start) const;

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <unordered_map>
 
+#include "catalog/film_fields.h"
 #include "session/catalog_session.h"
 
 // The inverses of the verbs that change the catalog: what a removal took away put back,
@@ -58,7 +61,79 @@ std::vector<int> earlierPositions(const std::vector<Node*>& before, const std::v
   return earlier;
 }
 
+// Every text of the record, one after the other: records with the same key are equal.
+std::string recordKey(const AviInfoData& record) {
+  std::string key;
+  for (const FilmField& f : kFilmFields) {
+    key += f.text(record);
+    key += '\0';
+  }
+  return key;
+}
+
 }  // namespace
+
+CatalogContent CatalogSession::content() const {
+  CatalogContent content;
+  const CatalogTree& tree = catalog_.tree();
+  content.discs.reserve(static_cast<std::size_t>(tree.topLevelCount()));
+  for (int d = 0; d < tree.topLevelCount(); ++d) {
+    const Node* disc = tree.topLevel(d);
+    CatalogContent::Disc& kept = content.discs.emplace_back();
+    kept.text = disc->text();
+    kept.films.reserve(static_cast<std::size_t>(disc->childCount()));
+    for (int f = 0; f < disc->childCount(); ++f) {
+      const Node* film = disc->child(f);
+      if (film->data())
+        kept.films.push_back(
+            {film->text(), el{film->data()->data, film->data()->reserved, film->data()->kept}});
+    }
+  }
+  content.kept = tree.keptSections();
+  content.options = options_;
+  return content;
+}
+
+void CatalogSession::setContent(const CatalogContent& content) {
+  CatalogTree& tree = catalog_.tree();
+  // Where the selection is, and which films the base knows, by their records.
+  int selectedDisc = -1, selectedFilm = -1;
+  if (const Node* selected = tree.selected()) {
+    selectedDisc = selected->isDisc() ? selected->index() : selected->parent()->index();
+    selectedFilm = selected->isDisc() ? -1 : selected->index();
+  }
+  std::map<std::string, std::deque<std::uint32_t>> tags;
+  for (const Node* n = tree.first(); n; n = n->next()) {
+    if (!n->record())
+      continue;
+    if (const std::optional<std::uint32_t> tag = base_.baseOf(n))
+      tags[recordKey(*n->record())].push_back(*tag);
+  }
+
+  tree.clear();
+  for (const CatalogContent::Disc& d : content.discs) {
+    Node* disc = catalog_.addDisc(d.text);
+    for (const CatalogContent::Film& f : d.films) {
+      Node* film = catalog_.addFilm(disc, f.data.data);
+      tree.setData(film, std::make_unique<el>(f.data));
+      if (film->text() != f.text)
+        tree.setTextInPlace(film, f.text);
+      const auto tag = tags.find(recordKey(f.data.data));
+      if (tag != tags.end() && !tag->second.empty()) {
+        base_.tag(film, tag->second.front());
+        tag->second.pop_front();
+      }
+    }
+  }
+  tree.keptSections() = content.kept;
+  options_ = content.options;
+
+  if (selectedDisc >= 0 && selectedDisc < tree.topLevelCount()) {
+    Node* disc = tree.topLevel(selectedDisc);
+    tree.select(selectedFilm >= 0 && selectedFilm < disc->childCount() ? disc->child(selectedFilm)
+                                                                       : disc);
+  }
+}
 
 bool Reordering::moved() const {
   const auto shifted = [](const std::vector<int>& v) {

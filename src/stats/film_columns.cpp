@@ -1,8 +1,12 @@
 #include "stats/film_columns.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <numeric>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "stats/film_figures.h"
 
@@ -18,7 +22,7 @@ struct Wanted {
 constexpr Wanted kShownAtFirst[] = {
     {"Title", "Название", ColumnOrder::Text},
     {"DiscName", "Диск", ColumnOrder::Text},
-    {"Year", "Год", ColumnOrder::Text},
+    {"Year", "Год", ColumnOrder::Number},
     {"Genre", "Жанр", ColumnOrder::Text},
     {"Duration", "Продолжительность", ColumnOrder::Duration},
     {"FileSize", "Размер", ColumnOrder::Size},
@@ -26,6 +30,32 @@ constexpr Wanted kShownAtFirst[] = {
     {"VideoCodec", "Видео кодек", ColumnOrder::Text},
     {"Quality", "Качество", ColumnOrder::Text},
 };
+
+// The columns shown on demand that order by value, not by text.
+constexpr std::pair<std::string_view, ColumnOrder> kOnDemandOrders[] = {
+    {"Rating", ColumnOrder::Number},
+};
+
+ColumnOrder onDemandOrder(const FilmField& field) {
+  for (const auto& [name, order] : kOnDemandOrders) {
+    if (field.name == name)
+      return order;
+  }
+  return ColumnOrder::Text;
+}
+
+// The number a text starts with, blanks aside; a decimal comma reads as a point.
+std::optional<double> leadingNumber(const std::string& text) {
+  std::string s(text.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(text.find_first_not_of(' '), text.size())),
+                text.end());
+  std::replace(s.begin(), s.end(), ',', '.');
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end == s.data())
+    return std::nullopt;
+  return value;
+}
 
 // A figure per film, or none; a film without one sorts before every figure.
 struct Figure {
@@ -51,6 +81,10 @@ Figure figureOf(const std::string& text, ColumnOrder order) {
     case ColumnOrder::Frame:
       if (const auto f = parseFrameSize(text))
         return {true, static_cast<double>(f->width) * f->height};
+      break;
+    case ColumnOrder::Number:
+      if (const auto n = leadingNumber(text))
+        return {true, *n};
       break;
     case ColumnOrder::Text:
       break;
@@ -88,7 +122,7 @@ std::vector<FilmColumn> filmListColumns() {
     const bool taken = std::any_of(columns.begin(), columns.end(),
                                    [&](const FilmColumn& c) { return c.field == &f; });
     if (!taken)
-      columns.push_back({&f, f.label, ColumnOrder::Text, false});
+      columns.push_back({&f, f.label, onDemandOrder(f), false});
   }
   return columns;
 }

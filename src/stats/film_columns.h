@@ -16,6 +16,7 @@ enum class ColumnOrder {
   Size,      // by the size in МБ
   Duration,  // by the seconds
   Frame,     // by the pixels of a frame
+  Number,    // by the number the text starts with (a year, a rating)
 };
 
 // One column of the film list: a film field under a heading of the list's own.

@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTabWidget>
 #include <QToolButton>
 
+#include "about_panel.h"
 #include "app_fixture.h"
 #include "apply_control.h"
+#include "control_texts.h"
 #include "program_windows.h"
 
 using namespace kestrova;
@@ -112,6 +115,16 @@ class AccessibilityTest : public QObject {
       QVERIFY2(widget, c.widget);
       QCOMPARE(nameOf(widget), QString::fromUtf8(c.name));
     }
+
+    // The "О фильме" page: every text box says its label, those of several lines too.
+    f_.window().filmTabs().setCurrentWidget(&f_.window().aboutPanel());
+    QCOMPARE(unnamedControls(f_.window()), QStringList());
+    for (const FilmField* field : kAboutTextFields) {
+      auto* widget = f_.find<QWidget>(field->editControl.data());
+      QVERIFY2(widget && widget->isVisible(), field->editControl.data());
+      QCOMPARE(nameOf(widget), qtext(field->caption));
+    }
+    f_.window().filmTabs().setCurrentIndex(0);
 
     // "Применить" is a push button by the name it shows.
     auto* apply = f_.find<ApplyControl>("ApplyControl");

@@ -187,6 +187,46 @@ class FilmListTest : public QObject {
     QCOMPARE(model.rowCount(), 0);
   }
 
+  // What a collector knows about a film shows in the list: year and genre at first, the
+  // rating on demand; both figures sort by value, not as text.
+  void yearAndGenreShowAtFirstAndFiguresSortByValue() {
+    Catalog& catalog = f_.commands().catalog();
+    const struct {
+      const char* title;
+      const char* year;
+      const char* rating;
+    } films[] = {{"Сталкер", "1979", "8.1"}, {"Метрополис", "927", "10"}, {"Без года", "", ""}};
+    for (const auto& film : films) {
+      file(catalog, "Диск", film.title);
+      Node* node = catalog.tree().topLevel(0)->lastChild();
+      AviInfoData record = *node->record();
+      record.description.change().Year = film.year;
+      record.description.change().Genre = utf8ToCp1251("драма");
+      record.description.change().Rating = film.rating;
+      catalog.tree().setRecord(node, record);
+    }
+    f_.window().collection().showList(true);
+    FilmListModel& model = f_.window().collection().listModel();
+    QTRY_COMPARE(model.rowCount(), 3);
+    QHeaderView& header = *f_.window().collection().listView().header();
+    const int year = model.columnOf("Year");
+    const int rating = model.columnOf("Rating");
+    QCOMPARE(model.headerData(year, Qt::Horizontal).toString(), QStringLiteral("Год"));
+    QVERIFY(!header.isSectionHidden(year));
+    QVERIFY(!header.isSectionHidden(model.columnOf("Genre")));
+    QVERIFY(header.isSectionHidden(rating));
+    QCOMPARE(model.index(0, model.columnOf("Genre")).data().toString(), QStringLiteral("драма"));
+
+    const int title = model.columnOf("Title");
+    header.setSortIndicator(year, Qt::AscendingOrder);
+    QCOMPARE(column(model, title), (QStringList{"Без года", "Метрополис", "Сталкер"}));
+    header.setSortIndicator(rating, Qt::DescendingOrder);
+    QCOMPARE(column(model, title), (QStringList{"Метрополис", "Сталкер", "Без года"}));
+    // The view is remembered: the next test starts with the tree.
+    header.setSortIndicator(title, Qt::AscendingOrder);
+    f_.window().collection().showList(false);
+  }
+
   void theFilterNarrowsTreeAndListAndEscapeClearsIt() {
     Catalog& catalog = f_.commands().catalog();
     file(catalog, "Фантастика", "Матрица", "", "", "XviD");

@@ -1,12 +1,14 @@
 // The window and another program on one catalog: kestrova-cli runs as a real process
 // while the window holds the catalog open.
 #include <QAbstractButton>
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "app_fixture.h"
 #include "catalog_model.h"
@@ -167,6 +169,49 @@ class SharedCatalogTest : public QObject {
              qPrintable(f_.window().statusText()));
     QVERIFY(!QFileInfo::exists(catalog() + QStringLiteral(".bak")));  // no conflict
     QVERIFY(!f_.commands().hasUnsavedChanges());
+  }
+
+  // A merge is a step like the window's own: undone, the catalog is the window's again and
+  // differs from the file; redone, it is the file's; the steps before it still undo.
+  void aMergeIsUndoneAndRedoneAsOneStep() {
+    addInTheWindow("Диск 2", "Дельта");
+    f_.commands().tree().select(filmTitled("Альфа"));
+    QTest::mouseClick(f_.find<QAbstractButton>("DelBtn"), Qt::LeftButton);
+    addFromTheCommandLine(QStringLiteral("Бета"));
+    QTest::qWait(500);  // the window sees the new file and keeps its unsaved changes
+
+    whenModal<QMessageBox>([](QMessageBox* box) {
+      box->findChild<QPushButton*>(QStringLiteral("MergeButton"))->click();
+    });
+    QTest::mouseClick(f_.find<QAbstractButton>("FileSaveBtn"), Qt::LeftButton);
+    const QString b = QStringLiteral("Бета"), d = QStringLiteral("Дельта"),
+                  a = QStringLiteral("Альфа");
+    QCOMPARE(windowTitles(), (QStringList{b, d}));
+    QCOMPARE(titlesIn(catalog()), (QStringList{b, d}));
+    QVERIFY(!f_.window().isWindowModified());
+
+    auto* undo = f_.find<QToolButton>("UndoBtn");
+    auto* redo = f_.find<QToolButton>("RedoBtn");
+    QCOMPARE(undo->defaultAction()->text(),
+             QStringLiteral("Отменить слияние с изменениями другой программы"));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(windowTitles(), (QStringList{d}));
+    QVERIFY(f_.window().isWindowModified());
+    QVERIFY(f_.commands().hasUnsavedChanges());
+    QTest::mouseClick(undo, Qt::LeftButton);  // the deletion before the merge
+    QCOMPARE(windowTitles(), (QStringList{a, d}));
+
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QCOMPARE(windowTitles(), (QStringList{b, d}));
+    QVERIFY(!f_.window().isWindowModified());
+    QVERIFY(!f_.commands().hasUnsavedChanges());
+
+    // Undone and saved, the window's catalog is what the file holds: the user's choice.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QTest::mouseClick(f_.find<QAbstractButton>("FileSaveBtn"), Qt::LeftButton);
+    QCOMPARE(titlesIn(catalog()), (QStringList{d}));
+    QVERIFY(!f_.window().isWindowModified());
   }
 
   // The window has unsaved films and the command line saved others meanwhile: the exit save

@@ -4,6 +4,7 @@
 // (dialogs, message boxes, the frame viewer) fits the same screen and can be resized. CTest runs
 // this program on several simulated screens (KESTROVA_TEST_SCREEN, QT_SCALE_FACTOR); run alone, it
 // uses the offscreen platform's default screen.
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,10 +13,12 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "about_panel.h"
 #include "app_fixture.h"
 #include "apply_control.h"
 #include "catalog_view.h"
 #include "program_windows.h"
+#include "store/frame_store.h"
 #include "user_settings.h"
 #include "window_fit.h"
 
@@ -210,6 +213,81 @@ class WindowFitTest : public QObject {
                    window.minimumHeight() < window.maximumHeight(),
                qPrintable(what + QStringLiteral(" cannot be resized")));
     });
+  }
+
+  void theAboutPageAndAPosterNeverWidenTheWindow() {
+    f_.start();
+    MainForm& window = f_.window();
+    const int windowWidth = window.width();
+    // A film with a poster far larger than the page, and a long plot.
+    FormState& form = f_.commands().form();
+    form.cdName = "Disc";
+    form.type = "DVD";
+    form.quality = "DVD Rip";
+    form.file.Title = "Poster";
+    form.about.Plot = std::string(2000, 'x');
+    QCOMPARE(f_.commands().SD().outcome, AddResult::Outcome::Added);
+    QVERIFY(f_.commands().FileSaveBtnClick());
+    const std::string catalog = f_.commands().DataFileName();
+    QVERIFY(QDir().mkpath(fromUtf8(framesFolderOf(catalog))));
+    QImage poster(1200, 1800, QImage::Format_RGB32);
+    poster.fill(Qt::darkBlue);
+    QVERIFY(poster.save(
+        fromUtf8(framesFolderOf(catalog) + "/" + posterFileName(filmFramesKey(form.file))),
+        "JPEG"));
+
+    window.filmTabs().setCurrentWidget(&window.aboutPanel());
+    f_.commands().tree().select(f_.commands().tree().first()->firstChild());
+    QApplication::processEvents();
+    PosterView& view = window.aboutPanel().poster();
+    QVERIFY(view.isVisible());
+    QCOMPARE(window.width(), windowWidth);
+    verifyWindowUsable();
+    QCOMPARE(f_.find<QScrollArea>("BodyScroll")->horizontalScrollBar()->maximum(), 0);
+    for (QWidget* widget : {static_cast<QWidget*>(f_.find<ApplyControl>("ApplyControl")),
+                            static_cast<QWidget*>(&view),
+                            static_cast<QWidget*>(f_.find<QPlainTextEdit>("PlotEdit"))}) {
+      const QRect place = rectInWindow(*widget);
+      QVERIFY2(place.left() >= 0 && place.right() < window.width(),
+               qPrintable(widget->objectName()));
+    }
+    QVERIFY(view.paintedSize().width() <= view.width());
+    QVERIFY(view.paintedSize().height() <= view.height());
+  }
+
+  void everyMessageBoxCanBeResized() {
+    f_.start();
+    QtUserInterface& ui = f_.program().ui();
+    const struct {
+      const char* what;
+      std::function<void()> show;
+    } boxes[] = {
+        {"information", [&] { ui.showInfo("Готово"); }},
+        {"error", [&] { ui.showError("Ошибка"); }},
+        {"yes or no", [&] { ui.askYesNo("Удалить?", "Вопрос"); }},
+        {"yes, no or cancel", [&] { ui.askYesNoCancel("Сохранить?", "Вопрос"); }},
+        {"changed file", [&] { ui.askFileChanged("Файл изменён"); }},
+    };
+    for (const auto& box : boxes) {
+      bool seen = false;
+      whenModal<QMessageBox>([&](QMessageBox* shown) {
+        seen = true;
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QApplication::processEvents();
+        QVERIFY2(shown->minimumWidth() < shown->maximumWidth() &&
+                     shown->minimumHeight() < shown->maximumHeight(),
+                 box.what);
+        // Made larger by the user, it stays so, within the screen.
+        const QSize frame = shown->frameGeometry().size() - shown->size();
+        const QSize larger = (shown->size() + QSize(120, 80)).boundedTo(available().size() - frame);
+        shown->resize(larger);
+        QApplication::processEvents();
+        QTRY_COMPARE(shown->size(), larger);
+        shown->reject();
+      });
+      box.show();
+      QVERIFY2(seen, box.what);
+    }
   }
 
   void theFrameViewerShowsTheFrameAtItsSizeUnderTheWholeTitle() {

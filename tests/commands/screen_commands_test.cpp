@@ -54,6 +54,42 @@ TEST_F(ScreenCommandsTest, TakesTheOpenedFilmsFramesForTheFilmTheFormShows) {
   EXPECT_EQ(cmds.formFilmFrames().size(), 6u);
 }
 
+// "Добавить" keeps the picture beside the opened film as its poster; one that is no
+// picture is named, and the film is filed all the same.
+TEST_F(ScreenCommandsTest, AddingTheOpenedFilmKeepsThePictureBesideIt) {
+  namespace fs = std::filesystem;
+  const std::string posters = std::string(KESTROVA_TEST_DATA) + "/posters/";
+  struct Case {
+    const char* film;
+    const char* picture;
+    bool kept;
+  };
+  for (const Case& c : {Case{"h264_aac.mkv", "tall.jpg", true},
+                        Case{"anamorphic.mkv", "not_a_picture.jpg", false}}) {
+    SCOPED_TRACE(c.picture);
+    const std::string folder = dir.path(c.picture) + ".d";
+    fs::create_directory(folder);
+    fs::copy_file(fixture(c.film), folder + "/" + c.film);
+    fs::copy_file(posters + c.picture, folder + "/poster.jpg");
+    ui.errors.clear();
+    open(folder + "/" + c.film);
+    ASSERT_TRUE(ui.errors.empty());
+    cmds.form().cdName = c.picture;  // a disc of its own: no question
+    cmds.form().quality = "DVDRip";
+    cmds.form().type = "CD";
+    ASSERT_EQ(cmds.SD().outcome, AddResult::Outcome::Added);
+    EXPECT_EQ(!cmds.formFilmPoster().empty(), c.kept);
+    if (c.kept) {
+      EXPECT_TRUE(ui.errors.empty());
+    } else {
+      ASSERT_EQ(ui.errors.size(), 1u);
+      EXPECT_TRUE(ui.errors[0].starts_with(std::string(messages::kPosterNotKeptPrefix) + folder +
+                                           "/poster.jpg: "))
+          << ui.errors[0];
+    }
+  }
+}
+
 // A film renamed in the window keeps its frames, whether they were taken under the key of
 // its file or, by an earlier version, under one that held its title too; and after a save
 // the clean-up leaves them.

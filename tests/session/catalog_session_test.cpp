@@ -14,6 +14,7 @@
 
 #include "commands/scripted_ui.h"
 #include "store/catalog_detect.h"
+#include "store/catalog_text.h"
 #include "temp_dir.h"
 #include "test_support.h"
 
@@ -193,6 +194,80 @@ TEST_F(SessionTest, ASaveOverAnotherProgramsSaveFollowsTheCallersPolicy) {
     // A save makes the file the session's version again; a cancelled one leaves it changed.
     EXPECT_EQ(s.changedOnDisk(), !c.saved);
   }
+}
+
+// A merge taken back and done again (the window's undo and redo): each side is what it
+// was to the byte, lines the program does not read included, and the films the catalog
+// still has from its file stay known to the next merge.
+TEST_F(SessionTest, AMergeTakenBackAndDoneAgainLeavesEachSideAsItWas) {
+  struct Film {
+    const char* disc;
+    const char* title;
+    const char* size;
+  };
+  // Another program's file: "Общий" carries a key this program does not read.
+  const auto file = [](const std::vector<Film>& films) {
+    std::string text = w("[Общие]\r\n");
+    for (std::size_t i = 0; i < films.size(); ++i) {
+      text += "[" + std::to_string(i + 1) + "]\r\n" + w("Имя=") + w(films[i].disc) + "\r\n" +
+              w("Название=") + w(films[i].title) + "\r\n" + w("Размер=") + films[i].size + "\r\n";
+      if (i == 0)
+        text += "Later=kept\r\n";
+    }
+    return text;
+  };
+  const std::string path =
+      dir.write("films.ini", file({{"Наш", "Общий", "700"}, {"Наш", "Второй", "800"}}));
+  ASSERT_TRUE(session.open(path).ok());
+  AviInfoData mine;
+  mine.DiscName = w("Мой");
+  mine.DiscType = "CD";
+  mine.Quality = "TS";
+  mine.Title = w("Мой фильм");
+  mine.FileSize = "600";
+  ASSERT_EQ(session.file(mine).outcome, AddResult::Outcome::Added);
+  const CatalogTree& tree = session.catalog().tree();
+  session.catalog().tree().select(tree.topLevel(0)->child(1));
+  const CatalogContent before = session.content();
+  const std::string beforeText = CatalogText(tree, session.options());
+
+  dir.write("films.ini",
+            file({{"Наш", "Общий", "700"}, {"Наш", "Второй", "800"}, {"Чужой", "Чужой", "900"}}));
+  ASSERT_TRUE(session.changedOnDisk());
+  const SaveOutcome merged = session.save(ChangedFilePolicy::Merge);
+  ASSERT_TRUE(merged.saved && merged.merge);
+  EXPECT_EQ(merged.merge->merged, 1u);
+  const std::string afterText = CatalogText(tree, session.options());
+  ASSERT_NE(afterText, beforeText);
+  EXPECT_NE(afterText.find("Later=kept\r\n"), std::string::npos);
+  const CatalogContent after = session.content();
+
+  session.setContent(before);
+  EXPECT_EQ(CatalogText(tree, session.options()), beforeText);
+  EXPECT_TRUE(session.hasUnsavedChanges());
+  ASSERT_NE(tree.selected(), nullptr);  // the selection stays at its place
+  EXPECT_EQ(tree.selected()->text(), w("Второй"));
+  session.setContent(after);
+  EXPECT_EQ(CatalogText(tree, session.options()), afterText);
+  session.setContent(before);
+
+  // Another program renames "Общий": the window left that film alone, so the next merge
+  // takes the new name; a film it had no longer known would be a conflict instead.
+  dir.write("films.ini", file({{"Наш", "Общий 2", "700"},
+                               {"Наш", "Второй", "800"},
+                               {"Мой", "Мой фильм", "600"},
+                               {"Чужой", "Чужой", "900"}}));
+  const SaveOutcome again = session.save(ChangedFilePolicy::Merge);
+  ASSERT_TRUE(again.saved && again.merge);
+  EXPECT_EQ(again.merge->conflicts, 0u);
+  std::vector<std::string> titles;
+  for (const Node* n = tree.first(); n; n = n->next()) {
+    if (n->record())
+      titles.push_back(cp1251ToUtf8(n->text()));
+  }
+  std::sort(titles.begin(), titles.end());
+  // "Чужой" went with the undone merge: the window's deletion, as the save says.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Второй", "Мой фильм", "Общий 2"}));
 }
 
 TEST_F(SessionTest, AHeldLockKeepsOtherWritersOutUntilItIsReleased) {

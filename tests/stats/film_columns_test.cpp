@@ -35,7 +35,13 @@ TEST(FilmColumnsTest, ShownColumnsComeFirstThenEveryOtherFieldOnce) {
   for (std::size_t i = 0; i < shown.size(); ++i)
     EXPECT_EQ(names[i], shown[i]);  // the shown ones lead
   EXPECT_EQ(columns[1].header, "Диск");
-  EXPECT_EQ(columns.back().header, "Бит/пиксель");
+  // A column shown on demand is headed by its field's label.
+  EXPECT_EQ(columns.back().header, kFilmFields[kFilmFieldCount - 1].label);
+  for (const FilmColumn& c : columns) {
+    if (c.field->name == "Bpp") {
+      EXPECT_EQ(c.header, "Бит/пиксель");
+    }
+  }
 }
 
 class SortFilmsTest : public ::testing::Test {
@@ -77,6 +83,34 @@ TEST_F(SortFilmsTest, FiguresSortByValueAndTextsThatGiveNoneComeFirst) {
   EXPECT_EQ(titles("FileSize", true), (V{"d", "b", "a", "c"}));
   EXPECT_EQ(titles("Duration", false), (V{"c", "d", "a", "b"}));  // 10 minutes first
   EXPECT_EQ(titles("FrameSize", false), (V{"c", "a", "b", "d"}));
+}
+
+TEST_F(SortFilmsTest, YearAndRatingSortByTheirValueNotTheirText) {
+  const struct {
+    const char* title;
+    const char* year;
+    const char* rating;
+  } films[] = {
+      {"a", "1979", "10"},        {"b", "999", "7,5"}, {"c", "", ""},
+      {"d", "2003 (США)", "8.1"}, {"e", "н/д", "9"},
+  };
+  for (const auto& f : films) {
+    add(f.title, "", "", "");
+    AviInfoData record = *films_.back()->record();
+    record.description.change().Year = w(f.year);
+    record.description.change().Rating = f.rating;
+    catalog_.tree().setRecord(films_.back(), record);
+  }
+  using V = std::vector<std::string>;
+  // By text "1979" would come before "999", and "10" before "7,5".
+  EXPECT_EQ(titles("Year", false), (V{"c", "e", "b", "a", "d"}));
+  EXPECT_EQ(titles("Rating", false), (V{"c", "b", "d", "e", "a"}));
+  EXPECT_EQ(titles("Rating", true), (V{"a", "e", "d", "b", "c"}));
+  for (const FilmColumn& c : filmListColumns()) {
+    if (c.field->name == "Rating") {
+      EXPECT_FALSE(c.shownAtFirst);
+    }
+  }
 }
 
 TEST_F(SortFilmsTest, TextsSortByTheKeyGivenAndStayStableOnTies) {

@@ -167,6 +167,24 @@ class OptionsCommand : public RecordedCommand {
   Options before_, after_;
 };
 
+// The catalog made whole as it was on either side of a merge: the merge touched films
+// anywhere, and what it did is not told film by film.
+class MergeCommand : public RecordedCommand {
+ public:
+  MergeCommand(CatalogSession& session, CatalogContent before, CatalogContent after,
+               QUndoCommand* step)
+      : RecordedCommand(session, QStringLiteral("слияние с изменениями другой программы"), step),
+        before_(std::move(before)),
+        after_(std::move(after)) {}
+
+ protected:
+  void doAgain() override { session_.setContent(after_); }
+  void takeBack() override { session_.setContent(before_); }
+
+ private:
+  CatalogContent before_, after_;
+};
+
 }  // namespace
 
 CatalogUndo::CatalogUndo(CatalogSession& session, QObject* parent)
@@ -223,6 +241,10 @@ void CatalogUndo::sorted(const TreeOrder& before) {
 void CatalogUndo::optionsChanged(const Options& before, const Options& after) {
   if (before != after)
     record(new OptionsCommand(session_, before, after, step_));
+}
+
+void CatalogUndo::merged(CatalogContent before, CatalogContent after) {
+  record(new MergeCommand(session_, std::move(before), std::move(after), step_));
 }
 
 void CatalogUndo::beginStep() {

@@ -43,6 +43,8 @@ class CatalogUndo : public QObject {
   // The name order ran; `before` is the order it found.
   void sorted(const TreeOrder& before);
   void optionsChanged(const Options& before, const Options& after);
+  // A save took in another program's changes: the catalog went from `before` to `after`.
+  void merged(CatalogContent before, CatalogContent after);
 
   // The catalog was saved: this is the state the file holds.
   void saved();
