@@ -82,7 +82,7 @@ class MainFormTest : public QObject {
   void startsWithEveryControlInPlace() {
     MainForm& window = f_.window();
     // The caption, then the catalog's file name, and a mark once something is unsaved.
-    QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.4.9 — films.pkb[*]"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Кестрова - 0.5.0 — films.pkb[*]"));
     QVERIFY(!window.isWindowModified());
     QVERIFY(window.maximumSize().width() > window.minimumSize().width());  // resizable
     QCOMPARE(window.statusText(), f_.path(QStringLiteral("films.pkb")));
