@@ -62,6 +62,28 @@ TEST(Reports, TwoDiscsMatchTheGoldenFiles) {
   EXPECT_EQ(htmlReport(c.tree(), true), golden("two-discs-brief.htm"));
 }
 
+// The text list and the HTML page are the files they always were: what is known about a
+// film shows on the catalog page and in CSV, never in them.
+TEST(Reports, DescribedFilmsGiveTheSameGoldenFiles) {
+  Catalog c;
+  fileTwoDiscs(c);
+  for (Node* n = c.tree().first(); n; n = n->next()) {
+    if (const AviInfoData* record = n->record()) {
+      AviInfoData described = *record;
+      AboutTexts& about = described.description.change();
+      about.Year = "1979";
+      about.Genre = w("Драма");
+      about.Plot = "<b>&</b>";
+      about.Notes = w("подарок");
+      c.tree().setRecord(n, described);
+    }
+  }
+  EXPECT_EQ(textReport(c.tree(), false), golden("two-discs-full.txt"));
+  EXPECT_EQ(textReport(c.tree(), true), golden("two-discs-brief.txt"));
+  EXPECT_EQ(htmlReport(c.tree(), false), golden("two-discs-full.htm"));
+  EXPECT_EQ(htmlReport(c.tree(), true), golden("two-discs-brief.htm"));
+}
+
 TEST(Reports, EmptyCatalogGivesAnEmptyTextAndTheHeaderOnlyPage) {
   Catalog c;
   EXPECT_EQ(textReport(c.tree(), false), "");
