@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "media/av_handles.h"
 #include "media/media_input.h"
 
 extern "C" {
@@ -41,28 +42,13 @@ constexpr int kJpegQuality = 5;
 // here, while its header is read by our own rules).
 constexpr const char* kDecodedDemuxers = "avi,matroska,mov,mpeg,mpegts,mpegvideo,asf,ogg,flv,rm";
 
-struct CodecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
-
-template <typename T>
-T* allocated(T* p) {
-  if (!p)
-    throw std::bad_alloc();
-  return p;
-}
+using av::allocated;
+using av::CodecFree;
+using av::CodecPtr;
+using av::FramePtr;
+using av::PacketFree;
+using av::PacketPtr;
+using av::ScalerFree;
 
 // The scaled picture: 4:2:0 at full range, which is what JPEG holds.
 struct Picture {

@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 
+#include "media/av_handles.h"
 #include "media/frame_decoder.h"
 #include "media/media_input.h"
 #include "probe/poster_finder.h"
@@ -29,26 +30,13 @@ namespace {
 // The largest picture decoded, as for frames: 8K UHD.
 constexpr std::int64_t kMostPixels = std::int64_t{7680} * 4320;
 
-struct CodecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-
-template <typename T>
-T* allocated(T* p) {
-  if (!p)
-    throw std::bad_alloc();
-  return p;
-}
+using av::allocated;
+using av::CodecFree;
+using av::CodecPtr;
+using av::FramePtr;
+using av::PacketFree;
+using av::PacketPtr;
+using av::ScalerFree;
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 // The last chunk of every PNG file, with its checksum.
