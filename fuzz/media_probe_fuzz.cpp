@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(r.texts.FrameSize == std::to_string(r.Width) + "x" + std::to_string(r.Height),
               "the frame size text is not the frame size");
   // The container's tags become texts of the catalog file's lines.
-  for (const std::string* tag : {&r.about.Year, &r.about.Genre, &r.about.Plot}) {
+  for (const CompactText* tag : {&r.about.Year, &r.about.Genre, &r.about.Plot}) {
     for (char c : *tag)
       fuzz::check(static_cast<unsigned char>(c) >= 0x20, "a tag with a control character");
   }

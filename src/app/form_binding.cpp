@@ -22,7 +22,7 @@ FormBinding::FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QC
   for (std::size_t i = 0; i < kFileFields; ++i)
     bind(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
   for (std::size_t i = 0; i < kAboutTextCount; ++i) {
-    std::string& target = form_.about.*kAboutTextFields[i]->aboutText;
+    CompactText& target = form_.about.*kAboutTextFields[i]->aboutText;
     if (auto* line = qobject_cast<QLineEdit*>(aboutEdits_[i]))
       bind(line, target);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(aboutEdits_[i]))
@@ -30,7 +30,8 @@ FormBinding::FormBinding(FormState& form, QLineEdit* cdName, QComboBox* type, QC
   }
 }
 
-void FormBinding::bind(QLineEdit* edit, std::string& target) {
+template <typename Text>
+void FormBinding::bind(QLineEdit* edit, Text& target) {
   // textChanged, not textEdited: picking an item of an editable list changes the text too.
   connect(edit, &QLineEdit::textChanged, this, [this, edit, &target](const QString& text) {
     if (refreshing_)
@@ -48,18 +49,20 @@ void FormBinding::bind(QLineEdit* edit, std::string& target) {
   });
 }
 
-void FormBinding::bind(QPlainTextEdit* edit, std::string& target) {
+template <typename Text>
+void FormBinding::bind(QPlainTextEdit* edit, Text& target) {
   connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, &target] {
     if (refreshing_)
       return;
     const QString text = edit->toPlainText();
-    target = toCp1251(text);
+    std::string typed = toCp1251(text);
     // The catalog file keeps a text on one line: a line break pasted in is kept as the
     // blank the file will hold.
-    for (char& c : target) {
+    for (char& c : typed) {
       if (c == '\n' || c == '\r')
         c = ' ';
     }
+    target = typed;
     const QString stored = fromCp1251(target);
     if (stored != text) {
       const int cursor = std::min(edit->textCursor().position(), static_cast<int>(stored.size()));

@@ -34,8 +34,11 @@ class FormBinding : public QObject {
   void refreshTooltips();
 
  private:
-  void bind(QLineEdit* edit, std::string& target);
-  void bind(QPlainTextEdit* edit, std::string& target);
+  // Target: std::string or CompactText.
+  template <typename Text>
+  void bind(QLineEdit* edit, Text& target);
+  template <typename Text>
+  void bind(QPlainTextEdit* edit, Text& target);
 
   FormState& form_;
   QLineEdit* cdName_;

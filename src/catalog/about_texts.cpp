@@ -69,8 +69,10 @@ std::optional<std::string> ratingText(double rating) {
   if (tenths > 100)
     return std::nullopt;
   std::string out = std::to_string(tenths / 10);
-  if (tenths % 10 != 0)
-    out += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
   return out;
 }
 

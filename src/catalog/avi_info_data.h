@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog/block_pool.h"
+#include "catalog/compact_text.h"
 #include "catalog/kept_lines.h"
 
 namespace kestrova {
@@ -12,16 +13,16 @@ namespace kestrova {
 // The texts of the file panel, in the order the window shows them. The probe gives
 // them, and the form hands them to FillAviData. src/catalog/film_fields.h describes each.
 struct FileTexts {
-  std::string Title;
-  std::string FileSize;
-  std::string Duration;
-  std::string FrameSize;
-  std::string FourCC;
-  std::string VideoCodec;
-  std::string VideoBitrate;
-  std::string AudioCodec;
-  std::string AudioBitrate;
-  std::string Bpp;
+  CompactText Title;
+  CompactText FileSize;
+  CompactText Duration;
+  CompactText FrameSize;
+  CompactText FourCC;
+  CompactText VideoCodec;
+  CompactText VideoBitrate;
+  CompactText AudioCodec;
+  CompactText AudioBitrate;
+  CompactText Bpp;
 
   bool operator==(const FileTexts&) const = default;
 };
@@ -30,15 +31,15 @@ struct FileTexts {
 // container's tags, its name or the user. Every text may be empty, and an empty one is not
 // written to the catalog file. src/catalog/film_fields.h describes each.
 struct AboutTexts {
-  std::string Year;
-  std::string OriginalTitle;
-  std::string Genre;  // several joined with ", "
-  std::string Director;
-  std::string Cast;  // names joined with ", "
-  std::string Country;
-  std::string Rating;  // 0–10 with at most one decimal
-  std::string Plot;
-  std::string Notes;
+  CompactText Year;
+  CompactText OriginalTitle;
+  CompactText Genre;  // several joined with ", "
+  CompactText Director;
+  CompactText Cast;  // names joined with ", "
+  CompactText Country;
+  CompactText Rating;  // 0–10 with at most one decimal
+  CompactText Plot;
+  CompactText Notes;
 
   bool operator==(const AboutTexts&) const = default;
 };
@@ -90,9 +91,9 @@ class FilmDescription {
 // Windows-1251 bytes of any length; the three integers come from the probe and are neither
 // shown, compared, stored nor reported.
 struct AviInfoData : FileTexts {
-  std::string DiscType;
-  std::string DiscName;
-  std::string Quality;
+  CompactText DiscType;
+  CompactText DiscName;
+  CompactText Quality;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::int32_t FrameCount = 0;

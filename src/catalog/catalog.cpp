@@ -29,7 +29,7 @@ void cutFileTexts(AviInfoData& f) {
   for (const FilmField& field : kFilmFields) {
     // Only the record's own texts are cut.
     if (field.cut && (f.*field.recordText).size() > kFileTextLimit)
-      (f.*field.recordText).resize(kFileTextLimit);
+      (f.*field.recordText).assign((f.*field.recordText).view().substr(0, kFileTextLimit));
   }
 }
 

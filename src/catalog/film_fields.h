@@ -17,14 +17,14 @@ namespace kestrova {
 struct FilmField {
   // The record's own member; nullptr for the film's description, which the record holds
   // apart (AviInfoData::description). text() and setText() reach either.
-  std::string AviInfoData::*recordText;
+  CompactText AviInfoData::*recordText;
   // The same member as one of the file panel's texts (FileTexts); nullptr for the disc's
   // fields, which the disc panel and the filing questions give, and for the film's
   // description.
-  std::string FileTexts::*fileText;
+  CompactText FileTexts::*fileText;
   // The member of the film's description (AboutTexts, the "О фильме" panel); nullptr for
   // the others.
-  std::string AboutTexts::*aboutText;
+  CompactText AboutTexts::*aboutText;
   std::string_view catalogKey;  // the key in the catalog file (UTF-8 here)
   std::string_view name;        // Latin, as in JSON: "DiscName" …
   std::string_view label;       // Russian name (UTF-8), as in a header row
@@ -37,7 +37,7 @@ struct FilmField {
   // film has: a film without it is written as before it existed.
   bool writtenWhenSet = false;
 
-  const std::string& text(const AviInfoData& film) const {
+  const CompactText& text(const AviInfoData& film) const {
     return recordText ? film.*recordText : film.about().*aboutText;
   }
   void setText(AviInfoData& film, std::string_view value) const {
@@ -48,13 +48,13 @@ struct FilmField {
       (film.description.change().*aboutText).assign(value);
     }
   }
-  bool is(std::string AviInfoData::*member) const { return recordText == member; }
-  bool is(std::string AboutTexts::*member) const { return aboutText == member; }
+  bool is(CompactText AviInfoData::*member) const { return recordText == member; }
+  bool is(CompactText AboutTexts::*member) const { return aboutText == member; }
 };
 
 namespace film_field_detail {
 
-constexpr FilmField disc(std::string AviInfoData::*member, std::string_view catalogKey,
+constexpr FilmField disc(CompactText AviInfoData::*member, std::string_view catalogKey,
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl,
                          bool compared) {
@@ -62,7 +62,7 @@ constexpr FilmField disc(std::string AviInfoData::*member, std::string_view cata
           caption, labelControl, editControl, false,      compared, false};
 }
 
-constexpr FilmField file(std::string FileTexts::*member, std::string_view catalogKey,
+constexpr FilmField file(CompactText FileTexts::*member, std::string_view catalogKey,
                          std::string_view name, std::string_view label, std::string_view caption,
                          std::string_view labelControl, std::string_view editControl, bool cut,
                          bool compared) {
@@ -71,7 +71,7 @@ constexpr FilmField file(std::string FileTexts::*member, std::string_view catalo
 }
 
 // The film's description: never cut, never compared, written only when set.
-constexpr FilmField about(std::string AboutTexts::*member, std::string_view catalogKey,
+constexpr FilmField about(CompactText AboutTexts::*member, std::string_view catalogKey,
                           std::string_view name, std::string_view caption,
                           std::string_view labelControl, std::string_view editControl) {
   return {nullptr, nullptr,      member,      catalogKey, name,  catalogKey,
@@ -180,14 +180,14 @@ inline constexpr std::array<const FilmField*, kAboutTextCount> kAboutTextFields 
 }();
 
 // The field of `member`, which is one of them.
-constexpr const FilmField& filmFieldOf(std::string AviInfoData::*member) {
+constexpr const FilmField& filmFieldOf(CompactText AviInfoData::*member) {
   for (const FilmField& f : kFilmFields) {
     if (f.recordText == member)
       return f;
   }
   throw std::invalid_argument("not a film field");
 }
-constexpr const FilmField& filmFieldOf(std::string AboutTexts::*member) {
+constexpr const FilmField& filmFieldOf(CompactText AboutTexts::*member) {
   for (const FilmField& f : kFilmFields) {
     if (f.aboutText == member)
       return f;

@@ -60,7 +60,7 @@ void probeInOrder(const std::vector<std::string>& files, char separator,
 std::string probeText(const std::string& path, const FileTexts& t, const AboutTexts& about) {
   // The file fields under the main window's labels, then what is known about the film, the
   // fields that hold a text only.
-  std::vector<std::pair<std::string_view, const std::string*>> rows;
+  std::vector<std::pair<std::string_view, const CompactText*>> rows;
   for (const FilmField* f : kFileTextFields)
     rows.emplace_back(f->caption, &(t.*f->fileText));
   for (const FilmField* f : kAboutTextFields) {

@@ -68,7 +68,7 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator) {
   t.FileSize = formatHashPattern(megabytes, 2, sep).append(kRecordMegabytes);
   t.Duration = formatDuration(seconds);
   t.FrameSize = std::to_string(v.width) + "x" + std::to_string(v.height);
-  t.FourCC.assign(v.compression.begin(), v.compression.end());
+  t.FourCC.assign(std::string_view(v.compression.data(), v.compression.size()));
   t.VideoCodec = videoCodecName(v.handlerCount, v.handler, v.compression);
   t.VideoBitrate = formatHashPattern(videoKbps, 0, sep).append(kRecordKbps);
   t.AudioCodec = audioCodecName(v.formatTag);

@@ -44,8 +44,8 @@ ProbeResult probeAviFile(const std::string& path, char decimalSeparator = '.');
 AviInfoData filmOf(const ProbeResult& result);
 
 // The title a film is added under: the NFO's when there is one, else the probe's.
-inline const std::string& filingTitle(const ProbeResult& result) {
-  return result.nfoTitle.empty() ? result.texts.Title : result.nfoTitle;
+inline std::string_view filingTitle(const ProbeResult& result) {
+  return result.nfoTitle.empty() ? result.texts.Title.view() : std::string_view(result.nfoTitle);
 }
 
 // The message the user sees for a failed probe (UTF-8): "Невозможно открыть " and `path`

@@ -107,7 +107,7 @@ void appendJsonNumber(std::string& out, const std::optional<Number>& value) {
 // headed by their labels. A column sorted by number carries that number in the film's data
 // right after its text.
 struct PageColumn {
-  std::string AviInfoData::*member;  // nullptr: the disc's name
+  CompactText AviInfoData::*member;  // nullptr: the disc's name
   std::string_view headClass;
   std::optional<double> (*value)(const FilmFigures&);  // nullptr: sorted by its text
 };

@@ -79,7 +79,7 @@ void appendEscaped(Out& out, std::string_view text) {
 template <typename Out, typename Append>
 void appendFullFilm(Out& out, const AviInfoData& r, Append append) {
   append(out, r.Title);
-  for (const std::string* field : {&r.FileSize, &r.Duration, &r.FrameSize, &r.Quality}) {
+  for (const CompactText* field : {&r.FileSize, &r.Duration, &r.FrameSize, &r.Quality}) {
     out += kFieldSeparator;
     append(out, *field);
   }

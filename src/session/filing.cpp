@@ -11,7 +11,7 @@ namespace {
 using Outcome = AddResult::Outcome;
 
 // Catalog texts are Windows-1251; what the user reads is UTF-8.
-std::string quoted(std::string_view prefix, const std::string& cp1251, std::string_view suffix) {
+std::string quoted(std::string_view prefix, std::string_view cp1251, std::string_view suffix) {
   return std::string(prefix) + cp1251ToUtf8(cp1251) + std::string(suffix);
 }
 
@@ -196,8 +196,8 @@ FilingRun::Disc FilingRun::disc(const std::string& folded) const {
   return {};
 }
 
-const std::string& FilingRun::titleOf(const Found& f) const {
-  return f.node ? f.node->text() : pending_[f.pending].record.Title;
+std::string_view FilingRun::titleOf(const Found& f) const {
+  return f.node ? std::string_view(f.node->text()) : pending_[f.pending].record.Title.view();
 }
 
 std::string FilingRun::discOf(const Found& f) const {

@@ -124,7 +124,7 @@ class FilingRun {
   Found sameFilm(const AviInfoData& f) const;
   Found firstTitled(const std::string& title) const;
   Disc disc(const std::string& folded) const;
-  const std::string& titleOf(const Found& f) const;
+  std::string_view titleOf(const Found& f) const;
   std::string discOf(const Found& f) const;
   bool precedes(const Found& a, const Found& b) const;
 

@@ -133,12 +133,14 @@ std::vector<CatalogSession::FieldHit> CatalogSession::findInFields(
 
 std::string CatalogSession::report(ReportKind kind, const ReportRequest& request) const {
   const ReportKindInfo& info = reportKind(kind);
-  ReportInput input{catalog_.tree(), options_};
-  input.brief = !info.wholeCatalog && (request.brief || options_.EasyGenCB);
-  if (info.takesFrames && request.frames)
-    input.catalogPath = path_;
-  input.collation = reportCollation_;
-  input.sortKey = reportSortKey_;
+  ReportInput input{
+      .tree = catalog_.tree(),
+      .options = options_,
+      .brief = !info.wholeCatalog && (request.brief || options_.EasyGenCB),
+      .catalogPath = info.takesFrames && request.frames ? path_ : std::string(),
+      .collation = reportCollation_,
+      .sortKey = reportSortKey_,
+  };
   return info.write(input);
 }
 

@@ -129,10 +129,10 @@ void removeFramesFrom(const FramesDir& dir, std::string_view key, int first) {
   }
 }
 
-std::string hashKey(std::initializer_list<const std::string*> texts) {
+std::string hashKey(std::initializer_list<const CompactText*> texts) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   std::string scratch;
-  for (const std::string* text : texts) {
+  for (const CompactText* text : texts) {
     const std::string_view v = readBack(*text, scratch);
     // The length first, so that ("ab", "c") and ("a", "bc") differ.
     for (int shift = 0; shift < 64; shift += 8)
@@ -156,13 +156,13 @@ std::string framesFolderOf(std::string_view catalogPath) {
 // The keys name files on disk, so their texts are fixed lists and not the film-field table:
 // a field added later must not orphan every frame taken before it.
 std::string filmFramesKey(const FileTexts& film) {
-  const std::initializer_list<const std::string*> facts = {
+  const std::initializer_list<const CompactText*> facts = {
       &film.FileSize,     &film.Duration,   &film.FrameSize,    &film.FourCC, &film.VideoCodec,
       &film.VideoBitrate, &film.AudioCodec, &film.AudioBitrate, &film.Bpp};
   std::string scratch;
   const bool described = std::any_of(
       facts.begin(), facts.end(),
-      [&scratch](const std::string* text) { return !readBack(*text, scratch).empty(); });
+      [&scratch](const CompactText* text) { return !readBack(*text, scratch).empty(); });
   return described ? hashKey(facts) : earlierFramesKey(film);
 }
 

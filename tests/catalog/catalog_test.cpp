@@ -80,7 +80,7 @@ TEST(Catalog, CompareDataIgnoresDiscFieldsButNotCase) {
   EXPECT_TRUE(CompareData(a, b));
   b.Title = "FILM";
   EXPECT_FALSE(CompareData(a, b));
-  std::string AviInfoData::*fields[] = {&AviInfoData::Quality,      &AviInfoData::FileSize,
+  CompactText AviInfoData::*fields[] = {&AviInfoData::Quality,      &AviInfoData::FileSize,
                                         &AviInfoData::Duration,     &AviInfoData::FrameSize,
                                         &AviInfoData::FourCC,       &AviInfoData::VideoCodec,
                                         &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec,
@@ -114,7 +114,7 @@ TEST(Catalog, CompareDataComparesTextsAsTheyReadBack) {
   };
   const AviInfoData base = film("d", "Film");
   for (const Case& c : cases) {
-    using Field = std::string AviInfoData::*;
+    using Field = CompactText AviInfoData::*;
     for (const Field field : {Field{&AviInfoData::AudioBitrate}, Field{&AviInfoData::Quality},
                               Field{&AviInfoData::Bpp}}) {
       AviInfoData a = base, b = base;

@@ -167,7 +167,7 @@ TEST(MovieNfo, OtherEncodingsAndEntities) {
   const auto sloppy =
       parseMovieNfo("<movie><title>a&#1;b\xFF</title><director>x\x1by</director></movie>", kLatest);
   ASSERT_TRUE(sloppy.has_value());
-  for (const std::string& text : {sloppy->title, sloppy->about.Director}) {
+  for (const std::string& text : {sloppy->title, sloppy->about.Director.str()}) {
     for (char c : text)
       EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
   }

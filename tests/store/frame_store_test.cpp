@@ -107,7 +107,7 @@ TEST(FrameStore, KeyFollowsTheFileNotTheTitleDiscOrQuality) {
   retitled.Title = "Брат 2 (режиссёрская версия)";
   EXPECT_EQ(filmFramesKey(retitled), filmFramesKey(film));
   EXPECT_NE(earlierFramesKey(retitled), earlierFramesKey(film));
-  for (std::string FileTexts::*text :
+  for (CompactText FileTexts::*text :
        {&FileTexts::FileSize, &FileTexts::Duration, &FileTexts::FrameSize, &FileTexts::FourCC,
         &FileTexts::VideoCodec, &FileTexts::VideoBitrate, &FileTexts::AudioCodec,
         &FileTexts::AudioBitrate, &FileTexts::Bpp}) {

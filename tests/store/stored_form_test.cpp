@@ -19,7 +19,7 @@ namespace {
 using test::TempDir;
 using test::w;
 
-constexpr std::string AviInfoData::*kTexts[] = {
+constexpr CompactText AviInfoData::*kTexts[] = {
     &AviInfoData::Quality,      &AviInfoData::FileSize,   &AviInfoData::Duration,
     &AviInfoData::FrameSize,    &AviInfoData::FourCC,     &AviInfoData::VideoCodec,
     &AviInfoData::VideoBitrate, &AviInfoData::AudioCodec, &AviInfoData::AudioBitrate,
