@@ -267,7 +267,9 @@ Lowest peak of {ROUNDS} runs each. The target is the window's peak above the emp
 against the catalog's text.
 
 ```sh
-QT_QPA_PLATFORM=offscreen HOME=$(mktemp -d) build/bench/src/app/kestrova films.pkb
+build/bench/bench/bench_catalog_file_bench --save-only films.pkb
+QT_QPA_PLATFORM=offscreen HOME=$(mktemp -d) build/bench/src/app/kestrova films.pkb &
+sleep 10; grep VmHWM /proc/$!/status; kill $!
 scripts/bench-page.py --window build/bench        # this table alone, without the page
 ```
 
