@@ -107,13 +107,27 @@ def status_kib(pid, key):
     return None
 
 
-def cpu_ticks(pid):
-    """The processor time the process has taken so far, in clock ticks."""
+def stat_fields(path):
+    """The fields of a /proc stat file after the program's name, which comes in parentheses
+    and may hold spaces."""
+    with open(path, encoding="ascii", errors="replace") as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def activity(pid):
+    """The processor time the process has taken so far, in clock ticks, and whether any of
+    its threads is running, waiting for the processor or waiting on the disk; None once it
+    is gone."""
     try:
-        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
-            # The program's name comes in parentheses and may hold spaces: count after it.
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime, stime
+        fields = stat_fields(f"/proc/{pid}/stat")
+        ticks = int(fields[11]) + int(fields[12])  # utime and stime of every thread
+        busy = False
+        for thread in os.listdir(f"/proc/{pid}/task"):
+            try:
+                busy = busy or stat_fields(f"/proc/{pid}/task/{thread}/stat")[0] in "RD"
+            except OSError:
+                pass  # a thread that has just ended
+        return ticks, busy
     except (OSError, IndexError, ValueError):
         return None
 
@@ -129,8 +143,10 @@ def window_peak(program, catalog, home):
                XDG_STATE_HOME=os.path.join(home, ".local", "state"),
                XDG_RUNTIME_DIR=os.path.join(home, "run"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    # Idle: for IDLE seconds on end the resident size has not moved and the process has
-    # taken next to no processor time (a blinking cursor, not a load).
+    # Idle: for `idle` seconds on end the resident size has not moved, no thread has run or
+    # waited for the processor or the disk when looked at, and the process has taken next to
+    # no processor time (a blinking cursor, not a load). A window starved of the processor
+    # on a busy machine is runnable, so it is not taken for an idle one.
     idle, step, longest = 2.0, 0.1, 180.0
     ticks_per_second = os.sysconf("SC_CLK_TCK")
     with open(os.path.join(home, "window.log"), "w+b") as log:
@@ -142,15 +158,16 @@ def window_peak(program, catalog, home):
             while True:
                 time.sleep(step)
                 now = time.monotonic()
-                rss, ticks = status_kib(window.pid, "VmRSS"), cpu_ticks(window.pid)
-                if window.poll() is not None or rss is None or ticks is None:
+                rss, active = status_kib(window.pid, "VmRSS"), activity(window.pid)
+                if window.poll() is not None or rss is None or active is None:
                     log.seek(0)
                     sys.exit(f"{program} stopped before its window stood idle:\n"
                              + log.read().decode(errors="replace"))
-                samples.append((now, rss, ticks))
+                ticks, busy = active
+                samples.append((now, rss, ticks, busy))
                 while samples[0][0] < now - idle:
                     samples.pop(0)
-                if (now - started >= idle and all(r == rss for _, r, _ in samples)
+                if (now - started >= idle and all(r == rss and not b for _, r, _, b in samples)
                         and ticks - samples[0][2] <= 0.05 * idle * ticks_per_second):
                     return status_kib(window.pid, "VmHWM")
                 if now - started > longest:
@@ -261,8 +278,9 @@ save — at most twice):
 
 The desktop program, started offscreen with an empty home folder, once with no catalog and
 once with the catalog of the benchmark below; when its window stands idle (for 2 s its
-resident size has not moved and it has taken next to no processor time) the peak resident
-size of its process, `VmHWM` in `/proc/PID/status`, is read and the program is stopped.
+resident size has not moved, none of its threads has been running or waiting to run, and it
+has taken next to no processor time) the peak resident size of its process, `VmHWM` in
+`/proc/PID/status`, is read and the program is stopped.
 Lowest peak of {ROUNDS} runs each. The target is the window's peak above the empty window's,
 against the catalog's text.
 
