@@ -2,16 +2,20 @@
 """Writes docs/benchmarks.md from a run of the catalog file benchmark.
 
     scripts/bench-page.py BENCH_DIR CATALOG_BENCH_OUTPUT LOAD_BEFORE
+    scripts/bench-page.py --window BENCH_DIR
 
 BENCH_DIR is the optimised build tree (build/bench); CATALOG_BENCH_OUTPUT holds what
 bench_catalog_file_bench printed in this run. The page also times one real
-`kestrova-cli convert` of the benchmark's catalog against plain zlib in this process.
+`kestrova-cli convert` of the benchmark's catalog against plain zlib in this process, and
+measures the peak memory of the real window holding that catalog. --window measures only
+the window and prints its row, without writing the page.
 """
 
 import datetime
 import os
 import platform
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +24,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROUNDS = 3
+WINDOW_TARGET = 2.5  # the window's peak above an empty one's, against the catalog's text
 
 
 def first_line_of(path, prefix):
@@ -43,17 +48,22 @@ def best(work):
     return min(times)
 
 
-def convert_against_zlib(bench_dir):
-    """Seconds of a `kestrova-cli convert` of 100,000 films, and of zlib's own inflate and
-    level 9 deflate of the same text, with the text and stream sizes."""
-    cli = os.path.join(bench_dir, "src", "cli", "kestrova-cli")
+def make_catalog(bench_dir, folder):
+    """The benchmark's catalog of 100,000 films written into `folder`: its path and text."""
     bench = os.path.join(bench_dir, "bench", "bench_catalog_file_bench")
+    source = os.path.join(folder, "films.pkb")
+    subprocess.run([bench, "--save-only", source], check=True)
+    with open(source, "rb") as f:
+        return source, zlib.decompress(f.read())
+
+
+def convert_against_zlib(bench_dir, source, text):
+    """Seconds of a `kestrova-cli convert` of the catalog `source` of 100,000 films, and of
+    zlib's own inflate and level 9 deflate of its text, with the text and stream sizes."""
+    cli = os.path.join(bench_dir, "src", "cli", "kestrova-cli")
     with tempfile.TemporaryDirectory(prefix="kestrova-bench-") as folder:
-        source = os.path.join(folder, "films.pkb")
         target = os.path.join(folder, "out.pkb")
-        subprocess.run([bench, "--save-only", source], check=True)
         packed = open(source, "rb").read()
-        text = zlib.decompress(packed)
         convert = best(lambda: subprocess.run([cli, "convert", source, target], check=True,
                                               stdout=subprocess.DEVNULL))
         written = open(target, "rb").read()
@@ -85,12 +95,138 @@ def opens_of_commands(cli, catalog):
     return "\n".join(rows)
 
 
+def status_kib(pid, key):
+    """A size from /proc/PID/status, in KiB; None once the process is gone."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii", errors="replace") as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def stat_fields(path):
+    """The fields of a /proc stat file after the program's name, which comes in parentheses
+    and may hold spaces."""
+    with open(path, encoding="ascii", errors="replace") as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def activity(pid):
+    """The processor time the process has taken so far, in clock ticks, and whether any of
+    its threads is running, waiting for the processor or waiting on the disk; None once it
+    is gone."""
+    try:
+        fields = stat_fields(f"/proc/{pid}/stat")
+        ticks = int(fields[11]) + int(fields[12])  # utime and stime of every thread
+        busy = False
+        for thread in os.listdir(f"/proc/{pid}/task"):
+            try:
+                busy = busy or stat_fields(f"/proc/{pid}/task/{thread}/stat")[0] in "RD"
+            except OSError:
+                pass  # a thread that has just ended
+        return ticks, busy
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def window_peak(program, catalog, home):
+    """The peak resident size, in KiB, of one real window, once it stands idle: offscreen,
+    with `home` as its empty home folder, holding `catalog` or, without one, the empty
+    catalog of a first start."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_STATE_HOME=os.path.join(home, ".local", "state"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    # Idle: for `idle` seconds on end the resident size has not moved, no thread has run or
+    # waited for the processor or the disk when looked at, and the process has taken next to
+    # no processor time (a blinking cursor, not a load). A window starved of the processor
+    # on a busy machine is runnable, so it is not taken for an idle one.
+    idle, step, longest = 2.0, 0.1, 180.0
+    ticks_per_second = os.sysconf("SC_CLK_TCK")
+    with open(os.path.join(home, "window.log"), "w+b") as log:
+        window = subprocess.Popen([program] + ([catalog] if catalog else []), env=env,
+                                  stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        try:
+            samples = []
+            started = time.monotonic()
+            while True:
+                time.sleep(step)
+                now = time.monotonic()
+                rss, active = status_kib(window.pid, "VmRSS"), activity(window.pid)
+                if window.poll() is not None or rss is None or active is None:
+                    log.seek(0)
+                    sys.exit(f"{program} stopped before its window stood idle:\n"
+                             + log.read().decode(errors="replace"))
+                ticks, busy = active
+                samples.append((now, rss, ticks, busy))
+                while samples[0][0] < now - idle:
+                    samples.pop(0)
+                if (now - started >= idle and all(r == rss and not b for _, r, _, b in samples)
+                        and ticks - samples[0][2] <= 0.05 * idle * ticks_per_second):
+                    return status_kib(window.pid, "VmHWM")
+                if now - started > longest:
+                    sys.exit(f"{program} did not stand idle within {longest:.0f} s")
+        finally:
+            window.send_signal(signal.SIGTERM)
+            try:
+                window.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                window.kill()
+                window.wait()
+
+
+def window_memory(bench_dir, catalog):
+    """The lowest of ROUNDS peaks of an empty window and of one holding `catalog`, in KiB,
+    or why they could not be measured."""
+    program = os.path.join(bench_dir, "src", "app", "kestrova")
+    if not os.access(program, os.X_OK):
+        return "(not measured: the bench tree was built without the window)"
+    # A catalog beside the program is the one it opens when given none.
+    if os.path.exists(program + ".pkb"):
+        return f"(not measured: {program}.pkb would fill the empty window)"
+    empty, full = [], []
+    for _ in range(ROUNDS):
+        for catalog_or_none, peaks in ((None, empty), (catalog, full)):
+            with tempfile.TemporaryDirectory(prefix="kestrova-window-") as home:
+                peaks.append(window_peak(program, catalog_or_none, home))
+    return min(empty), min(full)
+
+
+def window_rows(window, text_size):
+    """The window's table, or the reason it was not measured."""
+    if isinstance(window, str):
+        return window
+    empty, full = (kib / 2**10 for kib in window)
+    ratio = (full - empty) * 2**20 / text_size
+    verdict = "MET" if ratio <= WINDOW_TARGET else "MISSED"
+    return f"""| what | peak resident size, MiB |
+|---|---|
+| empty window | {empty:.1f} |
+| window holding 100,000 films | {full:.1f} |
+| above the empty window | {full - empty:.1f} |
+| above the empty window against the text ({text_size / 2**20:.1f} MiB) | {ratio:.2f} (target ≤ {WINDOW_TARGET}: {verdict}) |"""
+
+
 def main():
+    if sys.argv[1:2] == ["--window"]:
+        with tempfile.TemporaryDirectory(prefix="kestrova-bench-") as folder:
+            source, text = make_catalog(sys.argv[2], folder)
+            print(window_rows(window_memory(sys.argv[2], source), len(text)))
+        return
     bench_dir, output_path, load_before = sys.argv[1:4]
     with open(output_path, encoding="utf-8") as f:
         catalog_output = f.read().rstrip()
-    (convert, bare, floor, text_size, written_size, one_call_size,
-     opens) = convert_against_zlib(bench_dir)
+    with tempfile.TemporaryDirectory(prefix="kestrova-bench-") as folder:
+        source, text = make_catalog(bench_dir, folder)
+        (convert, bare, floor, text_size, written_size, one_call_size,
+         opens) = convert_against_zlib(bench_dir, source, text)
+        window = window_rows(window_memory(bench_dir, source), text_size)
     load_after = " ".join(open("/proc/loadavg").read().split()[:3])
     memory_kib = first_line_of("/proc/meminfo", "MemTotal:").split()[0]
     memory = f"{int(memory_kib) / 2**20:.1f} GiB" if memory_kib.isdigit() else "unknown"
@@ -137,6 +273,25 @@ How often one real `kestrova-cli` run opens the catalog of 100,000 films, counte
 save — at most twice):
 
 {opens}
+
+## Peak memory of the window holding 100,000 films
+
+The desktop program, started offscreen with an empty home folder, once with no catalog and
+once with the catalog of the benchmark below; when its window stands idle (for 2 s its
+resident size has not moved, none of its threads has been running or waiting to run, and it
+has taken next to no processor time) the peak resident size of its process, `VmHWM` in
+`/proc/PID/status`, is read and the program is stopped.
+Lowest peak of {ROUNDS} runs each. The target is the window's peak above the empty window's,
+against the catalog's text.
+
+```sh
+build/bench/bench/bench_catalog_file_bench --save-only films.pkb
+QT_QPA_PLATFORM=offscreen HOME=$(mktemp -d) build/bench/src/app/kestrova films.pkb &
+sleep 10; grep VmHWM /proc/$!/status; kill $!
+scripts/bench-page.py --window build/bench        # this table alone, without the page
+```
+
+{window}
 
 ## Catalog file benchmark
 
