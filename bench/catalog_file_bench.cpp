@@ -113,7 +113,9 @@ class Generator {
   }
 
  private:
-  static std::string two(std::size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+  static std::string two(std::size_t n) {
+    return std::string(n < 10 ? "0" : "").append(std::to_string(n));
+  }
   std::mt19937_64 rng_;
 };
 

@@ -23,14 +23,7 @@ char* heapCopy(std::string_view text) {
 
 }  // namespace
 
-void CompactText::init(std::string_view text) {
-  if (text.size() <= kInlineSize) {
-    // memmove: the text may be this object's own bytes (assign from a view of itself).
-    if (!text.empty())
-      std::memmove(bytes_, text.data(), text.size());
-    setInline(text.size());
-    return;
-  }
+void CompactText::initHeap(std::string_view text) {
   char* p = heapCopy(text);
   const auto n = static_cast<std::uint32_t>(text.size());
   std::memcpy(bytes_, &p, sizeof p);
@@ -43,7 +36,7 @@ void CompactText::release() noexcept {
     std::free(const_cast<char*>(heapData()));
 }
 
-CompactText& CompactText::assign(std::string_view text) {
+CompactText& CompactText::assignSlow(std::string_view text) {
   if (onHeap()) {
     // The text may lie inside this object's own heap block: copy before freeing it.
     CompactText copy(text);

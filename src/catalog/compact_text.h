@@ -48,7 +48,14 @@ class CompactText {
   CompactText& operator=(const std::string& text) { return assign(text); }
   CompactText& operator=(const char* text) { return assign(text); }
 
-  CompactText& assign(std::string_view text);
+  CompactText& assign(std::string_view text) {
+    // A short text over a short one, the most common change of all, needs no call.
+    if (text.size() <= kInlineSize && !onHeap()) {
+      initInline(text);
+      return *this;
+    }
+    return assignSlow(text);
+  }
   CompactText& append(std::string_view text);
   CompactText& operator+=(std::string_view text) { return append(text); }
   CompactText& operator+=(char c) { return append(std::string_view(&c, 1)); }
@@ -154,7 +161,20 @@ class CompactText {
     bytes_[size] = '\0';
     bytes_[kInlineSize] = static_cast<char>(kInlineSize - size);
   }
-  void init(std::string_view text);
+  void init(std::string_view text) {
+    if (text.size() <= kInlineSize)
+      initInline(text);
+    else
+      initHeap(text);
+  }
+  void initInline(std::string_view text) noexcept {
+    // memmove: the text may be this object's own bytes (assign from a view of itself).
+    if (!text.empty())
+      std::memmove(bytes_, text.data(), text.size());
+    setInline(text.size());
+  }
+  void initHeap(std::string_view text);
+  CompactText& assignSlow(std::string_view text);
   void release() noexcept;
 
   char bytes_[16];

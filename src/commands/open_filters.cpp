@@ -17,7 +17,7 @@ std::string filmOpenFilter() {
   // A disc is a folder; a file of its own stands for it in a dialog of files.
   for (const DiscLayout& layout : discLayouts()) {
     if (!layout.standInFile.empty())
-      patterns += ";" + std::string(layout.standInFile);
+      patterns.append(1, ';').append(layout.standInFile);
   }
   return "Видеофайлы|" + patterns + "|" + std::string(captions::kAviFilter) + "|Все файлы|*";
 }

@@ -29,7 +29,12 @@ std::string unreadable(std::string_view why) {
 std::string seconds(std::chrono::milliseconds t) {
   const long long whole = t.count() / 1000;
   const long long tenths = t.count() % 1000 / 100;
-  return std::to_string(whole) + (tenths ? "," + std::to_string(tenths) : "") + " с";
+  std::string text = std::to_string(whole);
+  if (tenths) {
+    text += ',';
+    text += static_cast<char>('0' + tenths);
+  }
+  return text.append(" с");
 }
 
 std::string signalName(int sig) {
@@ -218,7 +223,7 @@ std::optional<std::string> MediaWorker::ask(const MediaRequest& request,
       return body;
     case Receive::TimedOut:
       stop(true);
-      failure = unreadable("нет ответа за " + seconds(wall));
+      failure = unreadable(std::string("нет ответа за ").append(seconds(wall)));
       return std::nullopt;
     case Receive::Closed:
     case Receive::Failed:

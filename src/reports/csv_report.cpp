@@ -43,7 +43,8 @@ bool startsFormula(std::string_view text) {
 void appendField(std::string& out, std::string_view cell) {
   std::string guarded;
   if (startsFormula(cell)) {
-    guarded = "'" + std::string(cell);
+    guarded.reserve(cell.size() + 1);
+    guarded.append(1, '\'').append(cell);
     cell = guarded;
   }
   const std::string_view utf8 = cell;
