@@ -75,21 +75,42 @@ bool splitKey(const Line& line, std::string_view& key, std::string_view& value) 
   return true;
 }
 
+// A text keeps up to 15 bytes in itself; a longer one is a block of its own.
+std::size_t textCost(std::size_t size) {
+  return size > CompactText::kInlineSize ? size + 17 : 0;
+}
+
 std::size_t costOf(const el& record) {
   std::size_t cost = kFilmCost + record.kept.size();
-  for (const FilmField& f : kFilmFields) {
-    // A string keeps up to 15 bytes in itself; a longer one is a block of its own.
-    const std::size_t size = f.text(record.data).size();
-    if (size > 15)
-      cost += size + 17;
-  }
+  for (const FilmField& f : kFilmFields)
+    cost += textCost(f.text(record.data).size());
   return cost;
+}
+
+// Whether the `size` bytes at `a` and `b` are the same: keys are a few words long, too
+// short for a call of memcmp to pay.
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+  for (; size >= 8; a += 8, b += 8, size -= 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y)
+      return false;
+  }
+  for (; size > 0; ++a, ++b, --size) {
+    if (*a != *b)
+      return false;
+  }
+  return true;
 }
 
 // A film section read and not filed yet.
 struct ReadFilm {
   std::unique_ptr<el> record;
   bool cut = false;  // a text of it was longer than the longest kept
+  // What it costs in the tree; while its section is read, what its texts cost, counted as
+  // they come (a key given twice is counted twice).
   std::size_t cost = 0;
   bool titled() const { return !record->data.Title.empty(); }
 };
@@ -100,6 +121,7 @@ void assign(ReadFilm& film, const CatalogKeys::FilmKey& field, std::string_view 
     film.cut = true;
   }
   field.field->setText(film.record->data, value);
+  film.cost += textCost(value.size());
 }
 
 class Reader {
@@ -282,7 +304,7 @@ void Reader::readFilm(std::uint32_t number) {
       const std::string& expected = fields[keyLine].key;
       const auto length = static_cast<std::size_t>(line.end - line.begin);
       if (length > expected.size() && line.begin[expected.size()] == '=' &&
-          std::memcmp(line.begin, expected.data(), expected.size()) == 0) {
+          sameBytes(line.begin, expected.data(), expected.size())) {
         const char* vb = line.begin + expected.size() + 1;
         const char* ve = line.end;
         trim(vb, ve);
@@ -317,7 +339,7 @@ void Reader::readFilm(std::uint32_t number) {
     }
     film.record->kept.append(kept);
   }
-  film.cost = costOf(*film.record);
+  film.cost += kFilmCost + film.record->kept.size();
   filmRead(number, std::move(film));
 }
 
