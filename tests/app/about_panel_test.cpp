@@ -30,11 +30,6 @@ class AboutPanelTest : public QObject {
 
   ProgramFixture f_;
 
-  void click(const char* name) {
-    auto* button = f_.find<QAbstractButton>(name);
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
   // Types into a text box of either page, one line or several.
   void type(const char* name, const QString& text) {
     if (auto* line = f_.find<QLineEdit>(name)) {
@@ -80,7 +75,7 @@ class AboutPanelTest : public QObject {
     type("RatingEdit", QStringLiteral("8.1"));
     type("PlotEdit", QStringLiteral("Проводник ведёт двоих в Зону."));
     type("NotesEdit", QStringLiteral("Реставрация «Мосфильма»"));
-    click("AddBtn");
+    f_.click("AddBtn");
   }
 
   static AboutTexts stalkerTexts() {
@@ -152,7 +147,7 @@ class AboutPanelTest : public QObject {
       type(field->editControl.data(), {});
     fillForm(QStringLiteral("Диск 2"), QStringLiteral("Солярис"));
     type("YearEdit", QStringLiteral("1972"));
-    click("AddBtn");
+    f_.click("AddBtn");
     AboutTexts solaris;
     solaris.Year = "1972";
     QCOMPARE(aboutTextsOf(*film(1, 0)->record()), solaris);
@@ -183,11 +178,11 @@ class AboutPanelTest : public QObject {
 
     auto* undo = f_.find<QToolButton>("UndoBtn");
     QCOMPARE(undo->defaultAction()->text(), QStringLiteral("Отменить изменение «Сталкер»"));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QCOMPARE(aboutTextsOf(*film(0, 0)->record()), stalkerTexts());
     QCOMPARE(shown("DirectorEdit"), QStringLiteral("Андрей Тарковский"));
     QCOMPARE(shown("PlotEdit"), QStringLiteral("Проводник ведёт двоих в Зону."));
-    click("RedoBtn");
+    f_.click("RedoBtn");
     QCOMPARE(film(0, 0)->record()->about().Director, utf8ToCp1251("А. Тарковский"));
 
     // Enter in the box of several lines applies too, and a line break pasted in becomes the
@@ -210,8 +205,8 @@ class AboutPanelTest : public QObject {
     for (const FilmField* field : kAboutTextFields)
       type(field->editControl.data(), {});
     answerNextBox(QMessageBox::Yes);  // the film joins the disc
-    click("AddBtn");
-    click("FileSaveBtn");
+    f_.click("AddBtn");
+    f_.click("FileSaveBtn");
     f_.restart();
     Node* disc = f_.commands().tree().topLevel(0);
     QCOMPARE(disc->childCount(), 2);
@@ -240,8 +235,8 @@ class AboutPanelTest : public QObject {
     const QString catalog = f_.path(QStringLiteral("films.pkb"));
     addStalker();
     fillForm(QStringLiteral("Диск 2"), QStringLiteral("Солярис"));
-    click("AddBtn");
-    click("FileSaveBtn");
+    f_.click("AddBtn");
+    f_.click("FileSaveBtn");
     // A tall poster kept for "Сталкер" only.
     const std::string folder = framesFolderOf(toUtf8(catalog));
     QVERIFY(QDir().mkpath(fromUtf8(folder)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -56,6 +57,12 @@ class ProgramFixture {
   template <typename T>
   T* find(const char* name) {
     return window().findChild<T*>(QString::fromLatin1(name));
+  }
+  // Clicks the window's button of this name, as a user does.
+  void click(const char* name) {
+    auto* button = find<QAbstractButton>(name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
   }
 
  private:

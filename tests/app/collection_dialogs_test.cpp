@@ -29,12 +29,6 @@ class CollectionDialogsTest : public QObject {
 
   ProgramFixture f_;
 
-  void click(const char* name) {
-    auto* button = f_.find<QAbstractButton>(name);
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-
   // Files a film as the loader does; the window follows the tree.
   Node* file(const char* disc, const char* type, const char* title, const char* size,
              const char* duration, const char* frame) {
@@ -82,7 +76,7 @@ class CollectionDialogsTest : public QObject {
   void statisticsFollowTheCatalog() {
     file("Кино 1", "DVD", "Матрица", "1398,5 МБ", "2:16:17", "720x304");
     file("Кино 2", "CD", "Ёлки", "800 МБ", "1:30:00", "1280x720");
-    click("StatsBtn");
+    f_.click("StatsBtn");
     StatsDialog* dialog = f_.window().statsDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -108,7 +102,7 @@ class CollectionDialogsTest : public QObject {
     QCOMPARE(overfull->item(0)->text(), QStringLiteral("Кино 2 (CD): 114 %"));
 
     // A second click keeps the one window.
-    click("StatsBtn");
+    f_.click("StatsBtn");
     int statsWindows = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
       statsWindows += qobject_cast<StatsDialog*>(window) != nullptr;
@@ -135,7 +129,7 @@ class CollectionDialogsTest : public QObject {
     QStringList rows;
     QString title;
     Node* selected = nullptr;
-    click("DupesBtn");
+    f_.click("DupesBtn");
     DupesDialog* dialog = f_.window().dupesDialog();
     QVERIFY(dialog);
     QVERIFY(!dialog->isModal() && !dialog->parentWidget());
@@ -180,7 +174,7 @@ class CollectionDialogsTest : public QObject {
       dialog->selectFile(chosen);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
-    click("CreateHtmBtn");
+    f_.click("CreateHtmBtn");
     QCOMPARE(filters.value(2), QStringLiteral("Страница каталога (*.html)"));
     QFile page(chosen + QStringLiteral(".html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -194,7 +188,7 @@ class CollectionDialogsTest : public QObject {
       dialog->selectFile(chosen);
       static_cast<QDialog*>(dialog)->accept();
     });
-    click("CreateTxtBtn");
+    f_.click("CreateTxtBtn");
     QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)", "csv (*.csv)"}));
     QFile csv(chosen + QStringLiteral(".csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));

@@ -76,11 +76,6 @@ class FilmListTest : public QObject {
 
   ProgramFixture f_;
 
-  void click(const char* name) {
-    auto* button = f_.find<QAbstractButton>(name);
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
   void type(const char* name, const QString& text) {
     QWidget* target = f_.find<QLineEdit>(name);
     if (!target)
@@ -96,7 +91,7 @@ class FilmListTest : public QObject {
     type("TitleEdit", title);
     if (joins)
       answerNextBox(QMessageBox::Yes);
-    click("AddBtn");
+    f_.click("AddBtn");
   }
   void selectInTree(const char* disc, const char* title = nullptr) {
     CatalogTree& tree = f_.commands().tree();
@@ -264,7 +259,7 @@ class FilmListTest : public QObject {
     file(catalog, "Диск 1", "Альфа");
     CollectionPane& pane = f_.window().collection();
     QVERIFY(!pane.listShown());
-    click("ShowListBtn");
+    f_.click("ShowListBtn");
     QVERIFY(pane.listShown());
     QTRY_COMPARE(pane.listModel().rowCount(), 2);
 
@@ -306,7 +301,7 @@ class FilmListTest : public QObject {
     QVERIFY(!listAgain.header()->isSectionHidden(bpp));
     const int audio = f_.window().collection().listModel().columnOf("AudioBitrate");
     QVERIFY(listAgain.header()->isSectionHidden(audio));
-    click("ShowTreeBtn");
+    f_.click("ShowTreeBtn");
     f_.restart();
     QVERIFY(!f_.window().collection().listShown());
   }
@@ -316,13 +311,13 @@ class FilmListTest : public QObject {
     addThroughTheForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
     addThroughTheForm(QStringLiteral("Диск 1"), QStringLiteral("Матрица"), true);
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа", "  Матрица"}));
-    click("FileSaveBtn");
+    f_.click("FileSaveBtn");
     QVERIFY(!window.isWindowModified());
 
     auto* undoButton = f_.find<QToolButton>("UndoBtn");
     auto* redoButton = f_.find<QToolButton>("RedoBtn");
     QVERIFY(undoButton && redoButton);
-    click("DelBtn");  // the film added last is selected
+    f_.click("DelBtn");  // the film added last is selected
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа"}));
     QVERIFY(window.isWindowModified());
     QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить удаление «Матрица»"));
@@ -338,10 +333,10 @@ class FilmListTest : public QObject {
     press(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа"}));
     QVERIFY(window.isWindowModified());
-    click("UndoBtn");
+    f_.click("UndoBtn");
     press(&window, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа"}));
-    click("UndoBtn");
+    f_.click("UndoBtn");
 
     // An apply: the film's texts come back whole.
     selectInTree("Диск 1", "Альфа");
@@ -350,7 +345,7 @@ class FilmListTest : public QObject {
     QTest::mouseClick(f_.find<QLabel>("ApplyBtnLbl"), Qt::LeftButton);
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Матрица", "  Омега"}));
     QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить изменение «Альфа»"));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа", "  Матрица"}));
     const Node* alfa = f_.commands().tree().topLevel(0)->child(0);
     QCOMPARE(alfa->record()->FileSize, std::string());
@@ -361,19 +356,19 @@ class FilmListTest : public QObject {
     QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить добавление «Бета»"));
     selectInTree("Диск 1");
     answerNextBox(QMessageBox::Yes);
-    click("DelBtn");
+    f_.click("DelBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 2", "  Бета"}));
     QCOMPARE(undoButton->defaultAction()->text(),
              QStringLiteral("Отменить удаление диска «Диск 1»"));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа", "  Матрица", "Диск 2", "  Бета"}));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа", "  Матрица"}));
     QVERIFY(!window.isWindowModified());
     QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить добавление «Матрица»"));
     // Redone, nothing asks again.
-    click("RedoBtn");
-    click("RedoBtn");
+    f_.click("RedoBtn");
+    f_.click("RedoBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 2", "  Бета"}));
   }
 
@@ -388,9 +383,9 @@ class FilmListTest : public QObject {
     type("TitleEdit", QStringLiteral("а2"));
     QTest::mouseClick(f_.find<QLabel>("ApplyBtnLbl"), Qt::LeftButton);
     QCOMPARE(treeTexts(), (QStringList{"А", "  а2", "Б", "  б0", "  б1"}));
-    click("UndoBtn");  // one step: the order and the change
+    f_.click("UndoBtn");  // one step: the order and the change
     QCOMPARE(treeTexts(), (QStringList{"А", "  а1", "Б", "  б1", "  б0"}));
-    click("RedoBtn");
+    f_.click("RedoBtn");
     QCOMPARE(treeTexts(), (QStringList{"А", "  а2", "Б", "  б0", "  б1"}));
   }
 
@@ -414,9 +409,9 @@ class FilmListTest : public QObject {
     auto* undoButton = f_.find<QToolButton>("UndoBtn");
     QCOMPARE(undoButton->defaultAction()->text(),
              QStringLiteral("Отменить добавление фильмов с диска «FILMS»"));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QCOMPARE(treeTexts(), (QStringList{"Старый", "  Фильм"}));
-    click("RedoBtn");
+    f_.click("RedoBtn");
     QCOMPARE(f_.commands().tree().count(), std::size_t{5});
 
     // The options, and the name order their closing ran, go back together.
@@ -424,11 +419,11 @@ class FilmListTest : public QObject {
       form->findChild<QCheckBox*>(QStringLiteral("SortCB"))->setChecked(true);
       form->close();
     });
-    click("OptionsBtn");
+    f_.click("OptionsBtn");
     QVERIFY(f_.commands().options().SortCB);
     QCOMPARE(treeTexts().first(), QStringLiteral("FILMS"));
     QCOMPARE(undoButton->defaultAction()->text(), QStringLiteral("Отменить изменение настроек"));
-    click("UndoBtn");
+    f_.click("UndoBtn");
     QVERIFY(!f_.commands().options().SortCB);
     QCOMPARE(treeTexts().first(), QStringLiteral("Старый"));
   }

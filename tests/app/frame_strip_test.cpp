@@ -21,17 +21,12 @@ class FrameStripTest : public QObject {
 
   ProgramFixture f_;
 
-  void click(const char* name) {
-    auto* button = f_.find<QAbstractButton>(name);
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
   void openFilm(const QString& path) {
     whenModal<QFileDialog>([path](QFileDialog* dialog) {
       dialog->selectFile(path);
       static_cast<QDialog*>(dialog)->accept();
     });
-    click("OpenAVIBtn");
+    f_.click("OpenAVIBtn");
   }
   FrameViewer* viewer() { return f_.window().findChild<FrameViewer*>(); }
 
@@ -43,7 +38,7 @@ class FrameStripTest : public QObject {
   void withoutAnOpenedFilmTheButtonSaysSo() {
     BoxSeen seen;
     answerNextBox(QMessageBox::Ok, &seen);
-    click("ScreenBtn");
+    f_.click("ScreenBtn");
     QVERIFY(seen.shown);
     QVERIFY2(seen.text.contains(QStringLiteral("Открыть AVI")), qPrintable(seen.text));
     QVERIFY(!f_.window().frameStrip().isVisible());
@@ -53,7 +48,7 @@ class FrameStripTest : public QObject {
     openFilm(QStringLiteral(KESTROVA_TEST_DATA "/frames/h264_aac.mkv"));
     FrameStrip& strip = f_.window().frameStrip();
     QVERIFY(!strip.isVisible());
-    click("ScreenBtn");
+    f_.click("ScreenBtn");
     QVERIFY(strip.isVisible());
     QCOMPARE(strip.paths().size(), 6);
     for (int i = 1; i <= 6; ++i) {
@@ -78,7 +73,7 @@ class FrameStripTest : public QObject {
 
     // A form emptied shows no frames; the film's frames stay on disk.
     f_.commands().SetVariables();
-    click("FileSaveBtn");
+    f_.click("FileSaveBtn");
     QVERIFY(!strip.isVisible());
     QCOMPARE(QDir(f_.path(QStringLiteral("films.frames"))).entryList(QDir::Files).size(), 6);
 

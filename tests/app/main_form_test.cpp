@@ -41,11 +41,6 @@ class MainFormTest : public QObject {
 
   QLineEdit* edit(const char* name) { return f_.find<QLineEdit>(name); }
   QComboBox* combo(const char* name) { return f_.find<QComboBox>(name); }
-  void click(const char* name) {
-    auto* button = f_.find<QAbstractButton>(name);
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
   void type(const char* field, const QString& text) {
     QWidget* target = edit(field);
     if (!target)
@@ -163,16 +158,16 @@ class MainFormTest : public QObject {
   }
 
   void addsWhatIsTypedAndAsksBeforeJoiningADisc() {
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(f_.window().statusText(), QStringLiteral("Введите название видео"));
     type("TitleEdit", QStringLiteral("Матрица"));
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(f_.window().statusText(),
              QStringLiteral("Пожалуйста заполните все поля, помеченные звездочкой"));
     QVERIFY(treeTexts().isEmpty());
 
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Матрица"), QStringLiteral("700 МБ"));
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Матрица"}));
     QCOMPARE(currentText(), QStringLiteral("Матрица"));
     QVERIFY(f_.window().treeView().isExpanded(f_.window().model().index(0, 0)));
@@ -183,7 +178,7 @@ class MainFormTest : public QObject {
     type("TitleEdit", QStringLiteral("Матрица 2"));
     BoxSeen seen;
     answerNextBox(QMessageBox::No, &seen);
-    click("AddBtn");
+    f_.click("AddBtn");
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Диск уже сушествует"));
     QCOMPARE(seen.text,
@@ -194,7 +189,7 @@ class MainFormTest : public QObject {
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Матрица"}));
 
     answerNextBox(QMessageBox::Yes);
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Матрица", "  Матрица 2"}));
     QCOMPARE(currentText(), QStringLiteral("Матрица 2"));
     QCOMPARE(edit("TitleEdit")->text(), QStringLiteral("Матрица 2"));
@@ -202,7 +197,7 @@ class MainFormTest : public QObject {
     // The same film again: the information box names it and its disc; nothing is added.
     type("cdNameEdit", QStringLiteral("Другой диск"));
     answerNextBox(QMessageBox::Ok, &seen);
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(seen.title, QStringLiteral("Kestrova"));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.text, QStringLiteral("Фильм \"Матрица 2\" уже есть на диске \"Диск 1\""));
@@ -217,10 +212,10 @@ class MainFormTest : public QObject {
 
   void selectingANodeShowsItInTheForm() {
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"), QStringLiteral("700 МБ"));
-    click("AddBtn");
+    f_.click("AddBtn");
     fillForm(QStringLiteral("Диск 2"), QStringLiteral("Бета"), QStringLiteral("1400 МБ"));
     type("QualityCombo", QStringLiteral("TV Rip"));
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа", "Диск 2", "  Бета"}));
 
     CatalogView& view = f_.window().treeView();
@@ -244,35 +239,35 @@ class MainFormTest : public QObject {
 
   void deletingADiscAsksFirst() {
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Бета"));
     answerNextBox(QMessageBox::Yes);
-    click("AddBtn");
+    f_.click("AddBtn");
     CatalogView& view = f_.window().treeView();
     const QModelIndex disc = f_.window().model().index(0, 0);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(disc).center());
 
     BoxSeen seen;
     answerNextBox(QMessageBox::No, &seen);
-    click("DelBtn");
+    f_.click("DelBtn");
     QCOMPARE(seen.title, QStringLiteral("Подтверждение"));
     QCOMPARE(seen.text, QStringLiteral("Вы уверены что хотите удалить диск, со всем содержимым?"));
     QCOMPARE(treeTexts().size(), 3);
 
     answerNextBox(QMessageBox::Yes);
-    click("DelBtn");
+    f_.click("DelBtn");
     QVERIFY(treeTexts().isEmpty());
     QVERIFY(!view.currentIndex().isValid());
   }
 
   void deletingAFilmSelectsItsNeighbour() {
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Бета"));
     answerNextBox(QMessageBox::Yes);
-    click("AddBtn");
+    f_.click("AddBtn");
     QCOMPARE(currentText(), QStringLiteral("Бета"));
-    click("DelBtn");  // a film goes without a question
+    f_.click("DelBtn");  // a film goes without a question
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Альфа"}));
     QCOMPARE(currentText(), QStringLiteral("Альфа"));
     QCOMPARE(f_.commands().tree().selected()->text(), utf8ToCp1251("Альфа"));
@@ -307,7 +302,7 @@ class MainFormTest : public QObject {
 
     // A right click applies nothing; a left click applies the form to the selected film.
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Бета"));
-    click("AddBtn");
+    f_.click("AddBtn");
     type("TitleEdit", QStringLiteral("Альфа"));
     QTest::mouseClick(label, Qt::RightButton);
     QCOMPARE(treeTexts(), (QStringList{"Диск 1", "  Бета"}));
@@ -323,7 +318,7 @@ class MainFormTest : public QObject {
       dialog->selectFile(avi);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
-    click("OpenAVIBtn");
+    f_.click("OpenAVIBtn");
     QCOMPARE(edit("TitleEdit")->text(), QStringLiteral("xvid_mp3_25fps"));
     const char* const fileFields[] = {
         "TitleEdit",  "FileSizeEdit", "LenEdit",    "FrameSizeEdit", "FourCCEdit",
@@ -349,7 +344,7 @@ class MainFormTest : public QObject {
     });
     BoxSeen seen;
     answerNextBox(QMessageBox::Ok, &seen);
-    click("OpenAVIBtn");
+    f_.click("OpenAVIBtn");
     QCOMPARE(seen.title, QStringLiteral("Error"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QVERIFY2(seen.text.startsWith(QStringLiteral("Невозможно открыть ") + notAvi),
@@ -359,7 +354,7 @@ class MainFormTest : public QObject {
 
   void reportDialogsOfferTheirFiltersAndTheLastPath() {
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     const QString chosen = f_.path(QStringLiteral("список"));
     QStringList filters;
     QString preselected;
@@ -369,7 +364,7 @@ class MainFormTest : public QObject {
       dialog->selectFile(chosen);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
-    click("CreateHtmBtn");
+    f_.click("CreateHtmBtn");
     QCOMPARE(filters, (QStringList{"htm (*.htm)", "txt (*.txt)", "Страница каталога (*.html)"}));
     QCOMPARE(preselected, QStringLiteral("htm (*.htm)"));
     QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".htm")));
@@ -381,7 +376,7 @@ class MainFormTest : public QObject {
       dialog->selectFile(chosen);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
-    click("CreateTxtBtn");
+    f_.click("CreateTxtBtn");
     QCOMPARE(preselected, QStringLiteral("txt (*.txt)"));
     QCOMPARE(offered, QStringList{chosen});
     QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".txt")));
@@ -396,7 +391,7 @@ class MainFormTest : public QObject {
         filters = dialog->nameFilters();
         dialog->reject();
       });
-      click(button);
+      f_.click(button);
       return filters;
     };
     QCOMPARE(filterOf("OpenAVIBtn"),
@@ -455,7 +450,7 @@ class MainFormTest : public QObject {
   void theExitQuestionHasAThirdAnswerThatKeepsTheWindowOpen() {
     MainForm& window = f_.window();
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     QVERIFY(window.isWindowModified());
     // Esc, the question's close button and "Отмена" all keep everything.
     BoxSeen seen;
@@ -488,7 +483,7 @@ class MainFormTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));  // an empty file is a new catalog
     }
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
 
     // Отмена: the catalog, its edits and its file name stay.
     BoxSeen seen;
@@ -510,7 +505,7 @@ class MainFormTest : public QObject {
   void aFileThatIsNoCatalogIsRefusedAndNeverSavedOver() {
     MainForm& window = f_.window();
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     const QString film = QStringLiteral(KESTROVA_TEST_DATA "/probe/xvid_mp3_25fps.avi");
     BoxSeen seen;
     answerNextBox(QMessageBox::Ok, &seen);
@@ -542,9 +537,9 @@ class MainFormTest : public QObject {
 
   void exitButtonSavesTheCatalog() {
     fillForm(QStringLiteral("Диск 1"), QStringLiteral("Альфа"));
-    click("AddBtn");
+    f_.click("AddBtn");
     answerNextBox(QMessageBox::Yes);
-    click("ExitBtn");
+    f_.click("ExitBtn");
     QVERIFY(!f_.window().isVisible());
     QVERIFY(QFileInfo::exists(f_.path(QStringLiteral("films.pkb"))));
   }
@@ -556,8 +551,8 @@ class MainFormTest : public QObject {
     for (const char* scheme : {"https", "http", "file"}) {
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     }
-    click("WebBtn");
-    click("AboutBtn");
+    f_.click("WebBtn");
+    f_.click("AboutBtn");
     for (const char* scheme : {"https", "http", "file"}) {
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }

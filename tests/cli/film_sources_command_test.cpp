@@ -7,6 +7,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/film_fields.h"
+#include "cli_run.h"
 #include "probe/avi_bytes.h"
 #include "store/catalog_store.h"
 #include "subcommands.h"
@@ -17,22 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::AviHeader;
+using test::CliRun;
+using test::runCliInProcess;
 using test::TempDir;
 using test::w;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun runArgs(Args args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  CliIo io{out, err, in};
-  const int status = runCli(args, io);
-  return {status, out.str(), err.str()};
-}
 
 constexpr std::string_view kStalkerNfo = R"(<?xml version="1.0" encoding="UTF-8"?>
 <movie>
@@ -105,12 +94,13 @@ class FilmSourcesCommandTest : public ::testing::Test {
 };
 
 TEST_F(FilmSourcesCommandTest, ScanFilesTheNfosTitleAndWhatIsKnownIntoTheCatalog) {
-  const CliRun dry =
-      runArgs({"scan", catalog, (dir.path() / "DISC").string(), "--quality", "q", "--dry-run"});
+  const CliRun dry = runCliInProcess(
+      {"scan", catalog, (dir.path() / "DISC").string(), "--quality", "q", "--dry-run"});
   EXPECT_NE(dry.out.find("[x]  Сталкер "), std::string::npos) << dry.out;
 
-  const CliRun r = runArgs({"scan", catalog, (dir.path() / "DISC").string(), "--quality", "q"});
-  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const CliRun r =
+      runCliInProcess({"scan", catalog, (dir.path() / "DISC").string(), "--quality", "q"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
   std::string reread;
   const auto saved = films(&reread);
   ASSERT_EQ(saved.size(), 3u);
@@ -125,8 +115,9 @@ TEST_F(FilmSourcesCommandTest, ScanFilesTheNfosTitleAndWhatIsKnownIntoTheCatalog
 
 TEST_F(FilmSourcesCommandTest, AddTakesTheNfosTitleUnlessOneIsGiven) {
   const std::string film = (dir.path() / "DISC/stalker.xvid.avi").string();
-  const CliRun r = runArgs({"add", catalog, film, "--disc", "D", "--quality", "q", "--type", "CD"});
-  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const CliRun r =
+      runCliInProcess({"add", catalog, film, "--disc", "D", "--quality", "q", "--type", "CD"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_NE(r.out.find("добавлен «Сталкер»"), std::string::npos) << r.out;
   std::string reread;
   auto saved = films(&reread);
@@ -135,9 +126,9 @@ TEST_F(FilmSourcesCommandTest, AddTakesTheNfosTitleUnlessOneIsGiven) {
   EXPECT_EQ(reread, test::readFile(catalog));
 
   fs::remove(catalog);
-  const CliRun own = runArgs(
+  const CliRun own = runCliInProcess(
       {"add", catalog, film, "--disc", "D", "--quality", "q", "--type", "CD", "--title", "Свой"});
-  ASSERT_EQ(own.status, kExitOk) << own.err;
+  ASSERT_EQ(own.code, kExitOk) << own.err;
   saved = films();
   ASSERT_TRUE(saved.count("Свой"));
   EXPECT_EQ(aboutTextsOf(saved.at("Свой")), stalker());
@@ -146,8 +137,8 @@ TEST_F(FilmSourcesCommandTest, AddTakesTheNfosTitleUnlessOneIsGiven) {
 TEST_F(FilmSourcesCommandTest, ProbeShowsWhatIsKnownAndKeepsItsTitle) {
   const std::string film = (dir.path() / "DISC/stalker.xvid.avi").string();
   const std::string plain = (dir.path() / "DISC/Mirror.avi").string();
-  const CliRun text = runArgs({"probe", film, plain});
-  ASSERT_EQ(text.status, kExitOk) << text.err;
+  const CliRun text = runCliInProcess({"probe", film, plain});
+  ASSERT_EQ(text.code, kExitOk) << text.err;
   EXPECT_EQ(text.out, film +
                           "\n"
                           "  Название:              stalker.xvid\n"
@@ -183,8 +174,8 @@ TEST_F(FilmSourcesCommandTest, ProbeShowsWhatIsKnownAndKeepsItsTitle) {
                           "  Битрейт аудио:     128 kbps\n"
                           "  Бит/пиксель:       8.402\n");
 
-  const CliRun json = runArgs({"probe", "--json", film});
-  ASSERT_EQ(json.status, kExitOk) << json.err;
+  const CliRun json = runCliInProcess({"probe", "--json", film});
+  ASSERT_EQ(json.code, kExitOk) << json.err;
   EXPECT_NE(json.out.find("\"Title\":\"stalker.xvid\","), std::string::npos) << json.out;
   EXPECT_NE(json.out.find(",\"DurationSeconds\":6300,\"Year\":\"1979\","
                           "\"OriginalTitle\":\"Stalker\",\"Genre\":\"Фантастика, Драма\","
@@ -196,7 +187,7 @@ TEST_F(FilmSourcesCommandTest, ProbeShowsWhatIsKnownAndKeepsItsTitle) {
       << json.out;
   // Fields that hold nothing are left out.
   const CliRun solaris =
-      runArgs({"probe", "--json", (dir.path() / "DISC/Solaris.1972.DVDRip.avi").string()});
+      runCliInProcess({"probe", "--json", (dir.path() / "DISC/Solaris.1972.DVDRip.avi").string()});
   EXPECT_NE(solaris.out.find(",\"Year\":\"1972\"}"), std::string::npos) << solaris.out;
   EXPECT_EQ(solaris.out.find("\"Genre\""), std::string::npos) << solaris.out;
 }

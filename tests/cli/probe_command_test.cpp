@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_run.h"
 #include "probe/avi_bytes.h"
 #include "probe_output.h"
 #include "subcommands.h"
@@ -14,28 +15,20 @@ namespace kestrova::cli {
 namespace {
 
 using test::AviHeader;
+using test::CliRun;
+using test::runCliInProcess;
 using test::TempDir;
 
-struct ProbeRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ProbeRun probe(Args args) {
-  std::ostringstream out, err;
-  std::istringstream in;
-  CliIo io{out, err, in};
+CliRun probe(Args args) {
   args.insert(args.begin(), "probe");
-  const int status = runCli(args, io);
-  return {status, out.str(), err.str()};
+  return runCliInProcess(args);
 }
 
 TEST(ProbeCommand, PrintsTheTenTextsUnderTheWindowLabels) {
   const TempDir dir;
   const std::string path = dir.write("movie.avi", AviHeader{}.bytes());
-  const ProbeRun r = probe({path});
-  EXPECT_EQ(r.status, kExitOk);
+  const CliRun r = probe({path});
+  EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, path +
                        "\n"
@@ -55,8 +48,8 @@ TEST(ProbeCommand, JsonLinePerFile) {
   const TempDir dir;
   const std::string bytes = AviHeader{}.bytes();
   const std::string path = dir.write("movie.avi", bytes);
-  const ProbeRun r = probe({"--json", path});
-  EXPECT_EQ(r.status, kExitOk);
+  const CliRun r = probe({"--json", path});
+  EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.out, "{\"file\":\"" + path +
                        "\",\"ok\":true,\"Title\":\"movie\",\"FileSize\":\"700 МБ\","
                        "\"Duration\":\"1:45:0\",\"FrameSize\":\"640x272\",\"FourCC\":\"XVID\","
@@ -74,8 +67,8 @@ TEST(ProbeCommand, JsonKeepsTheProbesBytesAndEscapesThem) {
   h.compression = std::string(4, '\0');
   h.riffSize = 800000000;
   const std::string path = dir.write("a \"q\" \\ \xFF.avi", h.bytes());
-  const ProbeRun r = probe({"--json", path});
-  EXPECT_EQ(r.status, kExitOk);
+  const CliRun r = probe({"--json", path});
+  EXPECT_EQ(r.code, kExitOk);
   const std::string shownPath = dir.path().string() + "/a \\\"q\\\" \\\\ \xEF\xBF\xBD.avi";
   EXPECT_NE(
       r.out.find("{\"file\":\"" + shownPath + "\",\"ok\":true,\"Title\":\"a \\\"q\\\" \\\\ ?\","),
@@ -90,9 +83,9 @@ TEST(ProbeCommand, JsonKeepsTheProbesBytesAndEscapesThem) {
 // locale, the texts do.
 TEST(ProbeCommand, OtherContainersAndDvdVideoInJson) {
   const std::string media = std::string(KESTROVA_TEST_DATA) + "/media/";
-  const ProbeRun r =
+  const CliRun r =
       probe({"--json", media + "wmv2_wma.wmv", media + "dvd_disc", media + "audio_only.ogg"});
-  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.code, kExitFailure);
   std::istringstream lines(r.out);
   std::string line;
   std::getline(lines, line);
@@ -113,8 +106,8 @@ TEST(ProbeCommand, OtherContainersAndDvdVideoInJson) {
   EXPECT_EQ(line, "{\"file\":\"" + media + "audio_only.ogg\",\"ok\":false,\"error\":\"" +
                       "Невозможно открыть " + media + "audio_only.ogg: в файле нет видео\"}");
 
-  const ProbeRun text = probe({media + "audio_only.ogg"});
-  EXPECT_EQ(text.status, kExitFailure);
+  const CliRun text = probe({media + "audio_only.ogg"});
+  EXPECT_EQ(text.code, kExitFailure);
   EXPECT_EQ(text.err, "kestrova-cli probe: Невозможно открыть " + media +
                           "audio_only.ogg: в файле нет видео\n");
 }
@@ -124,7 +117,7 @@ TEST(ProbeCommand, TerminalShowsControlCharactersAsQuestionMarks) {
   AviHeader h;
   h.handler = std::string("\x1B[2J", 4);
   h.compression = std::string(4, '\0');
-  const ProbeRun r = probe({dir.write("raw.avi", h.bytes())});
+  const CliRun r = probe({dir.write("raw.avi", h.bytes())});
   EXPECT_NE(r.out.find("Декодер (FourCC):  ????\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Видео кодек:       ?[2J\n"), std::string::npos) << r.out;
 }
@@ -137,16 +130,16 @@ TEST(ProbeCommand, FailuresAreReportedAndTheOtherFilesStillProbed) {
   const std::string missing = (dir.path() / "missing.avi").string();
   const std::string zero = dir.write("zero.avi", noFrames.bytes());
 
-  const ProbeRun text = probe({missing, good, zero});
-  EXPECT_EQ(text.status, kExitFailure);
+  const CliRun text = probe({missing, good, zero});
+  EXPECT_EQ(text.code, kExitFailure);
   EXPECT_EQ(text.out.rfind(good + "\n", 0), 0u) << text.out;
   EXPECT_EQ(text.err, "kestrova-cli probe: Невозможно открыть " + missing +
                           ": нет такого файла\n"
                           "kestrova-cli probe: " +
                           zero + ": Floating point division by zero\n");
 
-  const ProbeRun json = probe({"--json", missing, good, zero});
-  EXPECT_EQ(json.status, kExitFailure);
+  const CliRun json = probe({"--json", missing, good, zero});
+  EXPECT_EQ(json.code, kExitFailure);
   std::istringstream lines(json.out);
   std::string line;
   std::getline(lines, line);
@@ -163,15 +156,15 @@ TEST(ProbeCommand, UsageErrors) {
   const TempDir dir;
   const std::string file = dir.write("-x.avi", AviHeader{}.bytes());
   for (const Args& args : {Args{}, Args{"--json"}, Args{"--yes", file}, Args{"-x.avi"}}) {
-    const ProbeRun r = probe(args);
-    EXPECT_EQ(r.status, kExitUsage);
+    const CliRun r = probe(args);
+    EXPECT_EQ(r.code, kExitUsage);
     EXPECT_NE(r.err.find("kestrova-cli probe [--json] ФАЙЛ…"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
   // After "--" a name starting with "-" is a file.
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(probe({"--json", "--", "-x.avi"}).status, kExitOk);
+  EXPECT_EQ(probe({"--json", "--", "-x.avi"}).code, kExitOk);
   std::filesystem::current_path(cwd);
 }
 
