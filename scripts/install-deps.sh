@@ -9,7 +9,7 @@
 set -eu
 
 # Building: the compiler, CMake and the libraries' development packages.
-build="cmake make g++ pkg-config zlib1g-dev libicu-dev qt6-base-dev qt6-svg-dev qt6-charts-dev
+build="cmake make g++ pkg-config zlib1g-dev libdeflate-dev libicu-dev qt6-base-dev qt6-svg-dev qt6-charts-dev
   libgl1-mesa-dev libqt6opengl6-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libdvdread-dev libpugixml-dev"
 # Running, beyond the libraries: Qt's platform plugins, Qt's own Russian texts, a font, and

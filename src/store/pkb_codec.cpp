@@ -1,9 +1,12 @@
 #include "store/pkb_codec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "store/atomic_file.h"
 
@@ -20,17 +23,60 @@ std::string limitMessage(std::size_t limit) {
          " МиБ текста: файл повреждён или это не каталог, чтение прервано";
 }
 
+// Catalog text deflates some eight- to tenfold. Pages of the guess that stay unused are
+// never touched, so a generous guess costs little.
+std::size_t firstGuess(std::size_t packed, std::size_t limit) {
+  return std::min(limit, std::max<std::size_t>(packed * 12, std::size_t{1} << 16));
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A sound stream inflated whole, in one call, by libdeflate: some three times as fast as
+// zlib's stream, which matters for a large catalog. Anything else, a damaged or cut stream,
+// bytes after its end, a lack of memory, comes back empty, and zlib's stream reads it again
+// to tell how much of the text there is and why it stops.
+std::optional<UnpackResult> unpackSound(std::string_view in, std::size_t limit) {
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor)
+    return std::nullopt;
+  UnpackResult result;
+  TextBuffer& out = result.text;
+  out.resize(firstGuess(in.size(), limit));
+  for (;;) {
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(
+        decompressor.get(), in.data(), in.size(), out.data(), out.size(), &consumed, &produced);
+    if (rc == LIBDEFLATE_SUCCESS && consumed == in.size()) {
+      out.resize(produced);
+      return result;
+    }
+    // Too little room: the text goes on past what the buffer holds, and every byte of it
+    // so far was sound. The buffer doubles, so all the tries cost twice the last at most.
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE)
+      return std::nullopt;
+    const std::size_t tried = out.size();
+    if (tried >= limit)
+      throw StoreError(limitMessage(limit));
+    out = TextBuffer();
+    out.resize(std::min(limit, tried * 2));
+  }
+}
+
 }  // namespace
 
 UnpackResult UnpackText(std::string_view in, std::size_t limit) {
+  if (std::optional<UnpackResult> whole = unpackSound(in, limit))
+    return std::move(*whole);
   UnpackResult result;
   z_stream z{};
   if (inflateInit2(&z, kWindowBits) != Z_OK)
     throw StoreError("Не удалось запустить распаковку zlib");
   TextBuffer& out = result.text;
-  // Catalog text deflates some eight- to tenfold. Pages of the guess that stay unused are
-  // never touched, so a generous guess costs little.
-  out.resize(std::min(limit, std::max<std::size_t>(in.size() * 12, std::size_t{1} << 16)));
+  out.resize(firstGuess(in.size(), limit));
   std::size_t produced = 0;
   int rc = Z_OK;
   for (;;) {

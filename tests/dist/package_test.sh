@@ -27,7 +27,7 @@ dpkg-deb -I "$deb"
 # The package's fields: the project's version, and the libraries dpkg-shlibdeps found.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 zlib1g libicu libqt6core6 libqt6widgets6 libqt6charts6 \
+for library in libc6 libstdc++6 zlib1g libdeflate0 libicu libqt6core6 libqt6widgets6 libqt6charts6 \
   libqt6svg6 libavformat libavcodec libswscale libdvdread qt6-qpa-plugins; do
   case "$depends" in
     *"$library"*) ;;

@@ -238,5 +238,14 @@ TEST(PkbCodec, RefusesTextBeyondTheLimit) {
   EXPECT_EQ(r.text.size(), 5u << 20);
 }
 
+TEST(PkbCodec, TextFarBeyondTheFirstGuessComesBackWhole) {
+  // A thousandfold deflate outgrows the room first set aside for the text several times.
+  std::string text(5u << 20, 'A');
+  text += "\r\n[end]\r\n";
+  const UnpackResult r = UnpackText(PackText(text));
+  EXPECT_TRUE(r.complete) << r.problem;
+  EXPECT_EQ(r.text.str(), text);
+}
+
 }  // namespace
 }  // namespace kestrova
