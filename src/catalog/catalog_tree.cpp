@@ -267,12 +267,40 @@ void CatalogTree::buildChildIndexes() const {
   std::vector<NodeIndex::Entry> texts, records;
   texts.reserve(count_);
   records.reserve(count_);
-  for (Node* n = first(); n; n = n->next()) {
-    if (n->parent())
-      texts.emplace_back(foldHash(n->text_), n);
-    if (n->data_)
-      records.emplace_back(filmHash(n->data_->data), n);
-  }
+  // A large catalog's nodes, records and long titles lie all over memory, and waiting for
+  // each in turn is most of the work: the ones a few steps ahead are asked for early.
+  constexpr std::size_t kNodesAhead = 24;
+  constexpr std::size_t kRecordsAhead = 16;
+  constexpr std::size_t kTitlesAhead = 8;
+  const auto indexLevel = [&](const Node& parent, const auto& self) -> void {
+    const auto& children = parent.children_;
+    const std::size_t count = children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kNodesAhead < count)
+        __builtin_prefetch(children[i + kNodesAhead].get());
+      if (i + kRecordsAhead < count) {
+        const Node& ahead = *children[i + kRecordsAhead];
+        __builtin_prefetch(ahead.text_.data());
+        if (const el* record = ahead.data_.get()) {
+          __builtin_prefetch(&record->data.Title);
+          __builtin_prefetch(&record->data.FileSize);
+          __builtin_prefetch(&record->data.Duration);
+        }
+      }
+      if (i + kTitlesAhead < count) {
+        if (const el* record = children[i + kTitlesAhead]->data_.get())
+          __builtin_prefetch(record->data.Title.data());
+      }
+      Node* n = children[i].get();
+      if (&parent != &root_)
+        texts.emplace_back(foldHash(n->text_), n);
+      if (n->data_)
+        records.emplace_back(filmHash(n->data_->data), n);
+      if (!n->children_.empty())
+        self(*n, self);
+    }
+  };
+  indexLevel(root_, indexLevel);
   childrenByFoldHash_.assign(std::move(texts));
   recordsByHash_.assign(std::move(records));
   childIndexesBuilt_ = true;

@@ -18,6 +18,17 @@ int CompareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// A film's node takes its record's title; most carry it already, and are left untouched.
+void nameAfterTitle(CatalogTree& tree, Node* node) {
+  const std::string_view title = node->record()->Title;
+  if (node->text() != title)
+    tree.setTextInPlace(node, std::string(title));
+}
+
+}  // namespace
+
 void DiscsSort(CatalogTree& tree) {
   tree.sortLevel(
       nullptr, [](const Node& a, const Node& b) { return CompareNames(a.text(), b.text()) < 0; },
@@ -46,7 +57,7 @@ void SortDiscItems(CatalogTree& tree) {
     // them): the sort would give every node its own record back, so none is copied.
     if (inOrder) {
       for (auto node = taken.rbegin(); node != taken.rend(); ++node)
-        tree.setTextInPlace(*node, (*node)->record()->Title);
+        nameAfterTitle(tree, *node);
       n = m;
       continue;
     }
@@ -62,7 +73,7 @@ void SortDiscItems(CatalogTree& tree) {
       if (*node->record() != buffer[i])
         tree.setRecord(node, std::move(buffer[i]));
       // Nodes do not move here: the ordering is laid over the tree's own order.
-      tree.setTextInPlace(node, node->record()->Title);
+      nameAfterTitle(tree, node);
     }
     n = m;
   }

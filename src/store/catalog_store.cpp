@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <new>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "catalog/upper_case_rus.h"
 #include "store/catalog_detect.h"
@@ -92,19 +92,13 @@ void readToEnd(int fd, const std::string& path, std::size_t size, TextBuffer& by
   bytes.resize(have);
 }
 
-// A digest of a file's bytes: two checksums of zlib side by side. A file whose size and
-// digest agree with the ones remembered holds the same bytes.
+// A digest of a file's bytes: its CRC-32 and Adler-32 side by side, by libdeflate, which
+// makes them several times as fast as zlib. A file whose size and digest agree with the
+// ones remembered holds the same bytes.
 std::uint64_t digestOf(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  uLong adler = adler32(0L, Z_NULL, 0);
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
-  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-    const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + at);
-    const auto n = static_cast<uInt>(std::min(kChunk, bytes.size() - at));
-    crc = crc32(crc, data, n);
-    adler = adler32(adler, data, n);
-  }
-  return (static_cast<std::uint64_t>(crc) << 32) | (adler & 0xFFFFFFFFu);
+  const std::uint32_t crc = libdeflate_crc32(0, bytes.data(), bytes.size());
+  const std::uint32_t adler = libdeflate_adler32(1, bytes.data(), bytes.size());
+  return (static_cast<std::uint64_t>(crc) << 32) | adler;
 }
 
 long long nanoseconds(const timespec& t) {
