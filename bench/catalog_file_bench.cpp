@@ -4,6 +4,7 @@
 //
 //   build/bench/bench/bench_catalog_file_bench [--films N] [--discs N] [--rounds N]
 
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -180,6 +181,17 @@ std::string zlibInflate(const std::string& packed, std::size_t size) {
   return out;
 }
 
+// The inflate a load of a sound ".pkb" makes: libdeflate's, in one call.
+void libdeflateInflate(const std::string& packed, std::size_t size) {
+  std::string out(size, '\0');
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  if (!d || libdeflate_zlib_decompress(d, packed.data(), packed.size(), out.data(), size,
+                                       nullptr) != LIBDEFLATE_SUCCESS) {
+    std::abort();
+  }
+  libdeflate_free_decompressor(d);
+}
+
 // The same inflate into pages the process has not touched yet, as a load's text is: the
 // string above is served again and again from memory that the allocator keeps, so that
 // inflate never pays for the pages it writes, and a load always does.
@@ -290,8 +302,8 @@ int main(int argc, char** argv) {
 
   // Every round measures each piece of work once, so that a busy moment of the machine
   // does not fall on one side of a ratio only; the best round of each counts.
-  Timing deflate, packText, inflate, inflateFresh, save, textOnly, load, sortCatalog, sortOneDisc,
-      filing;
+  Timing deflate, packText, inflate, inflateFresh, inflateLoads, save, textOnly, load, sortCatalog,
+      sortOneDisc, filing;
   std::size_t loadedFilms = 0;
   for (int round = 0; round < rounds; ++round) {
     measure(deflate, [&] { zlibDeflate(text); });
@@ -304,6 +316,7 @@ int main(int argc, char** argv) {
     });
     measure(inflate, [&] { zlibInflate(packed, text.size()); });
     measure(inflateFresh, [&] { zlibInflateFresh(packed, text.size()); });
+    measure(inflateLoads, [&] { libdeflateInflate(packed, text.size()); });
     // A fresh catalog each time; the earlier one is released outside the timing.
     auto loaded = std::make_unique<Catalog>();
     Options loadedOptions;
@@ -339,6 +352,7 @@ int main(int argc, char** argv) {
   const double roundTripRatio = (load.wall + save.wall) / (inflate.wall + deflate.wall);
   const double loadWallRatio = load.wall / inflate.wall;
   const double loadFreshRatio = load.cpu / inflateFresh.cpu;
+  const double loadOwnRatio = load.cpu / inflateLoads.cpu;
   // What the round trip would take if loading, reading and making the text cost nothing
   // and the deflate were shared perfectly among the cores: no measurement gets below it.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -355,6 +369,7 @@ int main(int argc, char** argv) {
   std::printf("%-40s %8s %8s  %s\n", "", "wall, s", "cpu, s", "target (on cpu time)");
   row("zlib inflate of the text", inflate, "", true);
   row("zlib inflate into fresh pages", inflateFresh, "", true);
+  row("libdeflate inflate (as a load makes it)", inflateLoads, "", true);
   row("zlib deflate of the text (level 9)", deflate, "", true);
   row("the same on every core (PackText)", packText, "", true);
   row("catalog text made, as a save makes it", textOnly, "", true);
@@ -369,6 +384,8 @@ int main(int argc, char** argv) {
   std::printf("%-40s %8.3f %8s  %-28s %s\n", "load against inflate", loadWallRatio, "",
               ratio("on the clock", loadWallRatio, 2).c_str(), verdict(loadWallRatio <= 2));
   std::printf("%-40s %8.3f %8s  %s\n", "load against inflate into fresh pages", loadFreshRatio, "",
+              "on cpu time; for comparison");
+  std::printf("%-40s %8.3f %8s  %s\n", "load against its own inflate", loadOwnRatio, "",
               "on cpu time; for comparison");
   char coresNote[64];
   std::snprintf(coresNote, sizeof coresNote, "with %u cores, the least possible", cores);

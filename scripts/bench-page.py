@@ -311,7 +311,12 @@ The rows:
 - *the same on every core*: the `.pkb` deflate of a save, the text cut into 128 KiB blocks
   deflated side by side, each with the 32 KiB before it as its dictionary, joined into one
   zlib stream.
-- *load of the .pkb*: inflate, read the text, file every film into the tree.
+- *libdeflate inflate*: the same text inflated in one call by libdeflate, as a load of a
+  sound `.pkb` inflates it (a damaged one is read again by zlib's stream, which tells how far
+  it is sound); some three times as fast as zlib.
+- *load of the .pkb*: inflate, read the text, file every film into the tree; its target is
+  set against zlib's inflate, and *load against its own inflate* shows what reading the text
+  and building the tree cost beside libdeflate's.
 - *save to .pkb*: the text made piece by piece, deflated on every core, written beside the
   file, flushed and renamed over it.
 - *zlib inflate into fresh pages*: the same inflate into memory the process has not

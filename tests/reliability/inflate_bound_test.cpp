@@ -153,7 +153,8 @@ TEST(InflateBound, AGigabyteBombIsRefusedAtTheDefaultBound) {
   if (!std::getenv("KESTROVA_GIGABYTE_BOMB"))
     GTEST_SKIP() << "set KESTROVA_GIGABYTE_BOMB=1 to run it";
   TempDir dir;
-  writeFile(dir.path("bomb.pkb"), zeroBomb(1025));
+  // A catalog's first line, so that the file is taken for a catalog and inflated.
+  writeFile(dir.path("bomb.pkb"), repeatedStream(catalogHead(), " ", 1025));
   const auto start = std::chrono::steady_clock::now();
   const Outcome o = loadInChild(dir.path("bomb.pkb"), kDefaultInflateLimit);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
