@@ -142,6 +142,23 @@ def pkb_load():
     write("pkb_load", "gap_in_numbers", pack(catalog([FILM, FILM]).replace(b"[2]", b"[3]")))
 
 
+def pkb_inflate():
+    text = catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]])
+    packed = pack(text)
+    write("pkb_inflate", "catalog", packed)
+    write("pkb_inflate", "cut_short", packed[: len(packed) // 2])
+    write("pkb_inflate", "trailing_garbage", packed + b"garbage")
+    write("pkb_inflate", "bad_adler", packed[:-1] + bytes([packed[-1] ^ 1]))
+    c = zlib.compressobj(9, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY, zdict=b"[1]\r\n")
+    write("pkb_inflate", "preset_dictionary", c.compress(text) + c.flush())
+    c = zlib.compressobj(9, zlib.DEFLATED, 9)  # a 512-byte window
+    write("pkb_inflate", "small_window", c.compress(text) + c.flush())
+    write("pkb_inflate", "empty", b"")
+    # Far more than twelvefold, within the limit and just past it.
+    write("pkb_inflate", "thousandfold", pack(b" " * (1 << 20)))
+    write("pkb_inflate", "one_past_the_limit", pack(b" " * ((1 << 20) + 1)))
+
+
 def round_trip():
     write("round_trip", "text_catalog", b"\0" + catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]]))
     write("round_trip", "text_blank_title", b"\0" + catalog([FILM[:2] + ["   "] + FILM[3:], FILM]))
@@ -260,6 +277,7 @@ if __name__ == "__main__":
     probe()
     catalog_text()
     pkb_load()
+    pkb_inflate()
     round_trip()
     dvd_ifo()
     movie_nfo()
