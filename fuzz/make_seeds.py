@@ -154,9 +154,9 @@ def pkb_inflate():
     c = zlib.compressobj(9, zlib.DEFLATED, 9)  # a 512-byte window
     write("pkb_inflate", "small_window", c.compress(text) + c.flush())
     write("pkb_inflate", "empty", b"")
-    # Far more than twelvefold, within the limit and just past it.
-    write("pkb_inflate", "thousandfold", pack(b" " * (1 << 20)))
-    write("pkb_inflate", "one_past_the_limit", pack(b" " * ((1 << 20) + 1)))
+    # Far more than twelvefold, within the fuzz target's limit (256 KiB) and just past it.
+    write("pkb_inflate", "hundredfold", pack(b" " * 200000))
+    write("pkb_inflate", "one_past_the_limit", pack(b" " * ((1 << 18) + 1)))
 
 
 def round_trip():

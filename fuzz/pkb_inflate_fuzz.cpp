@@ -15,7 +15,9 @@ using namespace kestrova;
 
 namespace {
 
-constexpr std::size_t kFuzzInflateLimit = 1 << 20;
+// Small, so that the reference inflate stays cheap, yet four times the least room a load
+// sets aside, so that the room is outgrown and doubled.
+constexpr std::size_t kFuzzInflateLimit = 1 << 18;
 
 struct Reference {
   std::string text;  // at most limit + 1 bytes

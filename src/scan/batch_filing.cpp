@@ -45,7 +45,8 @@ FilingReport fileReview(CatalogSession& session, const ScanReview& review,
     const ReviewRow& row = review.rows()[i];
     if (!row.readable)
       continue;  // nothing to file
-    const AddResult& result = report.rows.emplace_back(i, run.file(review.recordOf(i))).result;
+    const AddResult& result =
+        report.rows.emplace_back(FilingReport::Row{i, run.file(review.recordOf(i))}).result;
     using Outcome = AddResult::Outcome;
     switch (result.outcome) {
       case Outcome::Added:
