@@ -54,13 +54,12 @@ std::optional<UnpackResult> unpackSound(std::string_view in, std::size_t limit) 
       out.resize(produced);
       return result;
     }
-    // Too little room: the text goes on past what the buffer holds, and every byte of it
-    // so far was sound. The buffer doubles, so all the tries cost twice the last at most.
-    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE)
-      return std::nullopt;
+    // Too little room: the text goes on past what the buffer holds, or so it seems, for
+    // libdeflate reads a cut stream on as if zeros followed it. The buffer doubles, so all
+    // the tries cost twice the last at most; at the limit zlib's stream tells which it is.
     const std::size_t tried = out.size();
-    if (tried >= limit)
-      throw StoreError(limitMessage(limit));
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || tried >= limit)
+      return std::nullopt;
     out = TextBuffer();
     out.resize(std::min(limit, tried * 2));
   }
