@@ -51,8 +51,8 @@ std::string phrase(const Words& words, std::uint32_t& seed) {
     title += words[next(seed) % words.size()];
   }
   if (next(seed) % 3 == 0)
-    title += " " + std::to_string(2 + next(seed) % 3);
-  title += " (" + std::to_string(1960 + next(seed) % 45) + ")";
+    title.append(" ").append(std::to_string(2 + next(seed) % 3));
+  title.append(" (").append(std::to_string(1960 + next(seed) % 45)).append(")");
   return title;
 }
 

@@ -77,7 +77,7 @@ void FormBinding::bind(QPlainTextEdit* edit, Text& target) {
 
 void FormBinding::refresh() {
   refreshing_ = true;
-  const auto show = [](QLineEdit* edit, const std::string& text) {
+  const auto show = [](QLineEdit* edit, std::string_view text) {
     const QString shown = fromCp1251(text);
     if (edit->text() != shown)
       edit->setText(shown);
@@ -89,7 +89,7 @@ void FormBinding::refresh() {
   for (std::size_t i = 0; i < kFileFields; ++i)
     show(fileEdits_[i], form_.file.*kFileTextFields[i]->fileText);
   for (std::size_t i = 0; i < kAboutTextCount; ++i) {
-    const std::string& text = form_.about.*kAboutTextFields[i]->aboutText;
+    const std::string_view text = form_.about.*kAboutTextFields[i]->aboutText;
     if (auto* line = qobject_cast<QLineEdit*>(aboutEdits_[i])) {
       // A cast longer than the box reads from its start.
       if (line->text() != fromCp1251(text)) {

@@ -54,7 +54,7 @@ Node* Catalog::SearchDataItem(const AviInfoData& f) const {
 void Catalog::FillAviData(std::string_view discName, const FileTexts& t, std::string_view discType,
                           std::string_view quality) {
   for (const FilmField* f : kFileTextFields) {
-    const std::string& text = t.*f->fileText;
+    const std::string_view text = t.*f->fileText;
     CurrentData.*f->recordText = f->cut ? cut(text) : text;
   }
   CurrentData.DiscName = discName;
@@ -112,7 +112,7 @@ Node* Catalog::addFilm(Node* disc, AviInfoData record) {
 }
 
 Node* Catalog::attachFilm(Node* disc, std::unique_ptr<el> record) {
-  Node* film = tree_.addChild(disc, record->data.Title);
+  Node* film = tree_.addChild(disc, record->data.Title.str());
   film->setImageIndex(kFilmPicture, kFilmPicture);
   film->setHasChildren(false);
   tree_.setData(film, std::move(record));

@@ -102,7 +102,7 @@ FilmPrint filmPrintOf(const AviInfoData& film) {
   std::uint64_t facts = kFactsSeed;
   bool anyFact = false;
   for (const FilmField& f : kFilmFields) {
-    const std::string& text = f.text(film);
+    const std::string_view text = f.text(film);
     record = f.is(&AviInfoData::Title) ? storedTitleHash(text, record) : storedHash(text, record);
     if (f.fileText && !f.is(&AviInfoData::Title)) {
       facts = storedHash(text, facts);
@@ -249,7 +249,7 @@ void applyMerge(Catalog& catalog, BaseVersion& base, const std::vector<Node*>& n
     const AviInfoData& record = *other[c.other];
     if (UpperCaseRus(node->parent()->text()) == UpperCaseRus(record.DiscName)) {
       tree.setRecord(node, record);
-      tree.setText(node, record.Title);
+      tree.setText(node, record.Title.str());
       continue;
     }
     const std::optional<std::uint32_t> tag = base.baseOf(node);

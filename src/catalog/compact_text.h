@@ -74,7 +74,9 @@ class CompactText {
   std::string_view view() const noexcept { return {data(), size()}; }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const noexcept { return view(); }  // NOLINT
-  operator std::string() const { return str(); }                 // NOLINT
+  // A copy: a caller that only reads the text takes a std::string_view, not a const
+  // std::string&, which would make one without a word.
+  operator std::string() const { return str(); }  // NOLINT
 
   const char* begin() const noexcept { return data(); }
   const char* end() const noexcept { return data() + size(); }

@@ -32,7 +32,7 @@ void writeText(const std::string& path, const CatalogSession& open, std::ostream
       for (const auto& field : kFilmFields) {
         if (field.is(&AviInfoData::Title) || field.is(&AviInfoData::DiscName))
           continue;
-        const std::string& value = field.text(*r);
+        const std::string_view value = field.text(*r);
         if (value.empty())
           continue;
         if (!details.empty())

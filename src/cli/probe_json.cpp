@@ -27,7 +27,7 @@ std::string probeJson(const std::string& path, const ProbeResult& result) {
       .member("SizeBytes", result.sizeBytes)
       .member("DurationSeconds", result.durationSeconds);
   for (const FilmField* f : kAboutTextFields) {
-    if (const std::string& text = result.about.*f->aboutText; !text.empty())
+    if (const std::string_view text = result.about.*f->aboutText; !text.empty())
       j.member(f->name, cp1251ToUtf8(text));
   }
   j.endObject();

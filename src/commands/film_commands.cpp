@@ -96,7 +96,7 @@ bool MainCommands::GetData(Node* node) {
 
   if (discMode) {
     // The title field keeps its text; the other file fields and the quality are emptied.
-    const std::string title = form_.file.Title;
+    const std::string title = form_.file.Title.str();
     form_.file = FileTexts{};
     form_.file.Title = title;
     form_.about = AboutTexts{};

@@ -10,7 +10,7 @@ namespace kestrova {
 namespace {
 
 // "h:m:s" as the probe writes it, in seconds; 0 for anything else.
-qlonglong secondsOf(const std::string& duration) {
+qlonglong secondsOf(std::string_view duration) {
   qlonglong total = 0;
   qlonglong part = 0;
   for (char c : duration) {

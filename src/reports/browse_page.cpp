@@ -210,7 +210,7 @@ void appendFilm(std::string& out, int disc, const AviInfoData& film,
     }
   }
   for (const AboutOnPage& a : about) {
-    const std::string& text = a.field->text(film);
+    const std::string_view text = a.field->text(film);
     out += ',';
     appendJsonString(out, text);
     if (a.column && a.numbered) {

@@ -74,7 +74,7 @@ bool FilingRun::refusedAsFiled(const AviInfoData& film, AddResult& r) {
     return true;
   }
   // Only a title equal byte for byte asks; one that differs in letter case does not.
-  const Found namesake = firstTitled(film.Title);
+  const Found namesake = firstTitled(film.Title.str());
   if (!namesake || titleOf(namesake) != film.Title)
     return false;
   r.askedSameTitle = true;
@@ -131,13 +131,13 @@ void FilingRun::fileUnderDisc(AviInfoData film, bool commit, AddResult& r) {
 void FilingRun::fileUnderNewDisc(AviInfoData film, const std::string& folded, AddResult& r) {
   discAnswers_[folded] = true;  // a disc this run made is not asked about
   if (catalog_) {
-    Node* disc = catalog_->addDisc(film.DiscName);
+    Node* disc = catalog_->addDisc(film.DiscName.str());
     r.film = catalog_->addFilm(disc, std::move(film));
     return;
   }
   const std::size_t rank = view_.tree().topLevelCount() + pendingDiscTexts_.size();
   pendingDiscs_.emplace(folded, pendingDiscTexts_.size());
-  pendingDiscTexts_.push_back(film.DiscName);
+  pendingDiscTexts_.push_back(film.DiscName.str());
   keepAside(std::move(film), rank);
 }
 
@@ -203,7 +203,7 @@ std::string_view FilingRun::titleOf(const Found& f) const {
 std::string FilingRun::discOf(const Found& f) const {
   if (f.node)
     return f.node->parent() ? f.node->parent()->text() : std::string();
-  return pending_[f.pending].record.DiscName;
+  return pending_[f.pending].record.DiscName.str();
 }
 
 }  // namespace kestrova

@@ -78,7 +78,7 @@ Change CatalogSession::change(Node* film, AviInfoData record) {
   CatalogTree& tree = catalog_.tree();
   tree.setData(film, std::move(updated));
   // A new title re-sorts the disc's films by the tree's own order.
-  tree.setText(film, record.Title);
+  tree.setText(film, record.Title.str());
   change.changed = true;
   return change;
 }

@@ -45,7 +45,7 @@ ColumnOrder onDemandOrder(const FilmField& field) {
 }
 
 // The number a text starts with, blanks aside; a decimal comma reads as a point.
-std::optional<double> leadingNumber(const std::string& text) {
+std::optional<double> leadingNumber(std::string_view text) {
   std::string s(text.begin() +
                     static_cast<std::ptrdiff_t>(std::min(text.find_first_not_of(' '), text.size())),
                 text.end());
@@ -68,7 +68,7 @@ struct Figure {
   }
 };
 
-Figure figureOf(const std::string& text, ColumnOrder order) {
+Figure figureOf(std::string_view text, ColumnOrder order) {
   switch (order) {
     case ColumnOrder::Size:
       if (const auto mb = parseSizeMb(text))
@@ -134,8 +134,8 @@ void sortFilms(std::vector<Node*>& films, const FilmColumn& column, bool descend
     std::vector<std::string> keys;
     keys.reserve(films.size());
     for (const Node* film : films) {
-      const std::string& text = field.text(*film->record());
-      keys.push_back(textKey ? textKey(text) : text);
+      const std::string_view text = field.text(*film->record());
+      keys.push_back(textKey ? textKey(text) : std::string(text));
     }
     sortByKeys(films, keys, descending);
     return;

@@ -58,7 +58,7 @@ void WriteCatalogText(const CatalogTree& tree, const Options& options,
     out.append(digits, end);
     out += "]\r\n";
     for (const auto& f : keys.film) {
-      const std::string& value = f.field->text(*r);
+      const std::string_view value = f.field->text(*r);
       if (f.writtenWhenSet && value.empty())
         continue;
       // A title of blanks reads back empty, and an empty title ends the list of films:

@@ -9,7 +9,7 @@
 namespace kestrova {
 namespace {
 
-QString quoted(const std::string& cp1251) {
+QString quoted(std::string_view cp1251) {
   return QStringLiteral("«") + fromCp1251(cp1251) + QStringLiteral("»");
 }
 

@@ -77,7 +77,9 @@ std::string extensionGlob(const std::vector<std::string_view>& extensions) {
       if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
     }
-    out += (i > 0 ? "|" : "") + std::string(e) + "|" + upper;
+    if (i > 0)
+      out += '|';
+    out.append(e).append("|").append(upper);
   }
   return quoted(out + ")");
 }
@@ -127,13 +129,16 @@ std::string subcommandCases() {
   for (const Subcommand& s : std::span(all, count)) {
     std::string options, valued, names;
     for (const OptionSpec& option : s.options) {
-      options += (options.empty() ? "" : " ") + std::string(option.name);
-      if (!option.value.empty())
-        valued += (valued.empty() ? "" : " ") + std::string(option.name) + "=" +
-                  std::string(kindName(option.kind));
+      options.append(options.empty() ? "" : " ").append(option.name);
+      if (!option.value.empty()) {
+        valued.append(valued.empty() ? "" : " ")
+            .append(option.name)
+            .append("=")
+            .append(kindName(option.kind));
+      }
     }
     for (std::size_t i = 0; i < s.operands.size(); ++i) {
-      names += (i > 0 ? " " : "") + std::string(kindName(s.operands[i]));
+      names.append(i > 0 ? " " : "").append(kindName(s.operands[i]));
       if (s.lastRepeats && i + 1 == s.operands.size())
         names += "...";
     }
