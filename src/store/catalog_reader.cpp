@@ -297,22 +297,27 @@ void Reader::readFilm(std::uint32_t number) {
   const auto& fields = keys_.film;
   std::size_t keyLine = 0;
   Line line;
-  while (bodyLine(line)) {
-    std::string_view key, value;
-    // The line as a save writes it: the expected key, then "=".
+  for (;;) {
+    // The line as a save writes it: the expected key, then "=". Such a line is neither a
+    // section's header nor the text's end, and its key holds no line break, so only its
+    // value is searched for the end of the line.
     if (keyLine < fields.size()) {
+      const char* const p = skipBlanks(p_, end_);
       const std::string& expected = fields[keyLine].key;
-      const auto length = static_cast<std::size_t>(line.end - line.begin);
-      if (length > expected.size() && line.begin[expected.size()] == '=' &&
-          sameBytes(line.begin, expected.data(), expected.size())) {
-        const char* vb = line.begin + expected.size() + 1;
-        const char* ve = line.end;
+      if (static_cast<std::size_t>(end_ - p) > expected.size() && p[expected.size()] == '=' &&
+          sameBytes(p, expected.data(), expected.size())) {
+        const char* vb = p + expected.size() + 1;
+        const char* ve = lineEnd(vb, end_);
+        p_ = ve;
         trim(vb, ve);
         assign(film, fields[keyLine], {vb, static_cast<std::size_t>(ve - vb)});
         ++keyLine;
         continue;
       }
     }
+    if (!bodyLine(line))
+      break;
+    std::string_view key, value;
     if (splitKey(line, key, value)) {
       // Keys mostly come in the order they are written: the line's own place is tried first.
       const CatalogKeys::FilmKey* field = nullptr;
