@@ -113,19 +113,26 @@ def catalog_text():
           "[ЯЁЖ]\nКлЮч=1\n[яёж]\nключ=2\n".encode("cp1251"))
 
 
-def pkb_load():
+def sound_and_faulty_streams(target):
+    """The stream of a two-film catalog, whole and with the faults every reader of a .pkb
+    meets; returns the text and its stream for the target's own seeds."""
     text = catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]])
     packed = pack(text)
-    write("pkb_load", "catalog", packed)
-    write("pkb_load", "cut_short", packed[: len(packed) // 2])
-    write("pkb_load", "trailing_garbage", packed + b"garbage")
+    write(target, "catalog", packed)
+    write(target, "cut_short", packed[: len(packed) // 2])
+    write(target, "trailing_garbage", packed + b"garbage")
+    c = zlib.compressobj(9, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY, zdict=b"[1]\r\n")
+    write(target, "preset_dictionary", c.compress(text) + c.flush())
+    write(target, "empty", b"")
+    return text, packed
+
+
+def pkb_load():
+    text, packed = sound_and_faulty_streams("pkb_load")
     damaged = bytearray(packed)
     damaged[len(damaged) // 2] ^= 0x55
     write("pkb_load", "damaged_stream", bytes(damaged))
-    c = zlib.compressobj(9, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY, zdict=b"[1]\r\n")
-    write("pkb_load", "preset_dictionary", c.compress(text) + c.flush())
     write("pkb_load", "plain_text", text)
-    write("pkb_load", "empty", b"")
     write("pkb_load", "stored_block", pack(text, 0))
     write("pkb_load", "zero_byte_in_text", pack(text[:50] + b"\0" + text[50:]))
     # 16 MiB of zeros in 16 KB: far beyond the fuzz target's bound.
@@ -143,17 +150,10 @@ def pkb_load():
 
 
 def pkb_inflate():
-    text = catalog([FILM, FILM[:2] + ["Alien"] + FILM[3:]])
-    packed = pack(text)
-    write("pkb_inflate", "catalog", packed)
-    write("pkb_inflate", "cut_short", packed[: len(packed) // 2])
-    write("pkb_inflate", "trailing_garbage", packed + b"garbage")
+    text, packed = sound_and_faulty_streams("pkb_inflate")
     write("pkb_inflate", "bad_adler", packed[:-1] + bytes([packed[-1] ^ 1]))
-    c = zlib.compressobj(9, zlib.DEFLATED, 15, 8, zlib.Z_DEFAULT_STRATEGY, zdict=b"[1]\r\n")
-    write("pkb_inflate", "preset_dictionary", c.compress(text) + c.flush())
     c = zlib.compressobj(9, zlib.DEFLATED, 9)  # a 512-byte window
     write("pkb_inflate", "small_window", c.compress(text) + c.flush())
-    write("pkb_inflate", "empty", b"")
     # Far more than twelvefold, within the fuzz target's limit (256 KiB) and just past it.
     write("pkb_inflate", "hundredfold", pack(b" " * 200000))
     write("pkb_inflate", "one_past_the_limit", pack(b" " * ((1 << 18) + 1)))
